@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""Draws the launcher's window icon: a white "V" on a rounded violet tile.
+
+Writes window-icon.png (256 x 256, 8-bit RGBA) beside this script. Pure Python, no
+image library: every pixel is supersampled 4 x 4 for smooth edges.
+"""
+import math
+import struct
+import zlib
+from pathlib import Path
+
+SIZE = 256
+SAMPLES = 4
+CORNER = 56
+
+
+def inside_tile(x, y):
+    """Rounded square covering the whole icon with a margin of 8 pixels."""
+    lo, hi = 8.0, SIZE - 8.0
+    cx = min(max(x, lo + CORNER), hi - CORNER)
+    cy = min(max(y, lo + CORNER), hi - CORNER)
+    return lo <= x <= hi and lo <= y <= hi and math.hypot(x - cx, y - cy) <= CORNER
+
+
+def distance_to_segment(px, py, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
+    return math.hypot(px - (ax + t * dx), py - (ay + t * dy))
+
+
+def inside_v(x, y):
+    """Two thick strokes meeting at the bottom."""
+    width = 17.0
+    left = distance_to_segment(x, y, 72, 72, 128, 188)
+    right = distance_to_segment(x, y, 184, 72, 128, 188)
+    return min(left, right) <= width
+
+
+def tile_colour(y):
+    """Vertical gradient from a light to a deep violet."""
+    t = y / SIZE
+    top, bottom = (139, 92, 246), (76, 29, 149)
+    return tuple(round(a + (b - a) * t) for a, b in zip(top, bottom))
+
+
+def pixel(x, y):
+    tile = v = 0
+    for sy in range(SAMPLES):
+        for sx in range(SAMPLES):
+            px = x + (sx + 0.5) / SAMPLES
+            py = y + (sy + 0.5) / SAMPLES
+            if inside_tile(px, py):
+                tile += 1
+                if inside_v(px, py):
+                    v += 1
+    total = SAMPLES * SAMPLES
+    if tile == 0:
+        return (0, 0, 0, 0)
+    base = tile_colour(y)
+    mix = v / tile
+    rgb = tuple(round(c + (255 - c) * mix) for c in base)
+    return rgb + (round(255 * tile / total),)
+
+
+def png_chunk(kind, data):
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+
+def encode_png(rows):
+    raw = b"".join(b"\x00" + bytes(row) for row in rows)
+    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header)
+            + png_chunk(b"IDAT", zlib.compress(raw, 9)) + png_chunk(b"IEND", b""))
+
+
+def main():
+    rows = []
+    for y in range(SIZE):
+        row = []
+        for x in range(SIZE):
+            row.extend(pixel(x, y))
+        rows.append(row)
+    out = Path(__file__).with_name("window-icon.png")
+    out.write_bytes(encode_png(rows))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <span>
+
+namespace velka::embedded {
+
+// Read-only files linked into the executable.
+std::span<const unsigned char> window_icon_png();
+
+}  // namespace velka::embedded

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velka {
+
+// True when the bytes are well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
+bool is_valid_utf8(std::string_view text);
+
+// Removes characters with the Unicode White_Space property from both ends of UTF-8 text.
+std::string_view trim_unicode_whitespace(std::string_view text);
+
+// Removes ASCII/Unicode white space the same way; convenience for owned strings.
+inline std::string trimmed(std::string_view text) {
+  return std::string(trim_unicode_whitespace(text));
+}
+
+}  // namespace velka

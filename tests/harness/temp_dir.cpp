@@ -1,0 +1,1 @@
+#include "harness/temp_dir.h"
