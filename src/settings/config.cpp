@@ -1,1 +1,95 @@
-// in progress
+#include "settings/config.h"
+
+#include <system_error>
+
+#include "accounts/launcher_account.h"
+#include "platform/file_replace.h"
+#include "settings/data_home.h"
+#include "util/file_io.h"
+#include "util/unicode.h"
+
+namespace velka {
+namespace {
+
+std::optional<std::string> read_text_file(const std::filesystem::path& file) {
+  auto text = read_whole_file(file);
+  if (!text || !is_valid_utf8(*text)) return std::nullopt;
+  return text;
+}
+
+void migrate(Config& config) {
+  const std::uint32_t version = config.settings_version;
+  if (version == 0) {
+    config.shaders = true;
+    config.keep_open = true;
+  }
+  if (version <= 1) {
+    if (config.ram_mb < 3072) config.ram_mb = 4096;
+    config.settings_version = 2;
+  }
+  if (version <= 2) {
+    if (config.custom_font && config.game_font.empty()) config.game_font = "vkclient:montserrat";
+    config.custom_font = false;
+  }
+  if (version <= 3) {
+    config.fullscreen = true;
+    config.launcher_font = "rajdhani";
+    config.settings_version = current_settings_version;
+  }
+}
+
+bool is_one_of(const std::string& value, std::initializer_list<std::string_view> allowed) {
+  for (auto candidate : allowed) {
+    if (value == candidate) return true;
+  }
+  return false;
+}
+
+void repair(Config& config, const LauncherPlayerName& launcher_player_name) {
+  if (!is_one_of(config.preload, {"on", "off", "auto"})) config.preload = "auto";
+  if (!(config.ui_scale >= 0.7f && config.ui_scale <= 1.6f)) config.ui_scale = 1.0f;
+  if (config.cpu_reserve >= 17) config.cpu_reserve = 4;
+  if (!is_one_of(config.gc, {"g1", "zgc", "parallel"})) config.gc = "g1";
+  if (trim_unicode_whitespace(config.launcher_font).empty()) config.launcher_font = "rajdhani";
+  if (trim_unicode_whitespace(config.username).empty()) {
+    config.username = launcher_player_name().value_or("Player");
+  }
+}
+
+std::optional<std::string> official_player_name() {
+  if (auto account = read_launcher_account()) return account->name;
+  return std::nullopt;
+}
+
+}  // namespace
+
+Config default_config() { return Config{}; }
+
+void migrate_and_repair(Config& config, const LauncherPlayerName& launcher_player_name) {
+  migrate(config);
+  repair(config, launcher_player_name);
+}
+
+Config load_settings(const std::filesystem::path& file,
+                     const LauncherPlayerName& launcher_player_name) {
+  Config config = default_config();
+  if (auto text = read_text_file(file)) {
+    if (auto parsed = deserialize_config(*text)) config = std::move(parsed.value());
+  }
+  migrate_and_repair(config, launcher_player_name);
+  return config;
+}
+
+Config load_settings() {
+  return load_settings(data_layout().settings_path(), official_player_name);
+}
+
+void save_settings(const Config& config, const std::filesystem::path& file) {
+  std::error_code ignored;
+  std::filesystem::create_directories(file.parent_path(), ignored);
+  (void)platform::replace_file_contents(file, serialize_config(config));
+}
+
+void save_settings(const Config& config) { save_settings(config, data_layout().settings_path()); }
+
+}  // namespace velka

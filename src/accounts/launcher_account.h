@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace velka {
+
+// The signed-in account the official launcher left behind, so a player already signed in
+// there need not sign in again.
+struct LauncherAccount {
+  std::string name;
+  std::string id;               // profile id without dashes, letter case as stored
+  std::string access_token;     // empty when the launcher stored none
+  std::int64_t expires_at = 0;  // Unix seconds; 0 when missing or unreadable
+};
+
+// Reads the active account from the official launcher's folder (the Microsoft Store file
+// first, then the plain one); none when there is no folder or neither file holds a usable
+// account. Only ever reads that folder.
+std::optional<LauncherAccount> read_launcher_account(
+    const std::optional<std::filesystem::path>& official_dir);
+
+// The same for the official launcher folder of this process's environment.
+std::optional<LauncherAccount> read_launcher_account();
+
+}  // namespace velka

@@ -1,0 +1,62 @@
+#include "platform/instance_lock.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+
+#include "harness/temp_dir.h"
+
+extern char** environ;
+
+namespace velka::platform {
+namespace {
+
+TEST(InstanceLock, SecondHolderFailsUntilTheFirstLetsGo) {
+  test::TempDir dir;
+  const auto file = dir.path() / "launcher.lock";
+  {
+    auto first = InstanceLock::acquire(file);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_FALSE(InstanceLock::acquire(file).has_value());
+    InstanceLock moved = std::move(*first);
+    EXPECT_FALSE(InstanceLock::acquire(file).has_value()) << "a moved lock is still held";
+  }
+  EXPECT_TRUE(InstanceLock::acquire(file).has_value());
+  EXPECT_EQ(std::filesystem::file_size(file), 0u);
+}
+
+TEST(InstanceLock, LeftoverFileDoesNotBlockAndIsNotTruncated) {
+  test::TempDir dir;
+  const auto file = dir.path() / "launcher.lock";
+  std::ofstream(file) << "left behind";
+  EXPECT_TRUE(InstanceLock::acquire(file).has_value());
+  EXPECT_EQ(std::filesystem::file_size(file), 11u);
+}
+
+TEST(InstanceLock, UnusablePathFails) {
+  test::TempDir dir;
+  EXPECT_FALSE(InstanceLock::acquire(dir.path() / "missing" / "launcher.lock").has_value());
+  EXPECT_FALSE(InstanceLock::acquire(dir.path()).has_value()) << "a folder cannot be the lock";
+}
+
+TEST(InstanceLock, ChildProcessDoesNotInheritIt) {
+  test::TempDir dir;
+  const auto file = dir.path() / "launcher.lock";
+  auto lock = InstanceLock::acquire(file);
+  ASSERT_TRUE(lock.has_value());
+
+  pid_t child = 0;
+  char* argv[] = {const_cast<char*>("sleep"), const_cast<char*>("30"), nullptr};
+  ASSERT_EQ(posix_spawnp(&child, "sleep", nullptr, nullptr, argv, environ), 0);
+  lock.reset();
+  EXPECT_TRUE(InstanceLock::acquire(file).has_value())
+      << "the lock must end with its holder even while a child runs";
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+}
+
+}  // namespace
+}  // namespace velka::platform
