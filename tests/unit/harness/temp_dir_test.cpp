@@ -1,0 +1,38 @@
+#include "harness/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace velka::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(TempDir, IsAFreshEmptyFolderUnderTheSystemTempFolder) {
+  const TempDir first;
+  const TempDir second;
+  EXPECT_TRUE(fs::is_directory(first.path()));
+  EXPECT_TRUE(fs::is_empty(first.path()));
+  EXPECT_TRUE(fs::equivalent(first.path().parent_path(), fs::temp_directory_path()));
+  EXPECT_NE(first.path(), second.path());
+}
+
+TEST(TempDir, RemovesNestedContentButNotWhatALinkPointsTo) {
+  const TempDir outside;
+  const auto kept = outside.path() / "kept.txt";
+  std::ofstream(kept) << "keep me";
+  fs::path removed;
+  {
+    const TempDir dir;
+    removed = dir.path();
+    fs::create_directories(dir.path() / "a" / "b");
+    std::ofstream(dir.path() / "a" / "b" / "file.txt") << "text";
+    fs::create_directory_symlink(outside.path(), dir.path() / "a" / "link");
+  }
+  EXPECT_FALSE(fs::exists(removed));
+  EXPECT_TRUE(fs::exists(kept));
+}
+
+}  // namespace
+}  // namespace velka::test
