@@ -11,3 +11,4 @@
   }
 
 VELKA_EMBEDDED_FILE(window_icon_png)
+VELKA_EMBEDDED_FILE(home_background_png)

@@ -72,9 +72,9 @@ const MessageColumn german_messages = {{
     "Microsoft-Anmeldefenster geöffnet",  // sign_in_window_opened
     "Microsoft-Sitzung wird erneuert",  // refreshing_microsoft_session
     "Microsoft-Anmeldung öffnen",  // open_microsoft_login
-    "1.  Öffne die Microsoft-Anmeldung im Browser und melde dich an.",  // login_step_1
-    "2.  Am Ende bleibt die Seite leer. Kopiere die vollständige Adresse aus der Adressleiste.",  // login_step_2
-    "3.  Füge sie unten ein und drücke auf Abschließen.",  // login_step_3
+    "1.  Die Microsoft-Anmeldung im Browser öffnen und anmelden.",  // login_step_1
+    "2.  Am Ende bleibt die Seite leer. Die vollständige Adresse aus der Adressleiste kopieren.",  // login_step_2
+    "3.  Unten einfügen und auf Abschließen drücken.",  // login_step_3
     "ABSCHLIESSEN",  // finish
     "WIRD ANGEMELDET",  // signing_in
     "MICROSOFT-ANMELDUNG",  // microsoft_sign_in
@@ -99,7 +99,7 @@ const MessageColumn german_messages = {{
     "Garbage Collector",  // garbage_collector
     "Launcher-Größe: {}%",  // launcher_size
     "Sichtweite: {}",  // render_distance
-    "Simulationsweite: {}",  // simulation_distance
+    "Simulationsdistanz: {}",  // simulation_distance
     "Max. FPS: {}",  // max_fps
     "unbegrenzt",  // unlimited
     "VSync",  // vsync
@@ -116,7 +116,7 @@ const MessageColumn german_messages = {{
     "Schnell",  // clouds_fast
     "Schön",  // clouds_fancy
     "Biomübergang: {}",  // biome_blend
-    "Objektweite: {}%",  // entity_distance
+    "Objektentfernung: {}%",  // entity_distance
     "Mipmap-Stufen: {}",  // mipmap_levels
     "Objektschatten",  // entity_shadows
     "Vignettierung",  // vignette
@@ -127,12 +127,12 @@ const MessageColumn german_messages = {{
     "Automatisch springen",  // auto_jump
     "Sprinten umschalten",  // toggle_sprint
     "Schleichen umschalten",  // toggle_sneak
-    "Rohe Mausdaten",  // raw_mouse_input
+    "Direkte Mauseingabe",  // raw_mouse_input
     "Mausempfindlichkeit: {}%",  // mouse_sensitivity
     "Gesamtlautstärke: {}%",  // master_volume
     "Musik: {}%",  // music
-    "Chat-Textdeckkraft: {}%",  // chat_opacity
-    "Blitzlichter verstecken",  // hide_lightning_flashes
+    "Chat-Deckkraft: {}%",  // chat_opacity
+    "Blitzlichter ausblenden",  // hide_lightning_flashes
     "Änderungen hier gelten sofort im laufenden Spiel.",  // live_options_hint
     "Simple Voice Chat",  // simple_voice_chat
     "Kontowechsler im Spiel",  // account_switcher
@@ -187,7 +187,7 @@ const MessageColumn german_messages = {{
     "Neu scannen",  // rescan
     "Ergebnisse kopieren",  // copy_results
     "kopiert",  // copied
-    "Wörter finden Zeilen, die alle davon enthalten. a|b bedeutet eines von beiden. -wort blendet Zeilen aus. Filter: level:error, chat:, from:Name, after:17:30, before:18:00.",  // log_search_help
+    "Wörter finden Zeilen, die sie alle enthalten. a|b bedeutet eines von beiden. -wort blendet Zeilen aus. Filter: level:error, chat:, from:Name, after:17:30, before:18:00.",  // log_search_help
     "{} Sitzungen, {} Zeilen",  // sessions_and_lines
     "Noch keine Logs. Das Spiel einmal starten.",  // no_logs_yet
     "Der Launcher erkennt, zu welchem Server jeder Teil eines Logs gehört.",  // log_tracker_hint

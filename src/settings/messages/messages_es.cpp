@@ -24,7 +24,7 @@ const MessageColumn spanish_messages = {{
     "renovando",  // refreshing
     "ventana de inicio de sesión abierta",  // sign_in_window_open
     "termina de iniciar sesión en la ventana de Microsoft",  // finish_sign_in_hint
-    "El modo sin conexión funciona en servidores no premium y en un jugador.",  // offline_hint
+    "El modo sin conexión funciona en servidores no premium y en modo un jugador.",  // offline_hint
     "Abre la ventana de inicio de sesión de Microsoft. La sesión se mantiene en este PC. En el juego, el botón Cuentas también permite cambiar de cuenta.",  // microsoft_hint
     "Reutiliza la sesión del launcher oficial mientras sea válida.",  // launcher_account_hint
     "listo   Java {}   {} MB",  // ready_java_memory
@@ -42,7 +42,7 @@ const MessageColumn spanish_messages = {{
     "Paquete de recursos Zaz Av Idez",  // resource_pack_toggle
     "Compatibilidad con shaders (Iris)",  // shaders_toggle
     "Mantener el launcher abierto tras iniciar el juego",  // keep_open_toggle
-    "Entrar a un servidor al iniciar (déjalo vacío para ir al menú principal)",  // quick_join_label
+    "Entrar en un servidor al iniciar (déjalo vacío para ir al menú principal)",  // quick_join_label
     "Avanzado",  // advanced
     "Argumentos adicionales de la JVM",  // extra_jvm_arguments
     "Ruta de Java (vacío = Java 25 incluido)",  // java_path_label
@@ -90,10 +90,10 @@ const MessageColumn spanish_messages = {{
     "Sonido",  // sound_section
     "Mods",  // mods_section
     "Cerrar el launcher al cerrar el juego",  // close_on_game_exit
-    "Entrar automáticamente al último servidor",  // auto_join_last
+    "Entrar automáticamente en el último servidor",  // auto_join_last
     "Abrir el seguimiento de registros si el juego falla",  // open_logs_on_crash
     "Bajar la prioridad del proceso durante la carga",  // priority_drop
-    "Hilos de CPU reservados al PC: {}",  // cpu_reserve
+    "Hilos de CPU reservados para el PC: {}",  // cpu_reserve
     "Animación de carga",  // loading_animation
     "Marca de agua de Tavrin",  // watermark
     "Recolector de basura",  // garbage_collector
@@ -163,12 +163,12 @@ const MessageColumn spanish_messages = {{
     "desconocido",  // unknown
     "midiendo",  // measuring
     "Excelente",  // excellent
-    "Bien",  // good
+    "Buena",  // good
     "Aceptable",  // ok
-    "Débil",  // weak
+    "Baja",  // weak
     "La memoria del juego supera la mitad de la RAM del PC. Bájala a {} MB.",  // tip_memory_above_half
     "Este PC tiene RAM de sobra. Con 4096 MB para el juego irá más rápido.",  // tip_plenty_of_ram
-    "Se le quitan demasiados hilos de CPU al juego. Pon los hilos reservados al PC en {}.",  // tip_cpu_reserve
+    "Se le quitan demasiados hilos de CPU al juego. Pon los hilos reservados para el PC en {}.",  // tip_cpu_reserve
     "Una distancia de renderizado de {} es alta para este PC. 8 es un buen punto de partida.",  // tip_render_distance
     "La VSync está activada. Desactívala para tener más FPS.",  // tip_vsync
     "Los FPS máximos están por debajo de 60. Súbelos.",  // tip_max_fps

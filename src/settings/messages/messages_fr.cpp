@@ -71,8 +71,8 @@ const MessageColumn french_messages = {{
     "échec de l'installation : {}",  // install_failed
     "fenêtre de connexion Microsoft ouverte",  // sign_in_window_opened
     "actualisation de la session Microsoft",  // refreshing_microsoft_session
-    "Ouvrir la connexion Microsoft",  // open_microsoft_login
-    "1.  Ouvrez la connexion Microsoft dans votre navigateur et connectez-vous.",  // login_step_1
+    "Ouvrir la page de connexion Microsoft",  // open_microsoft_login
+    "1.  Ouvrez la page de connexion Microsoft dans votre navigateur et connectez-vous.",  // login_step_1
     "2.  La page finit par s'afficher vide. Copiez l'adresse complète depuis la barre d'adresse.",  // login_step_2
     "3.  Collez-la ci-dessous et appuyez sur Terminer.",  // login_step_3
     "TERMINER",  // finish
@@ -155,7 +155,7 @@ const MessageColumn french_messages = {{
     "Espace disque libre",  // free_disk
     "Système",  // system
     "Processus du jeu",  // game_process
-    "Dernier démarrage jusqu'au menu principal",  // last_start_time
+    "Dernier lancement jusqu'au menu principal",  // last_start_time
     "Charge CPU",  // cpu_load
     "non lancé",  // not_running
     "Score",  // score

@@ -8,8 +8,8 @@ const MessageColumn dutch_messages = {{
     "INSTALLEREN",  // install
     "CONTROLEREN",  // checking
     "ACTIEF",  // running
-    "Instellingen",  // options
-    "Instellingen sluiten",  // close_options
+    "Opties",  // options
+    "Opties sluiten",  // close_options
     "LAUNCHER-BÈTA",  // launcher_beta
     "Offline",  // offline
     "Microsoft",  // microsoft
@@ -21,15 +21,15 @@ const MessageColumn dutch_messages = {{
     "Uitloggen",  // sign_out
     "ingelogd",  // signed_in
     "verlopen",  // expired
-    "vernieuwen",  // refreshing
+    "wordt vernieuwd",  // refreshing
     "inlogvenster open",  // sign_in_window_open
     "rond het inloggen af in het Microsoft-venster",  // finish_sign_in_hint
-    "Offline werkt op cracked servers en als je alleen speelt.",  // offline_hint
+    "Offline werkt op cracked servers en in singleplayer.",  // offline_hint
     "Opent het Microsoft-inlogvenster. Je blijft ingelogd op deze PC. In het spel wissel je ook van account met de knop Accounts.",  // microsoft_hint
     "Gebruikt de sessie van de officiële launcher zolang die geldig is.",  // launcher_account_hint
     "klaar   Java {}   {} MB",  // ready_java_memory
     "eerste start: installeert Minecraft 26.2, Fabric, de mods en het pakket Zaz Av Idez",  // first_run_hint
-    "bestanden controleren",  // checking_files
+    "bestanden worden gecontroleerd",  // checking_files
     "Minecraft draait, {}",  // minecraft_running_as
     "{} uit de Minecraft Launcher",  // launcher_account_name
     "{}: sessie verlopen, open de Minecraft Launcher één keer",  // launcher_session_expired
@@ -62,7 +62,7 @@ const MessageColumn dutch_messages = {{
     "toegepast, ook in het lopende spel",  // applied_in_running_game
     "spel in {} ms gestart als {}",  // game_started_as
     "spel gesloten na {}",  // game_closed_after
-    "spel afgesloten met code {}, zie Instellingen, Logs openen",  // game_exited_with_code
+    "spel afgesloten met code {}, zie Opties, Logs openen",  // game_exited_with_code
     "het spel draait al",  // game_already_running
     "VELKA CLIENT IS AL OPEN",  // already_open_title
     "Sluit eerst het andere launchervenster en start deze daarna opnieuw.",  // already_open_hint
@@ -70,7 +70,7 @@ const MessageColumn dutch_messages = {{
     "klaar, {} geschreven",  // ready_written
     "installatie mislukt: {}",  // install_failed
     "Microsoft-inlogvenster geopend",  // sign_in_window_opened
-    "Microsoft-sessie vernieuwen",  // refreshing_microsoft_session
+    "Microsoft-sessie wordt vernieuwd",  // refreshing_microsoft_session
     "Microsoft-inlogpagina openen",  // open_microsoft_login
     "1.  Open de Microsoft-inlogpagina in je browser en log in.",  // login_step_1
     "2.  De pagina blijft uiteindelijk leeg. Kopieer het volledige adres uit de adresbalk.",  // login_step_2
@@ -108,7 +108,7 @@ const MessageColumn dutch_messages = {{
     "Gezichtsveld (FOV): {}",  // fov
     "Helderheid: {}%",  // brightness
     "Deeltjes",  // particles
-    "Alles",  // particles_all
+    "Alle",  // particles_all
     "Verminderd",  // particles_decreased
     "Minimaal",  // particles_minimal
     "Wolken",  // clouds
@@ -117,7 +117,7 @@ const MessageColumn dutch_messages = {{
     "Fraai",  // clouds_fancy
     "Klimaatovergang: {}",  // biome_blend
     "Entiteitsafstand: {}%",  // entity_distance
-    "Detailniveaus: {}",  // mipmap_levels
+    "Mipmapniveaus: {}",  // mipmap_levels
     "Entiteitsschaduwen",  // entity_shadows
     "Vignette",  // vignette
     "Loopbeweging",  // view_bobbing
@@ -125,14 +125,14 @@ const MessageColumn dutch_messages = {{
     "Gezichtsveldeffecten: {}%",  // fov_effects
     "Ondertiteling",  // subtitles
     "Automatisch springen",  // auto_jump
-    "Rennen omschakelen",  // toggle_sprint
+    "Sprinten omschakelen",  // toggle_sprint
     "Sluipen omschakelen",  // toggle_sneak
-    "Onbewerkte invoer",  // raw_mouse_input
+    "Onbewerkte muisinvoer",  // raw_mouse_input
     "Muisgevoeligheid: {}%",  // mouse_sensitivity
     "Hoofdvolume: {}%",  // master_volume
     "Muziek: {}%",  // music
-    "Chattekstdoorzichtigheid: {}%",  // chat_opacity
-    "Luchtflitsen verbergen",  // hide_lightning_flashes
+    "Chatdekking: {}%",  // chat_opacity
+    "Bliksemflitsen verbergen",  // hide_lightning_flashes
     "Wijzigingen hier gelden meteen in het lopende spel.",  // live_options_hint
     "Simple Voice Chat",  // simple_voice_chat
     "Accountwisselaar in het spel",  // account_switcher
@@ -161,7 +161,7 @@ const MessageColumn dutch_messages = {{
     "Score",  // score
     "Tips",  // tips
     "onbekend",  // unknown
-    "meten",  // measuring
+    "wordt gemeten",  // measuring
     "Uitstekend",  // excellent
     "Goed",  // good
     "OK",  // ok
@@ -180,7 +180,7 @@ const MessageColumn dutch_messages = {{
     "LOGTRACKER",  // log_tracker
     "Servers",  // servers
     "alle sessies",  // all_sessions
-    "menu / alleen spelen",  // menu_singleplayer
+    "menu / singleplayer",  // menu_singleplayer
     "zoeken: lag, kick, error, chat:, from:Naam, \"exacte woorden\", -niet",  // log_search_hint
     "{} van {} regels komen overeen",  // matching_lines
     "niets gevonden",  // nothing_found
@@ -197,7 +197,7 @@ const MessageColumn dutch_messages = {{
     "Spel vooraf laden bij het openen van de launcher",  // preload_toggle
     "Automatisch: aan vanaf 8 GB geheugen. STARTEN opent het spel dan meteen.",  // preload_hint
     "LADEN",  // loading
-    "voorbereiden",  // preparing
+    "wordt voorbereid",  // preparing
     "klaar",  // ready
     "ESC om te annuleren",  // esc_to_cancel
 }};

@@ -20,12 +20,12 @@ const MessageColumn portuguese_messages = {{
     "Mudar de conta",  // switch_account
     "Terminar sessão",  // sign_out
     "sessão iniciada",  // signed_in
-    "expirada",  // expired
+    "sessão expirada",  // expired
     "a atualizar",  // refreshing
     "janela de início de sessão aberta",  // sign_in_window_open
     "conclua o início de sessão na janela da Microsoft",  // finish_sign_in_hint
     "O modo offline funciona em servidores piratas e no modo um jogador.",  // offline_hint
-    "Abre a janela de início de sessão da Microsoft. A sessão mantém-se iniciada neste PC. No jogo, o botão Contas também muda de conta.",  // microsoft_hint
+    "Abre a janela de início de sessão da Microsoft. A sessão mantém-se iniciada neste PC. No jogo, o botão Contas também permite mudar de conta.",  // microsoft_hint
     "Reutiliza a sessão do launcher oficial enquanto for válida.",  // launcher_account_hint
     "pronto   Java {}   {} MB",  // ready_java_memory
     "primeira execução: instala o Minecraft 26.2, o Fabric, os mods e o pacote Zaz Av Idez",  // first_run_hint
@@ -65,14 +65,14 @@ const MessageColumn portuguese_messages = {{
     "o jogo terminou com o código {}, veja Opções, Abrir registos",  // game_exited_with_code
     "o jogo já está em execução",  // game_already_running
     "O VELKA CLIENT JÁ ESTÁ ABERTO",  // already_open_title
-    "Feche primeiro a outra janela do launcher e depois volte a abrir esta.",  // already_open_hint
+    "Feche primeiro a outra janela do launcher e depois volte a abrir este.",  // already_open_hint
     "Fechar",  // close
     "pronto, {} escritos",  // ready_written
     "falha na instalação: {}",  // install_failed
     "janela de início de sessão da Microsoft aberta",  // sign_in_window_opened
-    "a atualizar a sessão Microsoft",  // refreshing_microsoft_session
-    "Abrir início de sessão Microsoft",  // open_microsoft_login
-    "1.  Abra o início de sessão Microsoft no navegador e inicie sessão.",  // login_step_1
+    "a atualizar a sessão da Microsoft",  // refreshing_microsoft_session
+    "Abrir início de sessão da Microsoft",  // open_microsoft_login
+    "1.  Abra o início de sessão da Microsoft no navegador e inicie sessão.",  // login_step_1
     "2.  A página fica em branco. Copie o endereço completo da barra de endereço.",  // login_step_2
     "3.  Cole-o abaixo e prima Concluir.",  // login_step_3
     "CONCLUIR",  // finish
@@ -122,18 +122,18 @@ const MessageColumn portuguese_messages = {{
     "Vinheta",  // vignette
     "Balanço da visão",  // view_bobbing
     "Efeitos de distorção: {}%",  // distortion_effects
-    "Efeitos de velocidade: {}%",  // fov_effects
+    "Efeitos visuais: {}%",  // fov_effects
     "Legendas",  // subtitles
     "Salto automático",  // auto_jump
-    "Alternar corrida",  // toggle_sprint
-    "Alternar agachamento",  // toggle_sneak
+    "Correr: Alternar",  // toggle_sprint
+    "Agachar: Alternar",  // toggle_sneak
     "Entrada direta do rato",  // raw_mouse_input
     "Sensibilidade do rato: {}%",  // mouse_sensitivity
     "Volume geral: {}%",  // master_volume
     "Música: {}%",  // music
     "Opacidade do chat: {}%",  // chat_opacity
     "Ocultar clarões",  // hide_lightning_flashes
-    "As alterações aqui aplicam-se logo no jogo em execução.",  // live_options_hint
+    "As alterações feitas aqui aplicam-se de imediato ao jogo em execução.",  // live_options_hint
     "Simple Voice Chat",  // simple_voice_chat
     "Seletor de contas no jogo",  // account_switcher
     "Importar contas de outros launchers",  // import_accounts
@@ -152,7 +152,7 @@ const MessageColumn portuguese_messages = {{
     "CPU",  // cpu
     "GPU",  // gpu
     "Memória",  // perf_memory
-    "Espaço livre",  // free_disk
+    "Espaço livre em disco",  // free_disk
     "Sistema",  // system
     "Processo do jogo",  // game_process
     "Último arranque até ao menu principal",  // last_start_time
@@ -163,16 +163,16 @@ const MessageColumn portuguese_messages = {{
     "desconhecido",  // unknown
     "a medir",  // measuring
     "Excelente",  // excellent
-    "Bom",  // good
-    "OK",  // ok
-    "Fraco",  // weak
+    "Boa",  // good
+    "Razoável",  // ok
+    "Fraca",  // weak
     "A memória do jogo ultrapassa metade da RAM do PC. Reduza-a para {} MB.",  // tip_memory_above_half
     "Este PC tem RAM de sobra. Com 4096 MB para o jogo fica mais rápido.",  // tip_plenty_of_ram
     "O jogo fica com poucas threads da CPU. Defina as threads livres para o PC como {}.",  // tip_cpu_reserve
     "Um alcance visual de {} é elevado para este PC. 8 é um bom ponto de partida.",  // tip_render_distance
     "O VSync está ligado. Desligue-o para ter mais FPS.",  // tip_vsync
     "O limite de FPS está abaixo de 60. Aumente-o.",  // tip_max_fps
-    "O Nvidium só funciona em placas NVIDIA. Desative-o em Mods.",  // tip_nvidium
+    "O Nvidium só funciona em placas NVIDIA. Desligue-o em Mods.",  // tip_nvidium
     "Os shaders estão ligados, mas este PC é fraco. Desligue-os.",  // tip_shaders
     "Menos de 2 GB livres na unidade do jogo.",  // tip_free_disk
     "Menos de 4 threads da CPU. Mantenha o alcance visual em 6 ou menos.",  // tip_few_threads
@@ -187,7 +187,7 @@ const MessageColumn portuguese_messages = {{
     "Reanalisar",  // rescan
     "Copiar resultados",  // copy_results
     "copiado",  // copied
-    "Várias palavras mostram as linhas que as contêm todas. a|b significa uma ou outra. -palavra oculta linhas. Filtros: level:error, chat:, from:Nome, after:17:30, before:18:00.",  // log_search_help
+    "São mostradas as linhas que contêm todas as palavras. a|b significa a ou b. -palavra oculta as linhas que a contêm. Filtros: level:error, chat:, from:Nome, after:17:30, before:18:00.",  // log_search_help
     "{} sessões, {} linhas",  // sessions_and_lines
     "Ainda não há registos. Inicie o jogo uma vez.",  // no_logs_yet
     "O launcher identifica o servidor a que pertence cada parte de um registo.",  // log_tracker_hint

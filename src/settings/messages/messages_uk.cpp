@@ -24,8 +24,8 @@ const MessageColumn ukrainian_messages = {{
     "оновлення",  // refreshing
     "вікно входу відкрито",  // sign_in_window_open
     "завершіть вхід у вікні Microsoft",  // finish_sign_in_hint
-    "Офлайн працює на піратських серверах і в грі наодинці.",  // offline_hint
-    "Відкриває вікно входу Microsoft. Вхід зберігається на цьому PC. У грі обліковий запис можна змінити й кнопкою «Облікові записи».",  // microsoft_hint
+    "Офлайн-режим працює на піратських серверах і в одиночній грі.",  // offline_hint
+    "Відкриває вікно входу Microsoft. Вхід зберігається на цьому ПК. Змінити обліковий запис можна й у грі — кнопкою «Облікові записи».",  // microsoft_hint
     "Використовує сесію офіційного лаунчера, доки вона чинна.",  // launcher_account_hint
     "готово   Java {}   {} МБ",  // ready_java_memory
     "перший запуск: встановить Minecraft 26.2, Fabric, моди й пакет ресурсів Zaz Av Idez",  // first_run_hint
@@ -53,19 +53,19 @@ const MessageColumn ukrainian_messages = {{
     "Встановлені моди",  // installed_mods
     "ВСТАНОВЛЕННЯ",  // installing
     "Скасувати",  // cancel
-    "Файли, які вже є на цьому PC, копіюються, решту буде завантажено.",  // install_copy_hint
+    "Файли, які вже є на цьому ПК, копіюються, решта завантажується.",  // install_copy_hint
     "{} з {} файлів, записано {}",  // install_progress
     "Мова",  // language
     "Шрифт гри",  // game_font
     "Шрифт лаунчера",  // launcher_font
     "Minecraft",  // minecraft_title
-    "застосовано, зокрема й у запущеній грі",  // applied_in_running_game
+    "застосовано, також у запущеній грі",  // applied_in_running_game
     "гру запущено за {} мс від імені {}",  // game_started_as
     "гру закрито через {}",  // game_closed_after
-    "гра завершилася з кодом {}, див. Налаштування, Відкрити журнали",  // game_exited_with_code
+    "гра завершилася з кодом {}, див. «Налаштування», «Відкрити журнали»",  // game_exited_with_code
     "гра вже запущена",  // game_already_running
     "VELKA CLIENT УЖЕ ВІДКРИТО",  // already_open_title
-    "Спершу закрийте інше вікно лаунчера, а потім запустіть цей знову.",  // already_open_hint
+    "Спершу закрийте інше вікно лаунчера, а потім знову запустіть лаунчер.",  // already_open_hint
     "Закрити",  // close
     "готово, записано {}",  // ready_written
     "помилка встановлення: {}",  // install_failed
@@ -73,7 +73,7 @@ const MessageColumn ukrainian_messages = {{
     "оновлення сесії Microsoft",  // refreshing_microsoft_session
     "Відкрити сторінку входу Microsoft",  // open_microsoft_login
     "1.  Відкрийте сторінку входу Microsoft у браузері та увійдіть.",  // login_step_1
-    "2.  Зрештою сторінка стане порожньою. Скопіюйте повну адресу з адресного рядка.",  // login_step_2
+    "2.  Зрештою відкриється порожня сторінка. Скопіюйте повну адресу з адресного рядка.",  // login_step_2
     "3.  Вставте її нижче й натисніть «Готово».",  // login_step_3
     "ГОТОВО",  // finish
     "ВИКОНУЄТЬСЯ ВХІД",  // signing_in
@@ -93,7 +93,7 @@ const MessageColumn ukrainian_messages = {{
     "Автоматично приєднуватися до останнього сервера",  // auto_join_last
     "Відкривати перегляд журналів у разі збою гри",  // open_logs_on_crash
     "Знижувати пріоритет процесу під час завантаження",  // priority_drop
-    "Резерв потоків CPU для PC: {}",  // cpu_reserve
+    "Резерв потоків CPU для ПК: {}",  // cpu_reserve
     "Анімація завантаження",  // loading_animation
     "Водяний знак Tavrin",  // watermark
     "Збирач сміття",  // garbage_collector
@@ -166,21 +166,21 @@ const MessageColumn ukrainian_messages = {{
     "Добре",  // good
     "Нормально",  // ok
     "Слабко",  // weak
-    "Для гри виділено понад половину RAM цього PC. Зменште обсяг до {} МБ.",  // tip_memory_above_half
-    "На цьому PC багато RAM. З 4096 МБ для гри буде швидше.",  // tip_plenty_of_ram
-    "Грі залишено замало потоків CPU. Зменште резерв потоків для PC до {}.",  // tip_cpu_reserve
-    "Дальність промальовування {} завелика для цього PC. Для початку підійде 8.",  // tip_render_distance
+    "Для гри виділено понад половину RAM цього ПК. Зменште обсяг до {} МБ.",  // tip_memory_above_half
+    "На цьому ПК багато RAM. З 4096 МБ для гри буде швидше.",  // tip_plenty_of_ram
+    "Грі залишено замало потоків CPU. Зменште резерв потоків CPU для ПК до {}.",  // tip_cpu_reserve
+    "Дальність промальовування {} завелика для цього ПК. Для початку підійде 8.",  // tip_render_distance
     "VSync увімкнено. Вимкніть його, щоб підняти FPS.",  // tip_vsync
     "Макс. FPS нижче 60. Підвищте його.",  // tip_max_fps
     "Nvidium працює лише на відеокартах NVIDIA. Вимкніть його в розділі «Моди».",  // tip_nvidium
-    "Шейдери увімкнено, але цей PC слабкий. Вимкніть їх.",  // tip_shaders
+    "Шейдери увімкнено, але цей ПК слабкий. Вимкніть їх.",  // tip_shaders
     "На диску з грою вільно менше 2 ГБ.",  // tip_free_disk
     "Менше 4 потоків CPU. Тримайте дальність промальовування не більше 6.",  // tip_few_threads
-    "Усі налаштування підходять для цього PC.",  // tip_all_fine
+    "Усі налаштування підходять для цього ПК.",  // tip_all_fine
     "ПЕРЕГЛЯД ЖУРНАЛІВ",  // log_tracker
     "Сервери",  // servers
     "усі сесії",  // all_sessions
-    "меню / гра наодинці",  // menu_singleplayer
+    "меню / одиночна гра",  // menu_singleplayer
     "пошук: lag, kick, error, chat:, from:Ім'я, \"точні слова\", -ні",  // log_search_hint
     "відповідних рядків: {} з {}",  // matching_lines
     "нічого не знайдено",  // nothing_found

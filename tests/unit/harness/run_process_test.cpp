@@ -95,6 +95,7 @@ TEST(CleanEnvironment, ForHomePutsEveryUserFolderInsideTheTempFolder) {
 }
 
 struct ExitCase {
+  const char* name;
   const char* script;
   int exit_code;
   int signal;
@@ -110,9 +111,11 @@ TEST_P(RunProgramExit, ReportsHowTheChildEnded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunProgramExit,
-                         ::testing::Values(ExitCase{"exit 0", 0, 0}, ExitCase{"exit 3", 3, 0},
-                                           ExitCase{"kill -TERM $$", -1, SIGTERM},
-                                           ExitCase{"kill -KILL $$", -1, SIGKILL}));
+                         ::testing::Values(ExitCase{"Success", "exit 0", 0, 0},
+                                           ExitCase{"ExitCode", "exit 3", 3, 0},
+                                           ExitCase{"Terminated", "kill -TERM $$", -1, SIGTERM},
+                                           ExitCase{"Killed", "kill -KILL $$", -1, SIGKILL}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A child writing much more than a pipe holds to both streams, one after the other,
 // stalls unless both are read together.

@@ -1,0 +1,13 @@
+#include "app/repaint_policy.h"
+
+namespace velka {
+
+std::chrono::milliseconds repaint_delay(bool minimized, bool handed_off,
+                                        std::optional<bool> focused) {
+  using namespace std::chrono_literals;
+  if (minimized || handed_off) return 500ms;
+  if (focused == false) return 33ms;
+  return 0ms;
+}
+
+}  // namespace velka

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+namespace velka {
+
+// How long the window may wait before its next frame: slow while minimised or while the
+// game has been handed over, about 30 frames a second while unfocused, at once otherwise.
+// A state counts only when the window system has reported it.
+std::chrono::milliseconds repaint_delay(bool minimized, bool handed_off,
+                                        std::optional<bool> focused);
+
+}  // namespace velka
