@@ -1,25 +1,61 @@
 #include "main/window_mode.h"
 
+#include <cstdio>
 #include <system_error>
 
+#include "app/already_open_app.h"
+#include "app/startup.h"
 #include "main/window_icon.h"
 #include "platform/instance_lock.h"
 #include "settings/data_home.h"
 #include "util/process_clock.h"
 
 namespace velka {
+namespace {
+
+ui::WindowOptions main_window_options(WindowIcon icon) {
+  return {.title = "Velka Client",
+          .width = 1280,
+          .height = 720,
+          .fullscreen = true,
+          .decorated = false,
+          .icon = std::move(icon)};
+}
+
+ui::WindowOptions notice_window_options(WindowIcon icon) {
+  return {.title = "Velka Client",
+          .width = 520,
+          .height = 200,
+          .fullscreen = false,
+          .decorated = true,
+          .icon = std::move(icon)};
+}
+
+// A window that cannot be created is reported, so a launcher started without a desktop
+// does not vanish silently.
+int report_window_result(const Status& result) {
+  if (result) return 0;
+  std::fprintf(stderr, "%s\n", result.error().c_str());
+  return 1;
+}
+
+}  // namespace
 
 int run_window_mode() {
   mark_process_start();
-  const WindowIcon icon = load_window_icon();
+  WindowIcon icon = load_window_icon();
   const DataLayout& layout = data_layout();
   std::error_code ignored;
   std::filesystem::create_directories(layout.root(), ignored);
 
   const auto lock = platform::InstanceLock::acquire(layout.lock_path());
-  (void)icon;
-  (void)lock;
-  return 0;
+  if (!lock) {
+    return report_window_result(
+        ui::run_window(notice_window_options(std::move(icon)), create_already_open_app));
+  }
+  return report_window_result(
+      ui::run_window(main_window_options(std::move(icon)),
+                     [&layout](ui::UiContext& ctx) { return create_main_app(ctx, layout); }));
 }
 
 }  // namespace velka

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -43,13 +44,16 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--MS-LOGIN"},
                       std::vector<std::string>{"x", "--ms-login"}));
 
-TEST(WindowMode, CreatesTheDataFolderAndItsLockFile) {
+// Without a display the window cannot open, but the data folder and its lock come first.
+TEST(WindowMode, CreatesTheDataFolderAndItsLockFileBeforeTheWindow) {
   const TempDir root;
   const fs::path data = root.path() / "not" / "yet" / "there";
   const auto env = CleanEnvironment::for_home(root).set("VKCLIENT_HOME", data.string());
 
   const auto result = run_executable({}, env);
-  EXPECT_EQ(result.status.exit_code, 0) << result;
+  EXPECT_EQ(result.status.exit_code, 1) << result;
+  EXPECT_TRUE(std::regex_match(result.err, std::regex("could not open the window: [^\n]+\n")))
+      << result.err;
   EXPECT_TRUE(fs::is_directory(data));
   ASSERT_TRUE(fs::is_regular_file(data / "launcher.lock"));
   EXPECT_EQ(fs::file_size(data / "launcher.lock"), 0u);

@@ -32,6 +32,9 @@ void shut_down_accepted_connections(int port) {
 HttpServer::HttpServer() : server_(std::make_unique<httplib::Server>()) {
   server_->new_task_queue = [] { return new httplib::ThreadPool(worker_threads); };
   server_->set_keep_alive_max_count(10'000);
+  // httplib sends a reply's head and body apart; without this each reply on a kept-open
+  // connection waits for the client's delayed acknowledgement.
+  server_->set_tcp_nodelay(true);
   int listening_socket = -1;
   server_->set_socket_options([&listening_socket](int socket) {
     httplib::default_socket_options(socket);

@@ -46,6 +46,7 @@ std::optional<std::string> read_display_number(int fd, Clock::time_point deadlin
 // One line of `wmctrl -l`: id, desktop, client machine, then the title after one space.
 struct ListedWindow {
   unsigned long id = 0;
+  pid_t pid = 0;
   std::string title;
 };
 
@@ -53,9 +54,10 @@ std::optional<ListedWindow> parse_window_line(const std::string& line) {
   std::istringstream fields(line);
   std::string id;
   std::string desktop;
+  long pid = 0;
   std::string machine;
-  if (!(fields >> id >> desktop >> machine)) return std::nullopt;
-  ListedWindow window{std::stoul(id, nullptr, 16), ""};
+  if (!(fields >> id >> desktop >> pid >> machine)) return std::nullopt;
+  ListedWindow window{std::stoul(id, nullptr, 16), static_cast<pid_t>(pid), ""};
   if (fields.get() == ' ') std::getline(fields, window.title);
   return window;
 }
@@ -146,27 +148,30 @@ CleanEnvironment& XDisplay::apply_to(CleanEnvironment& env) const {
   return env.set("DISPLAY", name_).set("LP_NUM_THREADS", "2");
 }
 
-std::optional<unsigned long> XDisplay::window_id(const std::string& title) const {
-  const auto listing = run_program({"wmctrl", "-l"}, tool_environment(), tool_run);
+std::optional<unsigned long> XDisplay::window_id(const std::string& title,
+                                                 std::optional<pid_t> owner) const {
+  const auto listing = run_program({"wmctrl", "-lp"}, tool_environment(), tool_run);
   std::istringstream lines(listing.out);
   for (std::string line; std::getline(lines, line);) {
     const auto window = parse_window_line(line);
-    if (window && window->title == title) return window->id;
+    if (window && window->title == title && (!owner || window->pid == *owner)) return window->id;
   }
   return std::nullopt;
 }
 
-bool XDisplay::wait_for_window(const std::string& title, std::chrono::milliseconds timeout) const {
+bool XDisplay::wait_for_window(const std::string& title, std::chrono::milliseconds timeout,
+                               std::optional<pid_t> owner) const {
   const auto deadline = Clock::now() + timeout;
   for (;;) {
-    if (window_id(title)) return true;
+    if (window_id(title, owner)) return true;
     if (Clock::now() >= deadline) return false;
     std::this_thread::sleep_for(50ms);
   }
 }
 
-std::optional<WindowGeometry> XDisplay::window_geometry(const std::string& title) const {
-  const auto id = window_id(title);
+std::optional<WindowGeometry> XDisplay::window_geometry(const std::string& title,
+                                                       std::optional<pid_t> owner) const {
+  const auto id = window_id(title, owner);
   if (!id) return std::nullopt;
   const auto display = open_display(name_);
   XWindowAttributes attributes;
@@ -178,8 +183,9 @@ std::optional<WindowGeometry> XDisplay::window_geometry(const std::string& title
   return WindowGeometry{x, y, attributes.width, attributes.height};
 }
 
-bool XDisplay::close_window_politely(const std::string& title) const {
-  const auto id = window_id(title);
+bool XDisplay::close_window_politely(const std::string& title,
+                                     std::optional<pid_t> owner) const {
+  const auto id = window_id(title, owner);
   if (!id) return false;
   std::ostringstream hex;
   hex << "0x" << std::hex << *id;

@@ -8,6 +8,8 @@
 #include <ostream>
 #include <string>
 
+#include <sys/types.h>
+
 #include "harness/run_process.h"
 #include "harness/temp_dir.h"
 #include "util/png.h"
@@ -40,11 +42,16 @@ class XDisplay {
   // Shows a child on this display (DISPLAY) and bounds the software renderer's threads.
   CleanEnvironment& apply_to(CleanEnvironment& env) const;
 
-  // Whether a window with exactly this title is managed before the timeout.
-  bool wait_for_window(const std::string& title, std::chrono::milliseconds timeout) const;
-  std::optional<WindowGeometry> window_geometry(const std::string& title) const;
+  // Windows are found by their exact title and, when given, the process that owns them
+  // (two launchers show the same title).
+  // Whether such a window is managed before the timeout.
+  bool wait_for_window(const std::string& title, std::chrono::milliseconds timeout,
+                       std::optional<pid_t> owner = std::nullopt) const;
+  std::optional<WindowGeometry> window_geometry(const std::string& title,
+                                                std::optional<pid_t> owner = std::nullopt) const;
   // Asks the window to close, as its close button does; false when there is no such window.
-  bool close_window_politely(const std::string& title) const;
+  bool close_window_politely(const std::string& title,
+                             std::optional<pid_t> owner = std::nullopt) const;
 
   // The whole screen.
   RgbaImage screenshot() const;
@@ -52,7 +59,8 @@ class XDisplay {
  private:
   CleanEnvironment tool_environment() const;
   void wait_for_window_manager();
-  std::optional<unsigned long> window_id(const std::string& title) const;
+  std::optional<unsigned long> window_id(const std::string& title,
+                                         std::optional<pid_t> owner) const;
 
   TempDir home_;
   std::string name_;

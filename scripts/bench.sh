@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds the optimised benchmarks into build/bench and runs each of them;
+# arguments go to every benchmark program (e.g. --benchmark_filter=fetch).
+set -euo pipefail
+repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$repo_root"
+scripts/setup.sh
+cmake --preset release -B build/bench -DVELKA_BUILD_BENCH=ON
+benchmarks=(velka_fetch_bench velka_install_bench)
+cmake --build build/bench --target "${benchmarks[@]}"
+for benchmark in "${benchmarks[@]}"; do
+  build/bench/bench/"$benchmark" "$@"
+done

@@ -1,0 +1,186 @@
+#include "install/java_runtime_download.h"
+
+#include <system_error>
+#include <utility>
+
+#include "net/http_agent.h"
+#include "util/safe_paths.h"
+
+namespace velka {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const json* member(const json* value, const std::string& key) {
+  if (value == nullptr || !value->is_object()) return nullptr;
+  const auto found = value->find(key);
+  return found == value->end() ? nullptr : &*found;
+}
+
+// The manifest key as a path relative to the runtime folder; none when it could leave it.
+std::optional<fs::path> contained_path(const std::string& key) {
+  if (!stays_inside(key)) return std::nullopt;
+  return fs::path(key).lexically_normal();
+}
+
+std::optional<std::uint64_t> byte_count(const json* value) {
+  if (value == nullptr) return std::nullopt;
+  if (value->is_number_unsigned()) return value->get<std::uint64_t>();
+  if (value->is_number_integer() && value->get<std::int64_t>() >= 0) {
+    return static_cast<std::uint64_t>(value->get<std::int64_t>());
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> text(const json* value) {
+  if (value == nullptr || !value->is_string()) return std::nullopt;
+  return value->get<std::string>();
+}
+
+RuntimeFile runtime_file(const json& entry, fs::path path) {
+  const json* raw = member(member(&entry, "downloads"), "raw");
+  const json* executable = member(&entry, "executable");
+  return RuntimeFile{
+      .item = DownloadItem{.size = byte_count(member(raw, "size")),
+                           .path = std::move(path),
+                           .sha1 = text(member(raw, "sha1")),
+                           .copy_from = std::nullopt,
+                           .url = text(member(raw, "url"))},
+      .executable = executable != nullptr && executable->is_boolean() && executable->get<bool>(),
+  };
+}
+
+Error unsafe_path(const std::string& key) {
+  return fail("unsafe path in Java runtime manifest: {}", key);
+}
+
+Status add_entry(RuntimePlan& plan, const std::string& key, const json& entry,
+                 const fs::path& runtime_dir) {
+  const std::optional<std::string> type = text(member(&entry, "type"));
+  if (type != "directory" && type != "file") return {};
+  const std::optional<fs::path> relative = contained_path(key);
+  if (!relative) return unsafe_path(key);
+  if (type == "directory") {
+    plan.folders.push_back(runtime_dir / *relative);
+    return {};
+  }
+  if (!relative->has_filename() || *relative == ".") return unsafe_path(key);
+  RuntimeFile file = runtime_file(entry, runtime_dir / *relative);
+  if (*relative == fs::path("bin") / "java") {
+    plan.java = std::move(file);
+  } else {
+    plan.files.push_back(std::move(file));
+  }
+  return {};
+}
+
+// Adds an execute bit beside each read bit, as `chmod +x` does.
+Status add_run_bits(const fs::path& file) {
+  std::error_code error;
+  const fs::perms mode = fs::status(file, error).permissions();
+  if (!error) {
+    fs::perms run = fs::perms::owner_exec;
+    if ((mode & fs::perms::group_read) != fs::perms::none) run |= fs::perms::group_exec;
+    if ((mode & fs::perms::others_read) != fs::perms::none) run |= fs::perms::others_exec;
+    fs::permissions(file, run, fs::perm_options::add, error);
+  }
+  if (error) return fail("set the run bits of {}: {}", file.string(), error.message());
+  return {};
+}
+
+void create_folders(const std::vector<fs::path>& folders) {
+  for (const fs::path& folder : folders) {
+    std::error_code ignored;
+    fs::create_directories(folder, ignored);
+  }
+}
+
+// One fetch batch, then the run bits. A file that cannot get them is removed, so that it
+// is fetched again rather than kept unusable.
+Status place_files(std::vector<RuntimeFile> files, InstallProgress& progress,
+                   const FetchOptions& options) {
+  std::vector<DownloadItem> items;
+  std::vector<fs::path> executables;
+  for (RuntimeFile& file : files) {
+    if (file.executable) executables.push_back(file.item.path);
+    items.push_back(std::move(file.item));
+  }
+  if (Status fetched = fetch_all(std::move(items), progress, false, options); !fetched) {
+    return fetched;
+  }
+  for (const fs::path& executable : executables) {
+    if (Status made = add_run_bits(executable); !made) {
+      std::error_code ignored;
+      fs::remove(executable, ignored);
+      return made;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<nlohmann::json> http_get_json(const std::string& url, const net::HttpAgent& agent) {
+  const net::HttpResult reply = agent.get(url);
+  if (!reply) return Error{reply.error().message};
+  try {
+    return json::parse(reply->body);
+  } catch (const json::exception& error) {
+    return Error{error.what()};
+  }
+}
+
+Result<std::string> runtime_manifest_url(const nlohmann::json& index, const std::string& platform) {
+  const json* releases = member(member(&index, platform), java_runtime_component);
+  const json* first = releases != nullptr && releases->is_array() && !releases->empty()
+                          ? &releases->front()
+                          : nullptr;
+  const std::optional<std::string> url = text(member(member(first, "manifest"), "url"));
+  if (!url) return fail("Java runtime manifest not found");
+  return *url;
+}
+
+Result<RuntimePlan> runtime_plan(const nlohmann::json& manifest,
+                                 const std::filesystem::path& runtime_dir) {
+  const json* files = member(&manifest, "files");
+  if (files == nullptr || !files->is_object()) return fail("bad Java runtime manifest");
+  RuntimePlan plan;
+  for (const auto& [key, entry] : files->items()) {
+    if (Status added = add_entry(plan, key, entry, runtime_dir); !added) {
+      return Error{added.error()};
+    }
+  }
+  return plan;
+}
+
+Status download_java_runtime(InstallProgress& progress, const JavaRuntimeContext& context) {
+  progress.set_stage("Java runtime download");
+  const net::HttpAgent& agent =
+      context.fetch.agent != nullptr ? *context.fetch.agent : net::http_agent();
+  const Result<json> index = http_get_json(context.index_url, agent);
+  if (!index) return Error{index.error()};
+  const Result<std::string> manifest_url = runtime_manifest_url(*index, context.platform);
+  if (!manifest_url) return Error{manifest_url.error()};
+  const Result<json> manifest = http_get_json(*manifest_url, agent);
+  if (!manifest) return Error{manifest.error()};
+  Result<RuntimePlan> plan = runtime_plan(*manifest, context.runtime_dir);
+  if (!plan) return Error{plan.error()};
+
+  create_folders(plan->folders);
+  if (Status placed = place_files(std::move(plan->files), progress, context.fetch); !placed) {
+    return placed;
+  }
+  // `bin/java` alone in the last batch: a runtime cut short is never taken as complete.
+  if (plan->java) {
+    Status placed = place_files({std::move(*plan->java)}, progress, context.fetch);
+    if (!placed) return placed;
+  }
+  std::error_code error;
+  if (!fs::is_regular_file(javaw_path(context.runtime_dir), error)) {
+    return fail("Java runtime did not install");
+  }
+  return {};
+}
+
+}  // namespace velka

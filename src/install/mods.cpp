@@ -1,0 +1,148 @@
+#include "install/mods.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "platform/file_replace.h"
+#include "util/file_io.h"
+#include "util/safe_paths.h"
+
+namespace velka {
+namespace {
+
+namespace fs = std::filesystem;
+
+Status check_file_names(std::span<const ModEntry> table) {
+  for (const auto& entry : table) {
+    if (!is_plain_file_name(entry.file)) {
+      return fail("mod file name {} would leave the mods folder", entry.file);
+    }
+  }
+  return {};
+}
+
+// Removes a file or symbolic link; a directory of the same name stays. Errors are ignored.
+void remove_file_entry(const fs::path& path) {
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(path, error);
+  if (error || !fs::exists(status) || fs::is_directory(status)) return;
+  fs::remove(path, error);
+}
+
+void remove_unselected(const std::vector<ModEntry>& selected, const ModsContext& context) {
+  for (const auto& entry : context.table) {
+    const bool is_selected = std::ranges::any_of(
+        selected, [&](const ModEntry& chosen) { return chosen.slug == entry.slug; });
+    if (!is_selected) remove_file_entry(context.mods_dir / entry.file);
+  }
+}
+
+std::vector<DownloadItem> download_items(const std::vector<ModEntry>& selected,
+                                         const fs::path& mods_dir) {
+  std::vector<DownloadItem> items;
+  items.reserve(selected.size());
+  for (const auto& entry : selected) {
+    items.push_back({.size = entry.size,
+                     .path = mods_dir / entry.file,
+                     .sha1 = entry.sha1,
+                     .copy_from = std::nullopt,
+                     .url = entry.url});
+  }
+  return items;
+}
+
+bool is_jar_with_prefix(std::string_view name, std::string_view prefix) {
+  return name.starts_with(prefix) && name.ends_with(".jar");
+}
+
+// Whether a name in mods/ is an older version of a companion mod or of an aliased table
+// mod. The name's raw bytes are compared: every prefix, suffix and current name is valid
+// UTF-8, so a lossy conversion of the name would not change any outcome.
+bool is_stale_version(std::string_view name, std::span<const ModEntry> table) {
+  if (name.size() < 4) return false;
+  for (const auto& jar : embedded_jars()) {
+    if (is_jar_with_prefix(name, jar.prefix)) return name != jar.name;
+  }
+  for (const auto& alias : mod_aliases()) {
+    if (!is_jar_with_prefix(name, alias.prefix)) continue;
+    const auto current = std::ranges::find(table, alias.slug, &ModEntry::slug);
+    if (current != table.end() && name != current->file) return true;
+  }
+  return false;
+}
+
+void prune_stale_versions(const ModsContext& context) {
+  std::error_code error;
+  fs::directory_iterator entries(context.mods_dir, error);
+  if (error) return;
+  std::vector<fs::path> stale;
+  for (; entries != fs::directory_iterator(); entries.increment(error)) {
+    if (error) break;
+    const fs::path& path = entries->path();
+    if (is_stale_version(path.filename().native(), context.table)) stale.push_back(path);
+  }
+  for (const auto& path : stale) remove_file_entry(path);
+}
+
+// The rename-into-place writer names the step that failed; here every failure is a write.
+Status write_companion(const fs::path& path, std::span<const unsigned char> content) {
+  const std::string_view bytes(reinterpret_cast<const char*>(content.data()), content.size());
+  Status written = platform::replace_file_contents(path, bytes);
+  if (written) return written;
+  const std::string create_prefix = "create " + path.string() + ": ";
+  if (written.error().starts_with(create_prefix)) {
+    return fail("write {}: {}", path.string(), written.error().substr(create_prefix.size()));
+  }
+  return written;
+}
+
+Status write_companions(const fs::path& mods_dir) {
+  for (const auto& jar : embedded_jars()) {
+    const fs::path path = mods_dir / jar.name;
+    if (file_equals_bytes(path, jar.content)) continue;
+    if (Status written = write_companion(path, jar.content); !written) return written;
+  }
+  return {};
+}
+
+}  // namespace
+
+Status install_mods(const Config& config, InstallProgress& progress, bool deep,
+                    const ModsContext& context) {
+  if (Status names = check_file_names(context.table); !names) return names;
+  std::error_code error;
+  fs::create_directories(context.mods_dir, error);
+  if (error) return Error{error.message()};
+  const std::vector<ModEntry> selected = selected_mods(config, context.table);
+  remove_unselected(selected, context);
+  if (Status fetched =
+          fetch_all(download_items(selected, context.mods_dir), progress, deep, context.fetch);
+      !fetched) {
+    return fetched;
+  }
+  prune_stale_versions(context);
+  return write_companions(context.mods_dir);
+}
+
+bool file_equals_bytes(const std::filesystem::path& path, std::span<const unsigned char> bytes) {
+  std::error_code error;
+  if (fs::is_symlink(fs::symlink_status(path, error))) return false;
+  if (!fs::is_regular_file(fs::status(path, error)) || error) return false;
+  const std::uintmax_t length = fs::file_size(path, error);
+  if (error || length != bytes.size()) return false;
+  const auto contents = read_whole_file(path);
+  return contents && std::ranges::equal(*contents, bytes, [](char a, unsigned char b) {
+           return static_cast<unsigned char>(a) == b;
+         });
+}
+
+bool embedded_jars_present(const std::filesystem::path& mods_dir) {
+  return std::ranges::all_of(embedded_jars(), [&](const EmbeddedJar& jar) {
+    return file_equals_bytes(mods_dir / jar.name, jar.content);
+  });
+}
+
+}  // namespace velka

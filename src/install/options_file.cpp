@@ -1,0 +1,50 @@
+#include "install/options_file.h"
+
+#include <algorithm>
+
+#include "install/options_lines.h"
+#include "platform/file_replace.h"
+#include "util/file_io.h"
+#include "util/unicode.h"
+
+namespace velka {
+namespace {
+
+std::vector<std::string> non_blank_lines(std::string_view text) {
+  std::vector<std::string> lines;
+  for (const auto line : split_option_lines(text)) {
+    if (!trim_unicode_whitespace(line).empty()) lines.emplace_back(line);
+  }
+  return lines;
+}
+
+void set_line(std::vector<std::string>& lines, const std::string& key, const std::string& value) {
+  std::string line = key + ":" + value;
+  const auto existing = std::ranges::find_if(
+      lines, [&](const std::string& candidate) { return line_has_key(candidate, key); });
+  if (existing == lines.end()) {
+    lines.push_back(std::move(line));
+  } else {
+    *existing = std::move(line);
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> get_game_option(const std::filesystem::path& options_txt,
+                                           std::string_view key) {
+  const auto text = read_whole_file(options_txt);
+  if (!text) return std::nullopt;
+  for (const auto line : split_option_lines(*text)) {
+    if (line_has_key(line, key)) return trimmed(line.substr(key.size() + 1));
+  }
+  return std::nullopt;
+}
+
+void set_game_options(const std::filesystem::path& options_txt, const GameOptionPairs& pairs) {
+  auto lines = non_blank_lines(read_whole_file(options_txt).value_or(""));
+  for (const auto& [key, value] : pairs) set_line(lines, key, value);
+  (void)platform::replace_file_contents(options_txt, join_option_lines(lines, "\n"));
+}
+
+}  // namespace velka

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace velka {
+
+// Key and value pairs to set in the game's options.txt, applied in order.
+using GameOptionPairs = std::vector<std::pair<std::string, std::string>>;
+
+// The value of the first line for `key`, white space trimmed from both ends; none when the
+// file cannot be read or has no such line.
+std::optional<std::string> get_game_option(const std::filesystem::path& options_txt,
+                                           std::string_view key);
+
+// Replaces the first line of each key, or appends one, and drops blank lines; every line
+// then ends in "\n". A missing or unreadable file counts as empty; write errors are ignored.
+void set_game_options(const std::filesystem::path& options_txt, const GameOptionPairs& pairs);
+
+}  // namespace velka

@@ -1,0 +1,114 @@
+#include "install/options_import.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "install/fetcher.h"
+#include "install/options_lines.h"
+#include "install/resource_pack.h"
+#include "platform/file_replace.h"
+#include "util/file_io.h"
+#include "util/safe_paths.h"
+
+namespace velka {
+namespace {
+
+constexpr std::uintmax_t pack_size_limit = 64ull * 1024 * 1024;
+
+// What the first run writes when the official options cannot be read.
+const std::vector<std::string> default_option_lines = {
+    "renderDistance:6",    "simulationDistance:5", "maxFps:144",
+    "entityShadows:false", "cutoutLeaves:false",   R"(resourcePacks:["vanilla"])",
+};
+
+struct ImportFolders {
+  std::filesystem::path official;
+  const DataLayout& layout;
+};
+
+bool has_entry(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+bool is_launcher_pack_name(std::string_view name) {
+  std::string lower(name.substr(0, 9));
+  std::ranges::transform(lower, lower.begin(), [](unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
+  });
+  return lower == "zazavidez";
+}
+
+bool is_importable_source(const std::filesystem::path& source) {
+  std::error_code error;
+  return is_present(source, std::nullopt) &&
+         std::filesystem::file_size(source, error) < pack_size_limit;
+}
+
+// Whether the official pack `name` is now in the data folder's packs folder.
+bool import_pack(const ImportFolders& folders, std::string_view name) {
+  if (is_launcher_pack_name(name) || !is_plain_file_name(name)) return false;
+  const auto source = folders.official / "resourcepacks" / name;
+  if (!is_importable_source(source)) return false;
+  const auto destination = folders.layout.resourcepacks_dir() / name;
+  return has_entry(destination) ||
+         copy_local_source(source, destination, std::nullopt, std::nullopt).ok();
+}
+
+std::string imported_packs_line(const ImportFolders& folders, std::string_view line) {
+  std::vector<std::string> packs = {"vanilla"};
+  for (const auto& pack : parse_resource_packs(line)) {
+    const std::string_view id = pack;
+    if (id.starts_with("file/") && import_pack(folders, id.substr(5))) packs.push_back(pack);
+  }
+  return format_resource_packs_line(packs);
+}
+
+std::vector<std::string> imported_option_lines(const ImportFolders& folders,
+                                               std::string_view official_text) {
+  std::vector<std::string> lines;
+  for (const auto line : split_option_lines(official_text)) {
+    if (line_has_key(line, "fullscreen") || line_has_key(line, "lastServer")) continue;
+    lines.push_back(line_has_key(line, "resourcePacks") ? imported_packs_line(folders, line)
+                                                        : std::string(line));
+  }
+  return lines;
+}
+
+void import_options_file(const ImportFolders& folders) {
+  const auto official_text = read_whole_file(folders.official / "options.txt");
+  const auto lines =
+      official_text ? imported_option_lines(folders, *official_text) : default_option_lines;
+  (void)platform::replace_file_contents(folders.layout.options_txt_path(),
+                                        join_option_lines(lines, "\r\n"));
+}
+
+void import_server_list(const ImportFolders& folders) {
+  const auto destination = folders.layout.root() / "servers.dat";
+  if (has_entry(destination)) return;
+  std::error_code ignored;
+  std::filesystem::copy_file(folders.official / "servers.dat", destination, ignored);
+}
+
+}  // namespace
+
+void import_game_options(const DataLayout& layout,
+                         const std::optional<std::filesystem::path>& official_launcher_dir) {
+  std::error_code error;
+  if (!official_launcher_dir || !std::filesystem::is_directory(*official_launcher_dir, error)) {
+    return;
+  }
+  const ImportFolders folders{*official_launcher_dir, layout};
+  if (!has_entry(layout.options_txt_path())) import_options_file(folders);
+  import_server_list(folders);
+}
+
+void import_game_options_before_first_write(
+    const DataLayout& layout, const std::optional<std::filesystem::path>& official_launcher_dir) {
+  if (!has_entry(layout.options_txt_path())) import_game_options(layout, official_launcher_dir);
+}
+
+}  // namespace velka

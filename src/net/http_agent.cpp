@@ -1,0 +1,116 @@
+#include "net/http_agent.h"
+
+#include <curl/curl.h>
+#include <fmt/format.h>
+
+#include <exception>
+#include <string_view>
+
+#include "net/curl_exchange.h"
+#include "net/redirect.h"
+
+namespace velka::net {
+namespace {
+
+void initialise_curl_once() {
+  static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
+  (void)initialised;
+}
+
+// application/x-www-form-urlencoded, as browsers send forms: space as '+', every byte
+// but letters, digits and "*-._" as %XX.
+std::string form_encode(std::string_view text) {
+  std::string encoded;
+  for (const char c : text) {
+    const bool letter_or_digit =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (letter_or_digit || c == '*' || c == '-' || c == '.' || c == '_') {
+      encoded += c;
+    } else if (c == ' ') {
+      encoded += '+';
+    } else {
+      encoded += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+    }
+  }
+  return encoded;
+}
+
+std::string form_body(const std::vector<FormField>& fields) {
+  std::string body;
+  for (const FormField& field : fields) {
+    if (!body.empty()) body += '&';
+    body += form_encode(field.name) + '=' + form_encode(field.value);
+  }
+  return body;
+}
+
+HttpError no_reply(std::string message) {
+  return HttpError{std::move(message), 0, {}};
+}
+
+HttpError status_error(const std::string& url, int redirects, const std::string& first_url,
+                       Exchange exchange) {
+  std::string message = fmt::format("{}: status code {}", url, exchange.status);
+  if (redirects > 0) message += fmt::format(" (redirected from {})", first_url);
+  return HttpError{std::move(message), exchange.status, std::move(exchange.body)};
+}
+
+}  // namespace
+
+HttpAgent::HttpAgent(HttpAgentOptions options) : options_(options) {
+  initialise_curl_once();
+}
+
+HttpResult HttpAgent::get(std::string url, HttpHeaders headers) const {
+  return send(HttpRequest{std::move(url), std::move(headers), std::nullopt}, nullptr);
+}
+
+HttpResult HttpAgent::get_streamed(std::string url, const BodySink& sink,
+                                   HttpHeaders headers) const {
+  return send(HttpRequest{std::move(url), std::move(headers), std::nullopt}, &sink);
+}
+
+HttpResult HttpAgent::post_form(std::string url, const std::vector<FormField>& fields,
+                                HttpHeaders headers) const {
+  headers.push_back({"Content-Type", "application/x-www-form-urlencoded"});
+  return send(HttpRequest{std::move(url), std::move(headers), form_body(fields)}, nullptr);
+}
+
+HttpResult HttpAgent::post_json(std::string url, std::string json, HttpHeaders headers) const {
+  headers.push_back({"Content-Type", "application/json"});
+  return send(HttpRequest{std::move(url), std::move(headers), std::move(json)}, nullptr);
+}
+
+HttpResult HttpAgent::send(HttpRequest request, const BodySink* sink) const noexcept {
+  try {
+    return follow_redirects(std::move(request), sink);
+  } catch (const std::exception& error) {
+    return no_reply(error.what());
+  }
+}
+
+HttpResult HttpAgent::follow_redirects(HttpRequest request, const BodySink* sink) const {
+  const std::string first_url = request.url;
+  for (int redirects = 0;; ++redirects) {
+    auto exchange = exchange_once(request, options_, sink);
+    if (!exchange) return no_reply(exchange.error());
+    if (is_redirect_status(exchange->status) && exchange->redirect_target) {
+      auto next = redirected_request(std::move(request), exchange->status,
+                                     *exchange->redirect_target, redirects);
+      if (!next) return no_reply(next.error());
+      request = std::move(*next);
+      continue;
+    }
+    if (exchange->status >= 400) {
+      return status_error(request.url, redirects, first_url, std::move(*exchange));
+    }
+    return HttpReply{exchange->status, std::move(request.url), std::move(exchange->body)};
+  }
+}
+
+const HttpAgent& http_agent() {
+  static const HttpAgent agent;
+  return agent;
+}
+
+}  // namespace velka::net

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "net/http_types.h"
+#include "util/result.h"
+
+namespace velka::net {
+
+inline constexpr char user_agent[] = "VelkaClient/1.0 (Minecraft launcher)";
+
+struct HttpAgentOptions {
+  std::chrono::milliseconds connect_timeout = std::chrono::seconds(15);
+  // A reply that stays silent this long fails; a slow but steady one never does.
+  std::chrono::seconds read_silence = std::chrono::seconds(90);
+};
+
+// Takes each piece of a reply body as it arrives; an error stops the transfer and
+// becomes the request's error text.
+using BodySink = std::function<Status(std::string_view piece)>;
+
+struct FormField {
+  std::string name;
+  std::string value;
+};
+
+// Every HTTP request of the launcher: one identification, time-outs, no proxy whatever
+// the environment says, redirects followed by hand (see `redirected_request`), TLS checked
+// against the system's certificate authorities. Each thread keeps its own connections
+// open between requests. Safe to use from any number of threads; never throws.
+class HttpAgent {
+ public:
+  explicit HttpAgent(HttpAgentOptions options = {});
+
+  HttpResult get(std::string url, HttpHeaders headers = {}) const;
+  // The body goes to `sink` instead of the reply; an error status's body stays in the error.
+  HttpResult get_streamed(std::string url, const BodySink& sink, HttpHeaders headers = {}) const;
+  HttpResult post_form(std::string url, const std::vector<FormField>& fields,
+                       HttpHeaders headers = {}) const;
+  HttpResult post_json(std::string url, std::string json, HttpHeaders headers = {}) const;
+
+ private:
+  HttpResult send(HttpRequest request, const BodySink* sink) const noexcept;
+  HttpResult follow_redirects(HttpRequest request, const BodySink* sink) const;
+
+  HttpAgentOptions options_;
+};
+
+// The agent of this process, built by the first caller from any thread.
+const HttpAgent& http_agent();
+
+}  // namespace velka::net

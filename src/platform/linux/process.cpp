@@ -1,0 +1,174 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+extern char** environ;
+
+namespace velka::platform {
+namespace {
+
+std::string os_error_text(int code) {
+  return std::error_code(code, std::generic_category()).message();
+}
+
+// The standard streams, the working folder and the closing of every other descriptor, as
+// the child applies them between fork and exec.
+class FileActions {
+ public:
+  FileActions() { ::posix_spawn_file_actions_init(&actions_); }
+  ~FileActions() { ::posix_spawn_file_actions_destroy(&actions_); }
+  FileActions(const FileActions&) = delete;
+  FileActions& operator=(const FileActions&) = delete;
+
+  int null_device(int target, int flags) {
+    return ::posix_spawn_file_actions_addopen(&actions_, target, "/dev/null", flags, 0);
+  }
+  int output(int target, const OutputFile* file) {
+    if (file == nullptr) return null_device(target, O_WRONLY);
+    return ::posix_spawn_file_actions_adddup2(&actions_, file->descriptor(), target);
+  }
+  int change_folder(const std::filesystem::path& folder) {
+    return ::posix_spawn_file_actions_addchdir_np(&actions_, folder.c_str());
+  }
+  // Covers descriptors that another thread opened without O_CLOEXEC.
+  int close_the_rest() { return ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3); }
+
+  const posix_spawn_file_actions_t* get() const { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+};
+
+// The launcher ignores SIGPIPE, and an ignored signal would stay ignored across exec.
+class SpawnAttributes {
+ public:
+  SpawnAttributes() { ::posix_spawnattr_init(&attributes_); }
+  ~SpawnAttributes() { ::posix_spawnattr_destroy(&attributes_); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+
+  int default_signals() {
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    if (const int error = ::posix_spawnattr_setsigdefault(&attributes_, &defaults)) return error;
+    if (const int error = ::posix_spawnattr_setsigmask(&attributes_, &unblocked)) return error;
+    return ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  }
+
+  const posix_spawnattr_t* get() const { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+};
+
+int prepare(const SpawnRequest& request, FileActions& actions, SpawnAttributes& attributes) {
+  if (const int error = actions.null_device(STDIN_FILENO, O_RDONLY)) return error;
+  if (const int error = actions.output(STDOUT_FILENO, request.stdout_file)) return error;
+  if (const int error = actions.output(STDERR_FILENO, request.stderr_file)) return error;
+  if (request.working_dir) {
+    if (const int error = actions.change_folder(*request.working_dir)) return error;
+  }
+  if (const int error = actions.close_the_rest()) return error;
+  return attributes.default_signals();
+}
+
+std::vector<char*> argument_vector(const std::string& program,
+                                   const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 2);
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
+ExitStatus decode(int status) {
+  if (WIFSIGNALED(status)) return ExitStatus{.exit_code = -1, .signal = WTERMSIG(status)};
+  return ExitStatus{.exit_code = WEXITSTATUS(status), .signal = 0};
+}
+
+}  // namespace
+
+Result<OutputFile> OutputFile::create(const std::filesystem::path& path) {
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (descriptor < 0) return Error{os_error_text(errno)};
+  return OutputFile(descriptor);
+}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)) {}
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+  if (this != &other) {
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = std::exchange(other.descriptor_, -1);
+  }
+  return *this;
+}
+
+OutputFile::~OutputFile() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)), exit_status_(std::exchange(other.exit_status_, {})) {}
+
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
+  pid_ = std::exchange(other.pid_, -1);
+  exit_status_ = std::exchange(other.exit_status_, {});
+  return *this;
+}
+
+Result<ExitStatus> ChildProcess::wait() {
+  if (exit_status_) return *exit_status_;
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0) {
+    if (errno != EINTR) return Error{os_error_text(errno)};
+  }
+  exit_status_ = decode(status);
+  return *exit_status_;
+}
+
+Result<std::optional<ExitStatus>> ChildProcess::try_wait() {
+  if (exit_status_) return exit_status_;
+  int status = 0;
+  const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
+  if (ended < 0) return Error{os_error_text(errno)};
+  if (ended == 0) return std::optional<ExitStatus>();
+  exit_status_ = decode(status);
+  return exit_status_;
+}
+
+// Until it has been waited for, the child's id cannot be reused, so the signal cannot reach
+// another process.
+Status ChildProcess::terminate() {
+  if (exit_status_ || pid_ < 0) return {};
+  if (::kill(pid_, SIGKILL) != 0) return Error{os_error_text(errno)};
+  return {};
+}
+
+Result<ChildProcess> spawn_process(const SpawnRequest& request) {
+  FileActions actions;
+  SpawnAttributes attributes;
+  if (const int error = prepare(request, actions, attributes)) return Error{os_error_text(error)};
+  const std::string program = request.program.string();
+  std::vector<char*> argv = argument_vector(program, request.args);
+  pid_t pid = -1;
+  const int error =
+      ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), environ);
+  if (error != 0) return Error{os_error_text(error)};
+  return ChildProcess(pid);
+}
+
+}  // namespace velka::platform

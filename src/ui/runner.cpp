@@ -1,0 +1,272 @@
+#include "ui/runner.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include <utility>
+#include <vector>
+
+#include "ui/font_atlas.h"
+#include "ui/runner_gl.h"
+#include "ui/runner_schedule.h"
+#include "ui/runner_waker.h"
+#include "ui/runner_window.h"
+#include "ui/runner_zoom.h"
+
+namespace velka::ui {
+namespace {
+
+// The ImGui key that the SDL backend maps this scancode to, if any.
+std::optional<ImGuiKey> key_for_scancode(const ImGuiIO& io, SDL_Scancode scancode) {
+  for (ImGuiKey key = 0; key < ImGuiKey_COUNT; ++key) {
+    if (io.KeyMap[key] == scancode) return key;
+  }
+  return std::nullopt;
+}
+
+WindowPixels window_pixels(SDL_Window* window) {
+  WindowPixels pixels;
+  SDL_GetWindowSize(window, &pixels.window_width, &pixels.window_height);
+  SDL_GL_GetDrawableSize(window, &pixels.drawable_width, &pixels.drawable_height);
+  pixels.minimized = (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0;
+  return pixels;
+}
+
+// Once the glyphs are on the GPU the atlas's own copy of the pixels (up to 64 MB at a
+// large zoom) is not needed.
+void drop_atlas_pixels() {
+  ImGui::GetIO().Fonts->ClearTexData();
+}
+
+void upload_font_texture() {
+  ImGui_ImplOpenGL3_DestroyFontsTexture();
+  ImGui_ImplOpenGL3_CreateFontsTexture();
+  drop_atlas_pixels();
+}
+
+class Runner final : public UiContext {
+ public:
+  Runner(SDL_Window* window, std::shared_ptr<WakeChannel> wake_channel)
+      : window_(window), wake_channel_(std::move(wake_channel)), fonts_(*ImGui::GetIO().Fonts) {
+    // The renderer's shaders, and the font texture from the atlas just baked.
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    drop_atlas_pixels();
+  }
+  ~Runner() override { wake_channel_->close(); }
+  Runner(const Runner&) = delete;
+  Runner& operator=(const Runner&) = delete;
+
+  void run(App& app) {
+    while (!close_wanted_) {
+      wait_for_frame();
+      update_fonts();
+      run_frame(app);
+    }
+  }
+
+  void request_repaint() override { schedule_.request_repaint_at(FrameClock::now()); }
+  void request_repaint_after(std::chrono::milliseconds delay) override {
+    schedule_.request_repaint_at(FrameClock::now() + delay);
+  }
+  Waker waker() const override { return Waker(wake_channel_); }
+  void send(ViewportCommand command) override;
+  bool minimized() const override {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+  }
+  std::optional<bool> focused() const override { return focused_; }
+  float zoom() const override { return zoom_; }
+  void set_zoom(float zoom) override;
+  void set_fonts(FontDefinitions definitions) override {
+    fonts_.set_definitions(std::move(definitions));
+  }
+  ImFont* font(FontFamily family, float size) override { return fonts_.font(family, size); }
+  Texture load_texture(const RgbaImage& premultiplied, TextureFilter filter) override {
+    return textures_.load(premultiplied, filter);
+  }
+  std::span<const KeyEvent> key_events() const override { return key_events_; }
+  std::optional<RgbaImage> take_screenshot() override {
+    return std::exchange(screenshot_, std::nullopt);
+  }
+
+ private:
+  void wait_for_frame();
+  void handle_event(const SDL_Event& event);
+  void handle_window_event(const SDL_WindowEvent& event);
+  void record_key(const SDL_KeyboardEvent& event);
+  void update_fonts();
+  void run_frame(App& app);
+  void begin_imgui_frame();
+  void render(const App& app);
+  void capture_screenshot(int width, int height);
+  void show_after_first_frame();
+
+  SDL_Window* window_;
+  std::shared_ptr<WakeChannel> wake_channel_;
+  FontAtlas fonts_;
+  TextureStore textures_;
+  FrameSchedule schedule_;
+  float zoom_ = 1.0f;
+  std::vector<KeyEvent> key_events_;
+  std::optional<bool> focused_;
+  std::optional<RgbaImage> screenshot_;
+  bool screenshot_wanted_ = false;
+  bool close_wanted_ = false;
+  bool hidden_by_app_ = false;
+  bool first_frame_drawn_ = false;
+};
+
+void Runner::send(ViewportCommand command) {
+  switch (command) {
+    case ViewportCommand::close:
+      close_wanted_ = true;
+      break;
+    case ViewportCommand::focus:
+      SDL_RaiseWindow(window_);
+      break;
+    case ViewportCommand::hide:
+      hidden_by_app_ = true;
+      SDL_HideWindow(window_);
+      break;
+    case ViewportCommand::show:
+      hidden_by_app_ = false;
+      SDL_ShowWindow(window_);
+      break;
+    case ViewportCommand::screenshot:
+      screenshot_wanted_ = true;
+      break;
+  }
+}
+
+void Runner::set_zoom(float zoom) {
+  const float accepted = accepted_zoom(zoom, zoom_);
+  if (accepted == zoom_) return;
+  zoom_ = accepted;
+  request_repaint();
+}
+
+// Blocks until a frame is due: at the earliest repaint requested, or on any event, and
+// never sooner than the frame-rate cap allows. Events that arrive meanwhile are handled.
+void Runner::wait_for_frame() {
+  for (;;) {
+    const auto due = next_frame_due(schedule_);
+    const auto now = FrameClock::now();
+    if (due && *due <= now) return;
+    SDL_Event event;
+    const int got = due ? SDL_WaitEventTimeout(&event, wait_timeout_ms(now, *due))
+                        : SDL_WaitEvent(&event);
+    if (got == 0) continue;
+    do {
+      handle_event(event);
+    } while (SDL_PollEvent(&event) != 0);
+  }
+}
+
+void Runner::handle_event(const SDL_Event& event) {
+  schedule_.input_pending = true;
+  ImGui_ImplSDL2_ProcessEvent(&event);
+  if (event.type == SDL_QUIT) close_wanted_ = true;
+  if (event.type == SDL_WINDOWEVENT) handle_window_event(event.window);
+  if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) record_key(event.key);
+  if (event.type == wake_channel_->event_type) {
+    if (const auto command = wake_command(event.user.code)) send(*command);
+  }
+}
+
+void Runner::handle_window_event(const SDL_WindowEvent& event) {
+  if (event.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
+  if (event.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
+  if (event.event == SDL_WINDOWEVENT_CLOSE) close_wanted_ = true;
+}
+
+void Runner::record_key(const SDL_KeyboardEvent& event) {
+  const auto key = key_for_scancode(ImGui::GetIO(), event.keysym.scancode);
+  if (!key) return;
+  key_events_.push_back({*key, event.type == SDL_KEYDOWN, event.repeat != 0});
+}
+
+void Runner::update_fonts() {
+  if (!fonts_.outdated(zoom_)) return;
+  fonts_.rebuild(zoom_);
+  upload_font_texture();
+}
+
+void Runner::run_frame(App& app) {
+  const bool after_input = schedule_.input_pending;
+  schedule_.frame_started(FrameClock::now());
+  begin_imgui_frame();
+  app.update(*this);
+  ImGui::Render();
+  render(app);
+  key_events_.clear();
+  // ImGui sees a click's press and release only in separate frames, and hover states
+  // settle a frame after the input that changed them.
+  if (after_input) request_repaint();
+  // A font asked for in this frame, new definitions or a new zoom: bake before the next.
+  if (fonts_.outdated(zoom_)) request_repaint();
+}
+
+// ImGui lays out in logical units: the window's size and the pointer divided by the zoom,
+// the framebuffer scale multiplied by it.
+void Runner::begin_imgui_frame() {
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGuiIO& io = ImGui::GetIO();
+  const LogicalDisplay display = logical_display(window_pixels(window_), zoom_);
+  io.DisplaySize = display.size;
+  io.DisplayFramebufferScale = display.framebuffer_scale;
+  io.MousePos = logical_mouse(io.MousePos, zoom_);
+  ImGui::NewFrame();
+}
+
+void Runner::render(const App& app) {
+  int width = 0;
+  int height = 0;
+  SDL_GL_GetDrawableSize(window_, &width, &height);
+  clear_framebuffer(width, height, app.clear_color());
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  if (screenshot_wanted_) capture_screenshot(width, height);
+  SDL_GL_SwapWindow(window_);
+  show_after_first_frame();
+}
+
+void Runner::capture_screenshot(int width, int height) {
+  screenshot_ = read_back_buffer(width, height);
+  screenshot_wanted_ = false;
+  // The application takes it in its next frame.
+  request_repaint();
+}
+
+// The window opens hidden, so the screen never shows it before its first picture.
+void Runner::show_after_first_frame() {
+  if (first_frame_drawn_) return;
+  first_frame_drawn_ = true;
+  if (!hidden_by_app_) SDL_ShowWindow(window_);
+}
+
+void run_app(Runner& runner, const AppCreator& create_app) {
+  const std::unique_ptr<App> app = create_app(runner);
+  if (!app) return;
+  runner.run(*app);
+  app->on_exit();
+}
+
+}  // namespace
+
+Status run_window(const WindowOptions& options, const AppCreator& create_app) {
+  const SdlSession sdl;
+  if (!sdl.status()) return sdl.status();
+  const auto window = open_gl_window(options);
+  if (!window) return Error{window.error()};
+  const ImGuiBackends imgui(**window);
+  if (!imgui.status()) return imgui.status();
+  const Uint32 wake_event_type = SDL_RegisterEvents(1);
+  if (wake_event_type == static_cast<Uint32>(-1)) {
+    return fail("could not open the window: no SDL event type is left");
+  }
+  Runner runner((*window)->window(), std::make_shared<WakeChannel>(wake_event_type));
+  run_app(runner, create_app);
+  return {};
+}
+
+}  // namespace velka::ui

@@ -1,0 +1,90 @@
+#include "ui/runner_gl.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace velka::ui {
+namespace {
+
+bool fits_a_texture(const RgbaImage& image) {
+  GLint max_size = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
+  const auto limit = static_cast<std::uint32_t>(max_size);
+  return image.width > 0 && image.height > 0 && image.width <= limit && image.height <= limit &&
+         image.pixels.size() == std::size_t{image.width} * image.height * 4;
+}
+
+GLint gl_filter(TextureFilter filter) {
+  return filter == TextureFilter::nearest ? GL_NEAREST : GL_LINEAR;
+}
+
+ImTextureID texture_id(GLuint name) {
+  return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(name));
+}
+
+void use_premultiplied_blending(const ImDrawList* /*list*/, const ImDrawCmd* /*command*/) {
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+}  // namespace
+
+TextureStore::~TextureStore() {
+  if (!names_.empty()) glDeleteTextures(static_cast<GLsizei>(names_.size()), names_.data());
+}
+
+Texture TextureStore::load(const RgbaImage& premultiplied, TextureFilter filter) {
+  if (!fits_a_texture(premultiplied)) return {};
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, gl_filter(filter));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, gl_filter(filter));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(premultiplied.width),
+               static_cast<GLsizei>(premultiplied.height), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               premultiplied.pixels.data());
+  names_.push_back(name);
+  return {texture_id(name), static_cast<int>(premultiplied.width),
+          static_cast<int>(premultiplied.height)};
+}
+
+void clear_framebuffer(int width, int height, const std::array<float, 4>& color) {
+  glViewport(0, 0, width, height);
+  glClearColor(color[0], color[1], color[2], color[3]);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+RgbaImage read_back_buffer(int width, int height) {
+  std::vector<std::uint8_t> pixels(std::size_t(std::max(width, 0)) * std::max(height, 0) * 4);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return window_picture(std::move(pixels), width, height);
+}
+
+RgbaImage window_picture(std::vector<std::uint8_t> bottom_up_rgba, int width, int height) {
+  const std::size_t row_bytes = std::size_t(std::max(width, 0)) * 4;
+  const std::size_t rows = std::size_t(std::max(height, 0));
+  auto& pixels = bottom_up_rgba;
+  for (std::size_t top = 0; top < rows / 2; ++top) {
+    const auto top_row = pixels.begin() + top * row_bytes;
+    std::swap_ranges(top_row, top_row + row_bytes, pixels.begin() + (rows - 1 - top) * row_bytes);
+  }
+  for (std::size_t alpha = 3; alpha < pixels.size(); alpha += 4) pixels[alpha] = 255;
+  return {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+          std::move(pixels)};
+}
+
+void draw_texture(ImDrawList& list, const Texture& texture, ImVec2 min, ImVec2 max,
+                  ImVec2 uv_min, ImVec2 uv_max, ImU32 premultiplied_tint) {
+  if (texture.id == nullptr) return;
+  list.AddCallback(use_premultiplied_blending, nullptr);
+  list.AddImage(texture.id, min, max, uv_min, uv_max, premultiplied_tint);
+  list.AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+}
+
+}  // namespace velka::ui

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "ui/runner.h"
+#include "util/png.h"
+
+namespace velka::ui {
+
+// The application's textures; all deleted with the store, while the context is current.
+class TextureStore {
+ public:
+  TextureStore() = default;
+  ~TextureStore();
+  TextureStore(const TextureStore&) = delete;
+  TextureStore& operator=(const TextureStore&) = delete;
+
+  Texture load(const RgbaImage& premultiplied, TextureFilter filter);
+
+ private:
+  std::vector<unsigned int> names_;
+};
+
+void clear_framebuffer(int width, int height, const std::array<float, 4>& color);
+
+// The back buffer as the window shows it: rows top first, opaque.
+RgbaImage read_back_buffer(int width, int height);
+
+// OpenGL's rows run bottom first, and the framebuffer's alpha is not what the screen
+// shows: the window is opaque.
+RgbaImage window_picture(std::vector<std::uint8_t> bottom_up_rgba, int width, int height);
+
+}  // namespace velka::ui

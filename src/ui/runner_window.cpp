@@ -1,0 +1,169 @@
+#include "ui/runner_window.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+#endif
+
+namespace velka::ui {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// Mesa unloads its driver when SDL closes the display, before the leak check at exit; the
+// checker can then neither name the driver's allocations, so the suppressions for Mesa do
+// not match, nor see the driver's own pointers to them. Sanitizer builds keep it mapped.
+void keep_gl_driver_loaded() {
+  std::vector<std::string> drivers;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* found) {
+        if (std::string_view(info->dlpi_name).ends_with("_dri.so")) {
+          static_cast<std::vector<std::string>*>(found)->emplace_back(info->dlpi_name);
+        }
+        return 0;
+      },
+      &drivers);
+  for (const std::string& driver : drivers) {
+    dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  }
+}
+#else
+void keep_gl_driver_loaded() {}
+#endif
+
+Error sdl_failure() {
+  return fail("could not open the window: {}", SDL_GetError());
+}
+
+struct GlVersion {
+  int major;
+  int minor;
+  int profile;  // 0: whatever the driver gives
+  const char* glsl_version;
+};
+
+constexpr GlVersion core_profile{3, 2, SDL_GL_CONTEXT_PROFILE_CORE, "#version 150"};
+constexpr GlVersion legacy_profile{3, 0, 0, "#version 130"};
+
+void request_gl(const GlVersion& version) {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, version.major);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, version.minor);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, version.profile);
+}
+
+void set_framebuffer_attributes() {
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // ImGui draws flat, in order: no depth or stencil buffer needed.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
+// Wayland only in a Wayland session: outside one, libwayland writes its own complaint on
+// standard error, and a failed start must say one line.
+const char* video_drivers() {
+  return SDL_getenv("WAYLAND_DISPLAY") != nullptr ? "x11,wayland" : "x11";
+}
+
+Uint32 window_flags(const WindowOptions& options) {
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (!options.decorated) flags |= SDL_WINDOW_BORDERLESS;
+  return flags;
+}
+
+void set_icon(SDL_Window* window, const RgbaImage& icon) {
+  if (icon.width == 0 || icon.height == 0 ||
+      icon.pixels.size() != std::size_t{icon.width} * icon.height * 4) {
+    return;
+  }
+  // SDL copies the pixels into the window's icon; the surface only borrows them.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(icon.pixels.data()), static_cast<int>(icon.width),
+      static_cast<int>(icon.height), 32, static_cast<int>(icon.width * 4),
+      SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
+// The core profile first; Mesa and most drivers offer it, older ones only 3.0.
+std::optional<GlVersion> create_context(SDL_Window* window, SDL_GLContext& context) {
+  for (const GlVersion& version : {core_profile, legacy_profile}) {
+    request_gl(version);
+    context = SDL_GL_CreateContext(window);
+    if (context != nullptr) return version;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+SdlSession::SdlSession() {
+  // A launcher is no game: it must not minimise itself when it loses focus, turn off the
+  // desktop compositor while it is full screen, or keep the screen saver away.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Without a display SDL would fall back to its invisible offscreen driver; a window
+  // nobody can see must be an error. SDL_VIDEODRIVER, when set, still wins.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, video_drivers());
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) status_ = sdl_failure();
+}
+
+SdlSession::~SdlSession() {
+  SDL_Quit();
+}
+
+GlWindow::~GlWindow() {
+  SDL_GL_DeleteContext(context_);
+  SDL_DestroyWindow(window_);
+}
+
+Result<std::unique_ptr<GlWindow>> open_gl_window(const WindowOptions& options) {
+  set_framebuffer_attributes();
+  request_gl(core_profile);
+  SDL_Window* window =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                       options.width, options.height, window_flags(options));
+  if (window == nullptr) return sdl_failure();
+  SDL_GLContext context = nullptr;
+  const auto version = create_context(window, context);
+  if (!version) {
+    Error error = sdl_failure();
+    SDL_DestroyWindow(window);
+    return error;
+  }
+  set_icon(window, options.icon);
+  SDL_GL_MakeCurrent(window, context);
+  SDL_GL_SetSwapInterval(1);
+  keep_gl_driver_loaded();
+  return std::make_unique<GlWindow>(window, context, version->glsl_version);
+}
+
+ImGuiBackends::ImGuiBackends(const GlWindow& window) {
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  // The window keeps no state between runs.
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  ImGui::StyleColorsDark();
+  platform_ready_ = ImGui_ImplSDL2_InitForOpenGL(window.window(), window.context());
+  renderer_ready_ = platform_ready_ && ImGui_ImplOpenGL3_Init(window.glsl_version());
+  if (!renderer_ready_) status_ = fail("could not open the window: OpenGL 3 is not available");
+}
+
+ImGuiBackends::~ImGuiBackends() {
+  if (renderer_ready_) ImGui_ImplOpenGL3_Shutdown();
+  if (platform_ready_) ImGui_ImplSDL2_Shutdown();
+  ImGui::DestroyContext();
+}
+
+}  // namespace velka::ui

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "harness/gui_fixture.h"
+#include "harness/run_process.h"
+#include "harness/temp_dir.h"
+
+namespace velka::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string window_title = "Velka Client";
+
+std::filesystem::path screenshot_path(const std::string& name) {
+  const std::filesystem::path folder = VELKA_SCREENSHOT_DIR;
+  std::filesystem::create_directories(folder);
+  return folder / (name + ".png");
+}
+
+std::optional<std::string> wait_for_file(const std::filesystem::path& path,
+                                         std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (std::ifstream file{path}) {
+      std::stringstream text;
+      text << file.rdbuf();
+      if (!text.str().empty()) return text.str();
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+  return std::nullopt;
+}
+
+// The centre of the first area drawn in the button outline colour inside the window.
+std::optional<std::pair<int, int>> find_button(const RgbaImage& screen, const WindowGeometry& window) {
+  const Rgb outline{38, 72, 140};
+  int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
+  for (int y = window.y; y < window.y + window.height; ++y) {
+    for (int x = window.x; x < window.x + window.width; ++x) {
+      if (!colors_near(pixel_at(screen, x, y), outline, 6)) continue;
+      left = std::min(left, x), top = std::min(top, y);
+      right = std::max(right, x), bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return std::nullopt;
+  return std::make_pair((left + right) / 2, (top + bottom) / 2);
+}
+
+class LauncherWindow : public GuiTest {
+ protected:
+  CleanEnvironment environment(const std::string& lang = "en_US.UTF-8") {
+    auto env = CleanEnvironment::for_home(home_);
+    env.set("LANG", lang).set("SDL_AUDIODRIVER", "dummy");
+    return display().apply_to(env);
+  }
+  std::unique_ptr<RunningProcess> start_launcher(const CleanEnvironment& env) {
+    return std::make_unique<RunningProcess>(
+        std::vector<std::string>{velka_executable().string()}, env);
+  }
+  std::filesystem::path data_folder() { return home_.path() / "data"; }
+
+  TempDir home_;
+};
+
+TEST_F(LauncherWindow, OpensFullScreenAndRecordsItsStartTime) {
+  auto launcher = start_launcher(environment());
+  ASSERT_TRUE(display().wait_for_window(window_title, 30s, launcher->pid()))
+      << launcher->stderr_text();
+  const auto start_time = wait_for_file(data_folder() / "logs" / "launcher-start.txt", 30s);
+  ASSERT_TRUE(start_time.has_value());
+  EXPECT_TRUE(std::regex_match(*start_time, std::regex("[0-9]+\n"))) << *start_time;
+
+  const auto geometry = display().window_geometry(window_title, launcher->pid());
+  ASSERT_TRUE(geometry.has_value());
+  EXPECT_EQ(geometry->x, 0);
+  EXPECT_EQ(geometry->y, 0);
+  EXPECT_EQ(geometry->width, XDisplay::width);
+  EXPECT_EQ(geometry->height, XDisplay::height);
+  std::this_thread::sleep_for(1s);  // lets the background picture arrive
+  save_png(display().screenshot(), screenshot_path("main-window-en"));
+
+  ASSERT_TRUE(display().close_window_politely(window_title, launcher->pid()));
+  const auto status = launcher->wait_for_exit(30s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->exit_code, 0) << launcher->stderr_text();
+}
+
+TEST_F(LauncherWindow, SecondStartShowsTheNoticeAndTheFirstGoesOn) {
+  auto first = start_launcher(environment());
+  ASSERT_TRUE(display().wait_for_window(window_title, 30s, first->pid())) << first->stderr_text();
+
+  for (const bool close_by_button : {true, false}) {
+    auto notice = start_launcher(environment("de_DE.UTF-8"));
+    ASSERT_TRUE(display().wait_for_window(window_title, 30s, notice->pid()))
+        << notice->stderr_text();
+    const auto geometry = display().window_geometry(window_title, notice->pid());
+    ASSERT_TRUE(geometry.has_value());
+    EXPECT_EQ(geometry->width, 520);
+    EXPECT_EQ(geometry->height, 200);
+    if (close_by_button) {
+      std::this_thread::sleep_for(500ms);
+      const RgbaImage screen = display().screenshot();
+      save_png(screen, screenshot_path("notice-window-de"));
+      const auto button = find_button(screen, *geometry);
+      ASSERT_TRUE(button.has_value()) << "no Close button drawn";
+      run_program({"xdotool", "mousemove", std::to_string(button->first),
+                   std::to_string(button->second), "click", "1"},
+                  CleanEnvironment().set("DISPLAY", display().name()));
+    } else {
+      ASSERT_TRUE(display().close_window_politely(window_title, notice->pid()));
+    }
+    const auto status = notice->wait_for_exit(30s);
+    ASSERT_TRUE(status.has_value()) << (close_by_button ? "Close button" : "window close");
+    EXPECT_EQ(status->exit_code, 0) << notice->stderr_text();
+    EXPECT_FALSE(first->wait_for_exit(0ms).has_value()) << "the first launcher goes on";
+  }
+  ASSERT_TRUE(display().close_window_politely(window_title, first->pid()));
+  EXPECT_TRUE(first->wait_for_exit(30s).has_value());
+}
+
+}  // namespace
+}  // namespace velka::test

@@ -1,0 +1,117 @@
+// What the window runner draws, read back through its own screenshot command.
+#include <gtest/gtest.h>
+
+#include "e2e/runner_demo.h"
+
+namespace velka::test {
+namespace {
+
+using RunnerRender = GuiTest;
+
+const Rgb slate{0x20, 0x30, 0x40};
+const Rgb gold{0xe0, 0xc0, 0x20};
+
+TEST_F(RunnerRender, TheScreenshotHoldsTheClearColourAndADrawnRectangle) {
+  const auto shot = demo_screenshot(
+      display(), {"--size", "640x360", "--clear", "203040", "--rect", "100,50,80,60,e0c020"},
+      "Runner rectangle");
+  ASSERT_TRUE(shot);
+  ASSERT_EQ(shot->width, 640u);
+  ASSERT_EQ(shot->height, 360u);
+  EXPECT_EQ(pixel_at(*shot, 5, 5), slate);
+  EXPECT_EQ(pixel_at(*shot, 639, 359), slate);
+  EXPECT_EQ(pixel_at(*shot, 100, 50), gold) << "top left corner, rows counted from the top";
+  EXPECT_EQ(pixel_at(*shot, 179, 109), gold);
+  EXPECT_EQ(pixel_at(*shot, 180, 80), slate);
+  EXPECT_EQ(pixel_at(*shot, 140, 110), slate);
+  EXPECT_EQ(shot->pixels[3], 255) << "opaque, as the window shows";
+}
+
+TEST_F(RunnerRender, ZoomScalesTheLogicalLayout) {
+  const auto shot =
+      demo_screenshot(display(), {"--size", "640x360", "--clear", "203040", "--rect",
+                                  "100,50,80,60,e0c020", "--zoom", "2"},
+                      "Runner zoom");
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(pixel_at(*shot, 200, 100), gold);
+  EXPECT_EQ(pixel_at(*shot, 359, 219), gold);
+  EXPECT_EQ(pixel_at(*shot, 199, 150), slate);
+  EXPECT_EQ(pixel_at(*shot, 360, 150), slate);
+  EXPECT_EQ(pixel_at(*shot, 250, 220), slate);
+}
+
+TEST_F(RunnerRender, TexturesDrawTheirPremultipliedPixels) {
+  // Two by two texels, nearest filtering, 40 pixels each: red, green / blue, white at half
+  // coverage, which covers half of the clear colour beneath it.
+  const auto shot = demo_screenshot(
+      display(), {"--size", "320x200", "--clear", "203040", "--texture", "100,50,80,80"},
+      "Runner texture");
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(pixel_at(*shot, 120, 70), (Rgb{255, 0, 0}));
+  EXPECT_EQ(pixel_at(*shot, 160, 70), (Rgb{0, 255, 0}));
+  EXPECT_EQ(pixel_at(*shot, 120, 110), (Rgb{0, 0, 255}));
+  const auto half = [](int under) { return static_cast<std::uint8_t>(128 + under * 127 / 255); };
+  EXPECT_PRED3(colors_near, pixel_at(*shot, 160, 110),
+               (Rgb{half(slate.r), half(slate.g), half(slate.b)}), 2);
+  EXPECT_EQ(pixel_at(*shot, 99, 70), slate);
+  EXPECT_EQ(pixel_at(*shot, 180, 110), slate);
+}
+
+std::vector<std::string> text_arguments(const std::vector<std::string>& faces,
+                                        const std::string& text, const std::string& size,
+                                        const std::string& zoom) {
+  std::vector<std::string> arguments = {"--size", "800x200", "--clear", "203040", "--text",
+                                        text, "--text-size", size, "--zoom", zoom};
+  for (const auto& face : faces) arguments.insert(arguments.end(), {"--face", face});
+  return arguments;
+}
+
+TEST_F(RunnerRender, TextIsRasterisedAtSizeTimesZoom) {
+  const auto plain = demo_screenshot(
+      display(), text_arguments({dejavu_face}, "Sharp HWg", "40", "1"), "Runner text 40");
+  const auto zoomed = demo_screenshot(
+      display(), text_arguments({dejavu_face}, "Sharp HWg", "20", "2"), "Runner text 20x2");
+  ASSERT_TRUE(plain && zoomed);
+  const RgbaImage plain_ink = ink(*plain, slate);
+  const RgbaImage zoomed_ink = ink(*zoomed, slate);
+  ASSERT_GT(plain_ink.height, 20u) << "text at 40 pixels is drawn";
+  EXPECT_TRUE(same_pixels(plain_ink, zoomed_ink))
+      << "20 points at zoom 2 must be the same glyphs as 40 at zoom 1; look at "
+      << keep_picture(*plain, "runner-text-40") << " and "
+      << keep_picture(*zoomed, "runner-text-20x2");
+}
+
+TEST_F(RunnerRender, LaterFacesDrawWhatTheFirstLacksAndNothingElse) {
+  const std::vector<std::string> merged = {orbitron_face, dejavu_face};
+  const auto cyrillic_merged = demo_screenshot(
+      display(), text_arguments(merged, "Привет", "32", "1"), "Runner Cyrillic merged");
+  const auto cyrillic_alone = demo_screenshot(
+      display(), text_arguments({dejavu_face}, "Привет", "32", "1"), "Runner Cyrillic alone");
+  const auto latin_merged = demo_screenshot(
+      display(), text_arguments(merged, "Velka", "32", "1"), "Runner Latin merged");
+  const auto latin_alone = demo_screenshot(
+      display(), text_arguments({orbitron_face}, "Velka", "32", "1"), "Runner Latin alone");
+  ASSERT_TRUE(cyrillic_merged && cyrillic_alone && latin_merged && latin_alone);
+  EXPECT_TRUE(same_pixels(ink(*cyrillic_merged, slate), ink(*cyrillic_alone, slate)))
+      << keep_picture(*cyrillic_merged, "runner-cyrillic-merged");
+  EXPECT_TRUE(same_pixels(ink(*latin_merged, slate), ink(*latin_alone, slate)))
+      << keep_picture(*latin_merged, "runner-latin-merged");
+}
+
+TEST_F(RunnerRender, MixedTextFromTheDefinitionsIsVisible) {
+  const auto shot = demo_screenshot(
+      display(),
+      text_arguments({orbitron_face, dejavu_face}, "Velka Привет — «ok» … €5 → ĀŁ", "28", "1.25"),
+      "Runner mixed text");
+  ASSERT_TRUE(shot);
+  const auto box = ink_box(*shot, slate);
+  ASSERT_TRUE(box) << "no text was drawn";
+  // At (16, 16) logical, 28 points at zoom 1.25: a line about 35 pixels high from y = 20.
+  EXPECT_GE(box->top, 20u);
+  EXPECT_LE(box->bottom, 20u + 60u);
+  EXPECT_GT(box->right - box->left, 400u);
+  std::cout << "mixed text: " << keep_picture(*shot, "runner-mixed-text").string() << "\n";
+}
+
+}  // namespace
+}  // namespace velka::test

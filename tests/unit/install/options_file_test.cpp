@@ -1,0 +1,78 @@
+#include "install/options_file.h"
+
+#include <gtest/gtest.h>
+
+#include "harness/temp_dir.h"
+#include "options_test_files.h"
+
+namespace velka {
+namespace {
+
+using test::read_file;
+using test::write_file;
+
+struct GetCase {
+  const char* name;
+  std::string text;
+  std::string key;
+  std::optional<std::string> expected;
+};
+
+TEST(GetGameOption, ReadsTheFirstLineOfTheKeyTrimmed) {
+  const std::vector<GetCase> cases = {
+      {"spaces around the value", "lang: en_us \n", "lang", "en_us"},
+      {"leading space: no key", " lang:en_us\n", "lang", std::nullopt},
+      {"letter case matters", "Lang:en_us\n", "lang", std::nullopt},
+      {"longer key is another key", "language:x\nlang:y", "lang", "y"},
+      {"colons in the value", "lastServer:mc.example.com:25565\n", "lastServer",
+       "mc.example.com:25565"},
+      {"first of two lines", "lang:a\nlang:b\n", "lang", "a"},
+      {"CRLF line ends", "maxFps:60\r\nlang:de_de\r\n", "lang", "de_de"},
+      {"empty value", "lang:\n", "lang", ""},
+      {"empty file", "", "lang", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    test::TempDir dir;
+    write_file(dir.path() / "options.txt", c.text);
+    EXPECT_EQ(get_game_option(dir.path() / "options.txt", c.key), c.expected) << c.name;
+  }
+}
+
+TEST(GetGameOption, MissingFileOrFolderGivesNothing) {
+  test::TempDir dir;
+  EXPECT_EQ(get_game_option(dir.path() / "options.txt", "lang"), std::nullopt);
+  std::filesystem::create_directory(dir.path() / "options.txt");
+  EXPECT_EQ(get_game_option(dir.path() / "options.txt", "lang"), std::nullopt);
+}
+
+TEST(SetGameOptions, MissingFileGetsOneLinePerPairInOrder) {
+  test::TempDir dir;
+  set_game_options(dir.path() / "options.txt", {{"lang", "en_us"}, {"fullscreen", "true"}});
+  EXPECT_EQ(read_file(dir.path() / "options.txt"), "lang:en_us\nfullscreen:true\n");
+}
+
+TEST(SetGameOptions, DropsBlankLinesReplacesFirstLineOnlyAndEndsLinesInLf) {
+  test::TempDir dir;
+  const auto file = dir.path() / "options.txt";
+  write_file(file, "lang:en_us\r\n\r\n  \t\r\nmaxFps:60\r\n\nlang:de_de\r\n key:x");
+  set_game_options(file, {{"lang", "fr_fr"}, {"lastServer", "mc.example.com:25565"}});
+  EXPECT_EQ(read_file(file),
+            "lang:fr_fr\nmaxFps:60\nlang:de_de\n key:x\nlastServer:mc.example.com:25565\n");
+  EXPECT_EQ(get_game_option(file, "lastServer"), "mc.example.com:25565");
+}
+
+TEST(SetGameOptions, ALaterPairForTheSameKeyReplacesTheEarlierOne) {
+  test::TempDir dir;
+  set_game_options(dir.path() / "options.txt", {{"maxFps", "60"}, {"maxFps", "144"}});
+  EXPECT_EQ(read_file(dir.path() / "options.txt"), "maxFps:144\n");
+}
+
+TEST(SetGameOptions, UnwritableFileIsIgnored) {
+  test::TempDir dir;
+  const auto file = dir.path() / "missing-folder" / "options.txt";
+  set_game_options(file, {{"lang", "en_us"}});
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+}  // namespace
+}  // namespace velka

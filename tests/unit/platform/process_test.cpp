@@ -1,0 +1,215 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "harness/temp_dir.h"
+#include "harness/unique_fd.h"
+#include "util/file_io.h"
+
+namespace velka::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+ExitStatus run_to_end(const SpawnRequest& request) {
+  Result<ChildProcess> child = spawn_process(request);
+  EXPECT_TRUE(child.ok()) << (child ? "" : child.error());
+  if (!child) return {};
+  const Result<ExitStatus> status = child->wait();
+  EXPECT_TRUE(status.ok()) << (status ? "" : status.error());
+  return status ? *status : ExitStatus{};
+}
+
+std::string contents(const fs::path& path) {
+  return read_whole_file(path).value_or("<missing>");
+}
+
+TEST(Process, ReportsHowTheChildEnded) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    ExitStatus expected;
+  };
+  const std::vector<Case> cases = {
+      {"success", {"-c", "exit 0"}, {0, 0}},
+      {"failure", {"-c", "exit 1"}, {1, 0}},
+      {"large code", {"-c", "exit 255"}, {255, 0}},
+      {"terminated by a signal", {"-c", "kill -TERM $$"}, {-1, SIGTERM}},
+      {"killed", {"-c", "kill -KILL $$"}, {-1, SIGKILL}},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(run_to_end({.program = "/bin/sh", .args = test.args}), test.expected) << test.name;
+  }
+}
+
+TEST(Process, ArgumentsReachTheProgramAsTheyAreWithoutAShell) {
+  test::TempDir dir;
+  const fs::path out = dir.path() / "out.txt";
+  Result<OutputFile> file = OutputFile::create(out);
+  ASSERT_TRUE(file.ok());
+  const std::vector<std::string> args = {"%s|\n", "two words", "$HOME", "; touch x", "*", ""};
+  EXPECT_EQ(run_to_end({.program = "/usr/bin/printf",
+                        .args = args,
+                        .working_dir = dir.path(),
+                        .stdout_file = &*file}),
+            (ExitStatus{0, 0}));
+  EXPECT_EQ(contents(out), "two words|\n$HOME|\n; touch x|\n*|\n|\n");
+  EXPECT_FALSE(fs::exists(dir.path() / "x"));
+}
+
+TEST(Process, OutputGoesToTheGivenFilesOrNowhere) {
+  test::TempDir dir;
+  const std::vector<std::string> both = {"-c", "echo out; echo err >&2; echo out2"};
+  {
+    Result<OutputFile> log = OutputFile::create(dir.path() / "log.txt");
+    ASSERT_TRUE(log.ok());
+    run_to_end({.program = "/bin/sh", .args = both, .stdout_file = &*log, .stderr_file = &*log});
+  }
+  EXPECT_EQ(contents(dir.path() / "log.txt"), "out\nerr\nout2\n")
+      << "one file shared by both streams";
+
+  {
+    Result<OutputFile> out = OutputFile::create(dir.path() / "out.txt");
+    Result<OutputFile> err = OutputFile::create(dir.path() / "err.txt");
+    ASSERT_TRUE(out.ok() && err.ok());
+    run_to_end({.program = "/bin/sh", .args = both, .stdout_file = &*out, .stderr_file = &*err});
+  }
+  EXPECT_EQ(contents(dir.path() / "out.txt"), "out\nout2\n");
+  EXPECT_EQ(contents(dir.path() / "err.txt"), "err\n");
+
+  Result<OutputFile> out = OutputFile::create(dir.path() / "stdin.txt");
+  ASSERT_TRUE(out.ok());
+  EXPECT_EQ(run_to_end({.program = "/bin/cat", .stdout_file = &*out}), (ExitStatus{0, 0}))
+      << "standard input is the null device, so cat ends at once";
+  EXPECT_EQ(contents(dir.path() / "stdin.txt"), "");
+  EXPECT_EQ(run_to_end({.program = "/bin/sh", .args = both}), (ExitStatus{0, 0}))
+      << "output to the null device";
+}
+
+TEST(Process, OutputFileIsCreatedOrTruncated) {
+  test::TempDir dir;
+  const fs::path path = dir.path() / "old.log";
+  std::ofstream(path) << "an older and longer run's output\n";
+  {
+    Result<OutputFile> log = OutputFile::create(path);
+    ASSERT_TRUE(log.ok());
+    run_to_end({.program = "/bin/echo", .args = {"new"}, .stdout_file = &*log});
+  }
+  EXPECT_EQ(contents(path), "new\n");
+
+  const Result<OutputFile> missing = OutputFile::create(dir.path() / "no" / "such.log");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(), "No such file or directory");
+}
+
+TEST(Process, ChildRunsInTheWorkingFolder) {
+  test::TempDir dir;
+  Result<OutputFile> out = OutputFile::create(dir.path() / "pwd.txt");
+  ASSERT_TRUE(out.ok());
+  run_to_end({.program = "/bin/pwd", .working_dir = dir.path(), .stdout_file = &*out});
+  EXPECT_EQ(contents(dir.path() / "pwd.txt"), fs::canonical(dir.path()).string() + "\n");
+}
+
+TEST(Process, DescriptorsOfTheLauncherAreNotInherited) {
+  test::TempDir dir;
+  // Opened the careless way, without O_CLOEXEC, as a library might.
+  const test::UniqueFd leaked(::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY));
+  ASSERT_TRUE(leaked);
+  const test::UniqueFd high(::fcntl(leaked.get(), F_DUPFD, 60));
+  ASSERT_TRUE(high);
+  for (const int fd : {leaked.get(), high.get()}) {
+    EXPECT_EQ(run_to_end({.program = "/usr/bin/test",
+                          .args = {"-e", "/proc/self/fd/" + std::to_string(fd)}}),
+              (ExitStatus{1, 0}))
+        << "descriptor " << fd << " reached the child";
+  }
+  Result<OutputFile> log = OutputFile::create(dir.path() / "log.txt");
+  ASSERT_TRUE(log.ok());
+  EXPECT_EQ(run_to_end({.program = "/usr/bin/test",
+                        .args = {"-e", "/proc/self/fd/" + std::to_string(log->descriptor())},
+                        .stdout_file = &*log}),
+            (ExitStatus{1, 0}))
+      << "the output file reaches the child only as its standard output";
+}
+
+TEST(Process, IgnoredSigpipeIsNotPassedOn) {
+  test::TempDir dir;
+  const auto previous = std::signal(SIGPIPE, SIG_IGN);
+  Result<OutputFile> out = OutputFile::create(dir.path() / "status.txt");
+  ASSERT_TRUE(out.ok());
+  run_to_end(
+      {.program = "/bin/grep", .args = {"^SigIgn:", "/proc/self/status"}, .stdout_file = &*out});
+  std::signal(SIGPIPE, previous);
+  const std::string line = contents(dir.path() / "status.txt");
+  ASSERT_EQ(line.rfind("SigIgn:", 0), 0u) << line;
+  const unsigned long long ignored = std::stoull(line.substr(7), nullptr, 16);
+  EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u) << line;
+}
+
+TEST(Process, TerminateEndsARunningChild) {
+  Result<ChildProcess> child = spawn_process({.program = "/bin/sleep", .args = {"1000"}});
+  ASSERT_TRUE(child.ok()) << child.error();
+  const Result<std::optional<ExitStatus>> running = child->try_wait();
+  ASSERT_TRUE(running.ok());
+  EXPECT_FALSE(running->has_value());
+  EXPECT_TRUE(child->terminate().ok());
+  const Result<ExitStatus> ended = child->wait();
+  ASSERT_TRUE(ended.ok());
+  EXPECT_EQ(*ended, (ExitStatus{-1, SIGKILL}));
+  EXPECT_TRUE(child->terminate().ok()) << "an ended child needs nothing more";
+  const Result<ExitStatus> again = child->wait();
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(*again, *ended);
+}
+
+TEST(Process, PollingSeesTheEnd) {
+  Result<ChildProcess> child = spawn_process({.program = "/bin/sh", .args = {"-c", "exit 3"}});
+  ASSERT_TRUE(child.ok()) << child.error();
+  std::optional<ExitStatus> status;
+  while (!status) {
+    const Result<std::optional<ExitStatus>> polled = child->try_wait();
+    ASSERT_TRUE(polled.ok()) << polled.error();
+    status = *polled;
+    if (!status) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(*status, (ExitStatus{3, 0}));
+  const Result<std::optional<ExitStatus>> later = child->try_wait();
+  ASSERT_TRUE(later.ok());
+  EXPECT_EQ(*later, status);
+}
+
+TEST(Process, ProgramThatCannotStartIsAnError) {
+  test::TempDir dir;
+  const fs::path plain = dir.path() / "not-executable";
+  std::ofstream(plain) << "#!/bin/sh\nexit 0\n";
+  fs::permissions(plain, fs::perms::owner_read | fs::perms::owner_write);
+  struct Case {
+    std::string name;
+    fs::path program;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"missing", dir.path() / "missing", "No such file or directory"},
+      {"not executable", plain, "Permission denied"},
+      {"a folder", dir.path(), "Permission denied"},
+      {"a bare name is not looked up in PATH", "sh", "No such file or directory"},
+  };
+  for (const Case& test : cases) {
+    const Result<ChildProcess> child = spawn_process({.program = test.program});
+    ASSERT_FALSE(child.ok()) << test.name;
+    EXPECT_EQ(child.error(), test.error) << test.name;
+  }
+}
+
+}  // namespace
+}  // namespace velka::platform
