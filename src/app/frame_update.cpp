@@ -1,14 +1,13 @@
 // The per-frame update of the main window, in its fixed order.
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <system_error>
 
 #include "app/backdrop.h"
 #include "app/full_window_panel.h"
 #include "app/launcher_app.h"
-#include "app/repaint_policy.h"
+#include "app/frame_rules.h"
 #include "platform/file_replace.h"
 #include "util/process_clock.h"
 
@@ -55,7 +54,7 @@ void close_when_due(const LauncherApp& app, ui::UiContext& ctx, Clock::time_poin
 }
 
 void apply_zoom(LauncherApp& app, ui::UiContext& ctx) {
-  if (std::fabs(app.zoom_applied - app.config.ui_scale) <= 0.001f) return;
+  if (!zoom_changed(app.zoom_applied, app.config.ui_scale)) return;
   app.zoom_applied = app.config.ui_scale;
   ctx.set_zoom(app.config.ui_scale);
 }

@@ -90,22 +90,45 @@ TEST_F(LauncherWindow, OpensFullScreenAndRecordsItsStartTime) {
   EXPECT_EQ(status->exit_code, 0) << launcher->stderr_text();
 }
 
+TEST_F(LauncherWindow, DrawsTheBackgroundInRussianAtALargerZoom) {
+  std::filesystem::create_directories(data_folder());
+  std::ofstream(data_folder() / "vkclient.json") << R"({"ui_scale": 1.4, "language": "ru_ru"})";
+  auto launcher = start_launcher(environment());
+  ASSERT_TRUE(display().wait_for_window(window_title, 30s, launcher->pid()))
+      << launcher->stderr_text();
+  ASSERT_TRUE(wait_for_file(data_folder() / "logs" / "launcher-start.txt", 30s).has_value());
+  std::this_thread::sleep_for(1s);  // lets the background picture arrive
+  const RgbaImage screen = display().screenshot();
+  save_png(screen, screenshot_path("main-window-ru-zoom-1.4"));
+  EXPECT_FALSE(colors_near(pixel_at(screen, 960, 100), pixel_at(screen, 960, 1000), 4))
+      << "the night sky is drawn over the whole window";
+
+  ASSERT_TRUE(display().close_window_politely(window_title, launcher->pid()));
+  const auto status = launcher->wait_for_exit(30s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->exit_code, 0) << launcher->stderr_text();
+}
+
+// The notice speaks the session's language; its Close button and the window's own close
+// both end only the notice.
 TEST_F(LauncherWindow, SecondStartShowsTheNoticeAndTheFirstGoesOn) {
   auto first = start_launcher(environment());
   ASSERT_TRUE(display().wait_for_window(window_title, 30s, first->pid())) << first->stderr_text();
 
-  for (const bool close_by_button : {true, false}) {
-    auto notice = start_launcher(environment("de_DE.UTF-8"));
+  const std::vector<std::pair<std::string, bool>> starts = {
+      {"en_US.UTF-8", false}, {"de_DE.UTF-8", true}, {"uk_UA.UTF-8", false}};
+  for (const auto& [lang, close_by_button] : starts) {
+    auto notice = start_launcher(environment(lang));
     ASSERT_TRUE(display().wait_for_window(window_title, 30s, notice->pid()))
         << notice->stderr_text();
     const auto geometry = display().window_geometry(window_title, notice->pid());
     ASSERT_TRUE(geometry.has_value());
     EXPECT_EQ(geometry->width, 520);
     EXPECT_EQ(geometry->height, 200);
+    std::this_thread::sleep_for(500ms);
+    const RgbaImage screen = display().screenshot();
+    save_png(screen, screenshot_path("notice-window-" + lang.substr(0, 2)));
     if (close_by_button) {
-      std::this_thread::sleep_for(500ms);
-      const RgbaImage screen = display().screenshot();
-      save_png(screen, screenshot_path("notice-window-de"));
       const auto button = find_button(screen, *geometry);
       ASSERT_TRUE(button.has_value()) << "no Close button drawn";
       run_program({"xdotool", "mousemove", std::to_string(button->first),
@@ -115,7 +138,7 @@ TEST_F(LauncherWindow, SecondStartShowsTheNoticeAndTheFirstGoesOn) {
       ASSERT_TRUE(display().close_window_politely(window_title, notice->pid()));
     }
     const auto status = notice->wait_for_exit(30s);
-    ASSERT_TRUE(status.has_value()) << (close_by_button ? "Close button" : "window close");
+    ASSERT_TRUE(status.has_value()) << lang;
     EXPECT_EQ(status->exit_code, 0) << notice->stderr_text();
     EXPECT_FALSE(first->wait_for_exit(0ms).has_value()) << "the first launcher goes on";
   }

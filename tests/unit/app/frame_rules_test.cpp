@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/repaint_policy.h"
+#include "app/frame_rules.h"
 #include "app/startup_estimate.h"
 #include "app/status_line.h"
 
@@ -32,6 +32,13 @@ TEST(StatusLine, InformationFadesAfterEightWholeSecondsErrorsStay) {
   EXPECT_FALSE(info.visible_at(now + 8s));
   EXPECT_TRUE(info.visible_at(now - 1h)) << "a time in the future counts as just set";
   EXPECT_TRUE(error.visible_at(now + 24h));
+}
+
+TEST(ZoomRule, AppliesOnlyChangesAboveOneThousandth) {
+  EXPECT_TRUE(zoom_changed(0.0f, 1.0f)) << "the first frame always applies the setting";
+  EXPECT_TRUE(zoom_changed(1.0f, 1.25f));
+  EXPECT_FALSE(zoom_changed(1.0f, 1.0005f));
+  EXPECT_FALSE(zoom_changed(1.25f, 1.25f));
 }
 
 TEST(RepaintPolicy, SlowsDownWhenNobodyIsLooking) {

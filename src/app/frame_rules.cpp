@@ -1,6 +1,10 @@
-#include "app/repaint_policy.h"
+#include "app/frame_rules.h"
+
+#include <cmath>
 
 namespace velka {
+
+bool zoom_changed(float applied, float wanted) { return std::fabs(applied - wanted) > 0.001f; }
 
 std::chrono::milliseconds repaint_delay(bool minimized, bool handed_off,
                                         std::optional<bool> focused) {
