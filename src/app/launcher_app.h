@@ -8,7 +8,7 @@
 
 #include "accounts/launcher_account.h"
 #include "app/status_line.h"
-#include "install/install_progress.h"
+#include "install/install_job.h"
 #include "settings/config.h"
 #include "settings/data_home.h"
 #include "settings/ui_language.h"
@@ -41,8 +41,9 @@ struct LauncherApp : ui::App {
 
   // Receiving ends of background threads; each delivers one message.
   std::optional<Receiver<RgbaImage>> picture_rx;
+  std::optional<Receiver<bool>> install_check_rx;
 
-  std::shared_ptr<InstallProgress> progress = std::make_shared<InstallProgress>();
+  InstallJob install_job;  // busy flag, shared progress and result of the install job
   InstallState install_state = InstallState::checking;
 
   // Screen data
@@ -58,13 +59,14 @@ struct LauncherApp : ui::App {
 
   // Flags
   bool handed_off = false;
-  bool install_busy = false;
   bool settings_open = false;
   bool perf_open = false;
   bool logs_open = false;
 
-  // Joined when the window goes, so no thread outlives the statics it uses.
+  // Joined when the window goes, so no thread outlives the statics it uses; both finish
+  // quickly on their own.
   std::jthread picture_thread;
+  std::jthread install_check_thread;
 };
 
 }  // namespace velka

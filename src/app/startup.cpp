@@ -4,6 +4,7 @@
 
 #include "app/background_picture.h"
 #include "app/startup_estimate.h"
+#include "install/install_check.h"
 #include "install/options_file.h"
 #include "ui/fonts.h"
 #include "ui/theme.h"
@@ -11,6 +12,13 @@
 
 namespace velka {
 namespace {
+
+void start_install_check(LauncherApp& app) {
+  auto [result_tx, result_rx] = make_channel<bool>();
+  app.install_check_thread = std::jthread(install_check_thread, app.config, std::move(result_tx),
+                                          install_context(app.layout));
+  app.install_check_rx = std::move(result_rx);
+}
 
 void start_picture_thread(LauncherApp& app) {
   auto [picture_tx, picture_rx] = make_channel<RgbaImage>();
@@ -35,6 +43,7 @@ std::unique_ptr<LauncherApp> create_main_app(ui::UiContext& ctx, const DataLayou
   if (trim_unicode_whitespace(app->config.username).empty()) {
     app->config.username = app->launcher_account ? app->launcher_account->name : "Player";
   }
+  start_install_check(*app);
   return app;
 }
 

@@ -67,6 +67,11 @@ Status add_entry(RuntimePlan& plan, const std::string& key, const json& entry,
   }
   if (!relative->has_filename() || *relative == ".") return unsafe_path(key);
   RuntimeFile file = runtime_file(entry, runtime_dir / *relative);
+  // A program is run once it is in place (bin/java makes the class data archive), so it is
+  // never taken without a checksum to verify it against.
+  if (file.executable && !file.item.sha1) {
+    return fail("no SHA-1 for the program {} in the Java runtime manifest", key);
+  }
   if (*relative == fs::path("bin") / "java") {
     plan.java = std::move(file);
   } else {

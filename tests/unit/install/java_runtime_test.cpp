@@ -458,6 +458,25 @@ TEST(JavaRuntime, ManifestPathsThatLeaveTheRuntimeAreRefused) {
   }
 }
 
+TEST(JavaRuntime, ProgramsWithoutAChecksumAreRefused) {
+  for (const std::string key : {"bin/java", "bin/keytool"}) {
+    Folders folders;
+    RuntimeServer server;
+    server.put_index();
+    json java = server.file_entry("java", contents(fake_java), true);
+    json tool = server.file_entry("keytool", "tool", true);
+    (key == "bin/java" ? java : tool)["downloads"]["raw"].erase("sha1");
+    server.put("/manifest.json",
+               json{{"files", {{"bin/java", java}, {"bin/keytool", tool}}}}.dump());
+    InstallProgress progress;
+
+    const Status result = install_java_runtime(progress, folders.context(server, false));
+    ASSERT_FALSE(result.ok()) << key;
+    EXPECT_EQ(result.error(), "no SHA-1 for the program " + key + " in the Java runtime manifest");
+    EXPECT_FALSE(fs::exists(folders.runtime_dir / key));
+  }
+}
+
 TEST(JavaRuntime, DownloadFailuresGiveTheirTexts) {
   struct Case {
     std::string name;

@@ -1,0 +1,182 @@
+// Whole installs over a fixture of realistic shape (about 4,000 asset objects, 100 libraries,
+// a runtime of 300 files, 26 mods; about 800 MB), served on loopback: the normal pass over a
+// complete folder, the deep verify, the install check, and an install from an official
+// launcher's folder. Beside them, the floor for the same files: stat-ing each one, and
+// hashing them with sha1sum in 8 processes. Every figure is with the files in the page cache.
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "install/install_check.h"
+#include "install/installer.h"
+#include "loopback_files.h"
+#include "tools/make_install_fixture.h"
+
+namespace velka::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+test::InstallFixtureShape realistic_shape() {
+  test::InstallFixtureShape shape;
+  shape.vanilla_libraries = 93;
+  shape.other_os_libraries = 30;
+  shape.fabric_libraries = 6;  // and the loader jar: 100 library files
+  shape.asset_objects = 3900;
+  shape.repeated_asset_names = 100;
+  shape.runtime_files = 297;  // and bin/java, release, lib/modules
+  shape.asset_size = {512, 235 * 1024};
+  shape.library_size = {8 * 1024, 2 * 1024 * 1024};
+  shape.runtime_size = {1024, 400 * 1024};
+  shape.client_jar_size = 39'193'383;
+  shape.runtime_modules_size = 130 * 1024 * 1024;
+  shape.table_mod_sizes = true;
+  shape.java_program = fs::path(VELKA_SOURCE_DIR) / "tests" / "tools" / "fake_java.sh";
+  return shape;
+}
+
+std::vector<fs::path> files_below(const fs::path& folder) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  }
+  return files;
+}
+
+// One complete install and one official launcher's folder, made once for every benchmark.
+struct Setup {
+  Setup() {
+    server.fixture().write_official_launcher(official());
+    InstallProgress progress;
+    const Status installed = run_install(config, progress, false, context());
+    if (!installed) throw std::runtime_error(installed.error());
+    config.installed = install_stamp(config);
+    files = files_below(root());
+  }
+  fs::path root() const { return scratch.path() / "complete"; }
+  fs::path official() const { return scratch.path() / "official"; }
+  InstallContext context() const { return server.fixture().context(root()); }
+
+  test::InstallFixtureServer server{realistic_shape()};
+  ScratchFolder scratch;
+  Config config = default_config();
+  std::vector<fs::path> files;
+};
+
+Setup& setup() {
+  static Setup made;
+  return made;
+}
+
+void report_files(benchmark::State& state, std::size_t count) {
+  state.counters["files"] = static_cast<double>(count);
+}
+
+void install_over_complete_folder(benchmark::State& state) {
+  Setup& s = setup();
+  const bool deep = state.range(0) != 0;
+  const InstallContext context = s.context();
+  s.server.reset_counts();
+  for (auto _ : state) {
+    InstallProgress progress;
+    const Status installed = run_install(s.config, progress, deep, context);
+    if (!installed) state.SkipWithError(installed.error().c_str());
+  }
+  state.counters["requests"] = static_cast<double>(s.server.requests());
+  report_files(state, s.files.size());
+  state.SetLabel(deep ? "deep verify" : "normal pass");
+}
+BENCHMARK(install_over_complete_folder)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void is_installed_check(benchmark::State& state) {
+  Setup& s = setup();
+  const InstallContext context = s.context();
+  for (auto _ : state) {
+    if (!is_installed(s.config, context)) state.SkipWithError("not installed");
+  }
+}
+BENCHMARK(is_installed_check)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void install_from_official_folder(benchmark::State& state) {
+  Setup& s = setup();
+  const fs::path root = s.scratch.path() / "from-official";
+  const InstallContext context = s.server.fixture().context(root, s.official());
+  s.server.reset_counts();
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(root);
+    state.ResumeTiming();
+    InstallProgress progress;
+    const Status installed = run_install(s.config, progress, false, context);
+    if (!installed) state.SkipWithError(installed.error().c_str());
+  }
+  state.counters["requests"] =
+      static_cast<double>(s.server.requests()) / static_cast<double>(state.iterations());
+  fs::remove_all(root);
+}
+BENCHMARK(install_from_official_folder)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The floor for a pass that looks at every file's metadata: one stat per file.
+void stat_every_file(benchmark::State& state) {
+  Setup& s = setup();
+  for (auto _ : state) {
+    for (const fs::path& file : s.files) {
+      struct stat info {};
+      benchmark::DoNotOptimize(::stat(file.c_str(), &info));
+    }
+  }
+  report_files(state, s.files.size());
+}
+BENCHMARK(stat_every_file)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The floor for a deep verify: sha1sum in 8 processes over the files it hashes (game jar,
+// libraries, asset index and objects, mods; the runtime is never hashed), then over the whole
+// folder.
+void sha1sum_in_8_processes(benchmark::State& state) {
+  Setup& s = setup();
+  const bool whole = state.range(0) != 0;
+  const std::string folders = whole ? "." : "versions libraries assets mods";
+  const std::string command = "cd '" + s.root().string() + "' && find " + folders +
+                              " -type f -print0 | xargs -0 -P8 -n 64 sha1sum > /dev/null";
+  for (auto _ : state) {
+    if (std::system(command.c_str()) != 0) state.SkipWithError("sha1sum failed");
+  }
+  state.SetLabel(whole ? "whole folder" : "files the deep verify hashes");
+}
+BENCHMARK(sha1sum_in_8_processes)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+}  // namespace velka::bench
+
+BENCHMARK_MAIN();

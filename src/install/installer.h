@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "install/assets.h"
+#include "install/fetcher.h"
+#include "install/install_progress.h"
+#include "install/java_runtime.h"
+#include "install/library_rules.h"
+#include "install/mod_table.h"
+#include "install/version_documents.h"
+#include "settings/config.h"
+#include "settings/data_home.h"
+#include "util/result.h"
+
+namespace velka {
+
+// Everything an install (and the install check) reads besides the settings: the data folder,
+// the official launcher's folder, the documents, the service addresses and the mod table.
+// `install_context` fills it from the real environment; tests fill it with their own.
+struct InstallContext {
+  DataLayout layout;
+  // Looked up once at the start of each install; none when there is no such folder.
+  std::function<std::optional<std::filesystem::path>()> find_official_launcher_dir;
+  std::string version_json{embedded_version_json_text()};
+  std::string fabric_json{embedded_fabric_json_text()};
+  std::string asset_object_base{kAssetObjectBase};
+  std::string java_runtime_index_url = velka::java_runtime_index_url;
+  std::string java_runtime_platform = velka::java_runtime_platform;
+  std::string os_name{kRulesOsName};  // what library rules match
+  std::vector<ModEntry> mods = mod_table();
+  FetchOptions fetch = {};
+};
+
+// The real context for a data folder: the embedded documents, the publishers' services and
+// the official launcher's folder as the environment names it.
+InstallContext install_context(const DataLayout& layout);
+
+// Brings the data folder to a complete, playable state for `config`, stage by stage (the
+// stage texts go to `progress`): folders, version documents, Java runtime, game jar and
+// libraries, asset index and objects, mods, resource pack (after the first-run import of the
+// player's options), then the one-time tuning. `deep` also compares files already present by
+// SHA-1. Stops at the first error and returns it; nothing already done is undone.
+Status run_install(Config config, InstallProgress& progress, bool deep,
+                   const InstallContext& context);
+
+}  // namespace velka

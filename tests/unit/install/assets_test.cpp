@@ -1,0 +1,165 @@
+#include "install/assets.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "harness/temp_dir.h"
+#include "options_test_files.h"
+#include "util/sha1.h"
+
+namespace velka {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const std::string hash_a = "ab" + std::string(38, '1');
+const std::string hash_b = "CD" + std::string(38, 'F');
+
+TEST(AssetPaths, IndexAndOfficialPaths) {
+  const DataLayout data("/data");
+  EXPECT_EQ(asset_index_path(data), fs::path("/data/assets/indexes/32.json"));
+  EXPECT_EQ(official_asset_path("/official", "objects/ab/" + hash_a),
+            fs::path("/official/assets/objects/ab/" + hash_a));
+}
+
+TEST(AssetPaths, OnlyFortyHexadecimalDigitsAreHashes) {
+  struct Case {
+    std::string hash;
+    bool accepted;
+  };
+  const std::vector<Case> cases = {
+      {hash_a, true},
+      {hash_b, true},
+      {std::string(39, 'a'), false},
+      {std::string(41, 'a'), false},
+      {"", false},
+      {"../" + std::string(37, 'a'), false},
+      {"/" + std::string(39, 'a'), false},
+      {std::string(39, 'a') + "g", false},
+      {std::string(20, 'a') + std::string(1, '\0') + std::string(19, 'a'), false},
+      {"..", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(is_asset_hash(c.hash), c.accepted) << c.hash;
+}
+
+TEST(AssetObjectItems, OneItemPerStringHashInKeyOrder) {
+  const json index = {{"objects",
+                       {{"b/second.ogg", {{"hash", hash_b}, {"size", 7}}},
+                        {"a/first.png", {{"hash", hash_a}, {"size", 12}}},
+                        {"c/negative", {{"hash", hash_a}, {"size", -1}}},
+                        {"d/text size", {{"hash", hash_b}, {"size", "7"}}},
+                        {"e/no hash", {{"size", 3}}},
+                        {"f/number hash", {{"hash", 5}}}}}};
+  const DataLayout data("/data");
+  const auto items = asset_object_items(index, data, fs::path("/official"), "http://host/base");
+  ASSERT_TRUE(items.ok()) << items.error();
+  ASSERT_EQ(items->size(), 4u);
+  const DownloadItem& first = (*items)[0];
+  EXPECT_EQ(first.path, fs::path("/data/assets/objects/ab/" + hash_a));
+  EXPECT_EQ(first.size, std::optional<std::uint64_t>(12));
+  EXPECT_EQ(first.sha1, hash_a);
+  EXPECT_EQ(first.copy_from, fs::path("/official/assets/objects/ab/" + hash_a));
+  EXPECT_EQ(first.url, "http://host/base/ab/" + hash_a);
+  EXPECT_EQ((*items)[1].path, fs::path("/data/assets/objects/CD/" + hash_b));
+  EXPECT_EQ((*items)[1].url, "http://host/base/CD/" + hash_b);
+  EXPECT_EQ((*items)[2].size, std::nullopt);
+  EXPECT_EQ((*items)[3].size, std::nullopt);
+
+  const auto without_official = asset_object_items(index, data, std::nullopt, "http://host");
+  ASSERT_TRUE(without_official.ok());
+  EXPECT_EQ((*without_official)[0].copy_from, std::nullopt);
+}
+
+TEST(AssetObjectItems, NoObjectsGiveNoItems) {
+  for (const json& index : {json::object(), json{{"objects", json::array()}},
+                            json{{"objects", "text"}}, json::array()}) {
+    const auto items = asset_object_items(index, DataLayout("/data"), std::nullopt, "http://h");
+    ASSERT_TRUE(items.ok()) << index;
+    EXPECT_TRUE(items->empty()) << index;
+  }
+}
+
+TEST(AssetObjectItems, HashesThatAreNotFortyDigitsAreRefused) {
+  for (const std::string& hash : {std::string("../../../../etc/passwd"), std::string("a"),
+                                  "/" + std::string(39, '0'), std::string(40, 'z')}) {
+    const json index = {{"objects",
+                         {{"fine", {{"hash", hash_a}, {"size", 1}}},
+                          {"minecraft/bad", {{"hash", hash}, {"size", 1}}}}}};
+    const auto items = asset_object_items(index, DataLayout("/data"), std::nullopt, "http://h");
+    ASSERT_FALSE(items.ok()) << hash;
+    EXPECT_EQ(items.error(),
+              "asset index: the hash of \"minecraft/bad\" is not 40 hexadecimal "
+              "digits: " +
+                  json(hash).dump());
+  }
+}
+
+TEST(InstallAssetObjects, IndexProblemsGiveTheirTexts) {
+  test::TempDir temp;
+  const DataLayout data(temp.path());
+  InstallProgress progress;
+  const Status missing =
+      install_asset_objects(data, std::nullopt, "http://127.0.0.1:9", progress, false, {});
+  EXPECT_EQ(missing.error(), "No such file or directory");
+
+  test::write_file(asset_index_path(data), "{\"objects\": ");
+  const Status broken =
+      install_asset_objects(data, std::nullopt, "http://127.0.0.1:9", progress, false, {});
+  EXPECT_TRUE(broken.error().starts_with("asset index: [json.exception.parse_error"))
+      << broken.error();
+
+  fs::remove(asset_index_path(data));
+  fs::create_directory(asset_index_path(data));
+  EXPECT_EQ(
+      install_asset_objects(data, std::nullopt, "http://127.0.0.1:9", progress, false, {}).error(),
+      "Is a directory");
+}
+
+TEST(InstallAssetObjects, EmptyIndexSucceedsWithAnEmptyBatch) {
+  test::TempDir temp;
+  const DataLayout data(temp.path());
+  test::write_file(asset_index_path(data), R"({"objects": {}})");
+  InstallProgress progress;
+  progress.total = 9;
+  progress.done = 4;
+  EXPECT_TRUE(
+      install_asset_objects(data, std::nullopt, "http://127.0.0.1:9", progress, true, {}).ok());
+  EXPECT_EQ(progress.total.load(), 0u);
+  EXPECT_EQ(progress.done.load(), 0u);
+}
+
+TEST(InstallAssetObjects, CopiesFromTheOfficialFolderAndChecksTheCopy) {
+  test::TempDir temp;
+  const DataLayout data(temp.path() / "data");
+  const fs::path official = temp.path() / "official";
+  const std::string bytes = "sound";
+  Sha1 digest;
+  digest.update(bytes);
+  const std::string hash = digest.finish();
+  const fs::path placed = data.assets_dir() / "objects" / hash.substr(0, 2) / hash;
+  test::write_file(asset_index_path(data),
+                   json{{"objects", {{"s", {{"hash", hash}, {"size", bytes.size()}}}}}}.dump());
+  // Nothing answers on this port: only a copy can place the file.
+  const std::string nowhere = "http://127.0.0.1:9";
+  const FetchOptions no_waits{.attempt_waits = {}};
+
+  test::write_file(official_asset_path(official, "objects/" + hash.substr(0, 2) + "/" + hash),
+                   "SOUND");
+  InstallProgress progress;
+  const Status bad_copy = install_asset_objects(data, official, nowhere, progress, false, no_waits);
+  EXPECT_TRUE(bad_copy.error().starts_with("download failed: ")) << bad_copy.error();
+  EXPECT_FALSE(fs::exists(placed));
+
+  test::write_file(official_asset_path(official, "objects/" + hash.substr(0, 2) + "/" + hash),
+                   bytes);
+  EXPECT_TRUE(install_asset_objects(data, official, nowhere, progress, false, no_waits).ok());
+  EXPECT_EQ(test::read_file(placed), bytes);
+  EXPECT_EQ(progress.bytes_written.load(), bytes.size());
+}
+
+}  // namespace
+}  // namespace velka
