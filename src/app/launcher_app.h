@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "accounts/launcher_account.h"
+#include "accounts/ms_account.h"
+#include "accounts/stored_sign_in.h"
 #include "app/status_line.h"
 #include "install/install_job.h"
 #include "settings/config.h"
@@ -35,6 +37,7 @@ struct LauncherApp : ui::App {
   // Settings, accounts and language
   Config config;
   std::optional<LauncherAccount> launcher_account;
+  std::optional<MsAccount> ms_account;  // the stored Microsoft sign-in this window holds
   UiLanguage language = UiLanguage::en_us;
 
   std::optional<StatusLine> status;
@@ -43,6 +46,7 @@ struct LauncherApp : ui::App {
   std::optional<Receiver<RgbaImage>> picture_rx;
   std::optional<Receiver<bool>> install_check_rx;
 
+  AccountJob account_job;  // busy flag, result channel and thread of the token refresh
   InstallJob install_job;  // busy flag, shared progress and result of the install job
   InstallState install_state = InstallState::checking;
 

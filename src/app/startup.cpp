@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "accounts/stored_sign_in.h"
+#include "accounts/token_chain.h"
 #include "app/background_picture.h"
 #include "app/startup_estimate.h"
 #include "install/install_check.h"
@@ -43,7 +45,10 @@ std::unique_ptr<LauncherApp> create_main_app(ui::UiContext& ctx, const DataLayou
   if (trim_unicode_whitespace(app->config.username).empty()) {
     app->config.username = app->launcher_account ? app->launcher_account->name : "Player";
   }
+  app->ms_account = load_account(layout.account_json_path());
   start_install_check(*app);
+  refresh_stored_sign_in_at_start(app->account_job, app->ms_account, unix_now_seconds(),
+                                  token_chain_context());
   return app;
 }
 

@@ -10,8 +10,9 @@
 namespace velka::net {
 namespace {
 
-// An error page is kept for the caller to show, not to fill the memory.
-constexpr std::size_t max_error_body = 1024 * 1024;
+// An error page is kept for the caller to show, not to fill the memory; one byte more than
+// the sign-in chain shows, so it can still tell an oversized page from a large one.
+constexpr std::size_t max_error_body = 10 * 1024 * 1024 + 1;
 constexpr long read_size = 64 * 1024;
 
 class ThreadCurl {

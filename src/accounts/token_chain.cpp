@@ -1,0 +1,321 @@
+#include "accounts/token_chain.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "platform/user_seal.h"
+#include "util/base64.h"
+#include "util/unix_clock.h"
+
+namespace velka {
+namespace {
+
+using nlohmann::json;
+
+// An error body longer than this is not shown at all; of a shorter one, the first
+// `error_body_characters`.
+constexpr std::size_t max_error_body_bytes = 10 * 1024 * 1024;
+constexpr std::size_t error_body_characters = 240;
+constexpr std::int64_t default_expires_in = 86400;
+constexpr std::int64_t expiry_margin = 300;
+constexpr char replacement_character[] = "\xEF\xBF\xBD";
+
+constexpr char no_xbox_profile_code[] = "2148916233";
+constexpr char child_account_code[] = "2148916238";
+
+struct Utf8Step {
+  std::size_t length;
+  bool valid;
+};
+
+// The well-formed sequence at the start of `bytes`, or the longest start of one that is
+// cut short (at least one byte), which stands for one replacement character.
+Utf8Step utf8_step(std::string_view bytes) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return {1, true};
+  std::size_t continuations = 0;
+  unsigned char second_low = 0x80;
+  unsigned char second_high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    continuations = 1;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    continuations = 2;
+    if (lead == 0xE0) second_low = 0xA0;   // overlong
+    if (lead == 0xED) second_high = 0x9F;  // surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    continuations = 3;
+    if (lead == 0xF0) second_low = 0x90;   // overlong
+    if (lead == 0xF4) second_high = 0x8F;  // past U+10FFFF
+  } else {
+    return {1, false};
+  }
+  for (std::size_t i = 1; i <= continuations; ++i) {
+    const unsigned char low = i == 1 ? second_low : 0x80;
+    const unsigned char high = i == 1 ? second_high : 0xBF;
+    if (i >= bytes.size() || byte(i) < low || byte(i) > high) return {i, false};
+  }
+  return {continuations + 1, true};
+}
+
+// The first `count` characters of `bytes` read as UTF-8, ill-formed bytes as U+FFFD.
+std::string lossy_utf8_prefix(std::string_view bytes, std::size_t count) {
+  std::string text;
+  for (std::size_t characters = 0; characters < count && !bytes.empty(); ++characters) {
+    const Utf8Step step = utf8_step(bytes);
+    text += step.valid ? bytes.substr(0, step.length) : std::string_view(replacement_character);
+    bytes.remove_prefix(step.length);
+  }
+  return text;
+}
+
+std::string compact(const json& value) {
+  return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+Result<json> read_json(std::string_view body) {
+  try {
+    return json::parse(body);
+  } catch (const json::exception& error) {
+    return fail("Failed to read JSON: {}", error.what());
+  }
+}
+
+Result<json> read_reply(const net::HttpResult& result) {
+  if (!result) return Error{http_error_text(result.error())};
+  return read_json(result->body);
+}
+
+const std::string* text_at(const json& value, const char* key) {
+  if (!value.is_object()) return nullptr;
+  const auto found = value.find(key);
+  if (found == value.end() || !found->is_string()) return nullptr;
+  return &found->get_ref<const std::string&>();
+}
+
+// An Xbox Live reply's token with the user hash at DisplayClaims.xui[0].uhs.
+struct XboxToken {
+  std::string token;
+  std::string user_hash;
+};
+
+std::optional<XboxToken> xbox_token(const json& reply) {
+  const std::string* token = text_at(reply, "Token");
+  if (token == nullptr) return std::nullopt;
+  const auto claims = reply.find("DisplayClaims");
+  if (claims == reply.end() || !claims->is_object()) return std::nullopt;
+  const auto xui = claims->find("xui");
+  if (xui == claims->end() || !xui->is_array() || xui->empty()) return std::nullopt;
+  const std::string* user_hash = text_at(xui->front(), "uhs");
+  if (user_hash == nullptr) return std::nullopt;
+  return XboxToken{*token, *user_hash};
+}
+
+json user_token_body(const std::string& ticket) {
+  json properties = json::object();
+  properties["AuthMethod"] = "RPS";
+  properties["RpsTicket"] = ticket;
+  properties["SiteName"] = xbox_live_site_name;
+  json body = json::object();
+  body["Properties"] = std::move(properties);
+  body["RelyingParty"] = xbox_live_relying_party;
+  body["TokenType"] = "JWT";
+  return body;
+}
+
+json xsts_body(const std::string& user_token) {
+  json properties = json::object();
+  properties["SandboxId"] = "RETAIL";
+  properties["UserTokens"] = json::array({user_token});
+  json body = json::object();
+  body["Properties"] = std::move(properties);
+  body["RelyingParty"] = xsts_relying_party;
+  body["TokenType"] = "JWT";
+  return body;
+}
+
+// Microsoft's token is accepted either bare or with "d=" in front, depending on how the
+// account signed in; the first form that works wins.
+Result<std::string> xbox_user_token(const std::string& url, const std::string& microsoft_token) {
+  std::string last_error;
+  for (const std::string& ticket : {microsoft_token, "d=" + microsoft_token}) {
+    const auto reply = post_json(url, user_token_body(ticket));
+    if (!reply) {
+      last_error = reply.error();
+      continue;
+    }
+    if (auto token = xbox_token(*reply)) return std::move(token->token);
+    last_error = fmt::format("unexpected Xbox reply: {}", compact(*reply));
+  }
+  return fail("Xbox Live sign in failed: {}", last_error);
+}
+
+Error xsts_refusal(const std::string& error_text) {
+  if (error_text.find(no_xbox_profile_code) != std::string::npos) {
+    return fail("this Microsoft account has no Xbox profile yet, create one on xbox.com first");
+  }
+  if (error_text.find(child_account_code) != std::string::npos) {
+    return fail("this is a child account, it must be added to a family by an adult first");
+  }
+  return fail("Xbox security token failed: {}", error_text);
+}
+
+Result<XboxToken> xsts_token(const std::string& url, const std::string& user_token) {
+  const auto reply = post_json(url, xsts_body(user_token));
+  if (!reply) return xsts_refusal(reply.error());
+  auto token = xbox_token(*reply);
+  if (!token) return fail("unexpected XSTS reply: {}", compact(*reply));
+  return std::move(*token);
+}
+
+std::int64_t expires_in_of(const json& reply) {
+  const auto found = reply.find("expires_in");
+  if (found == reply.end()) return default_expires_in;
+  if (found->is_number_unsigned()) {
+    const auto value = found->get<std::uint64_t>();
+    if (value <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+      return static_cast<std::int64_t>(value);
+    }
+    return default_expires_in;
+  }
+  if (found->is_number_integer()) return found->get<std::int64_t>();
+  return default_expires_in;
+}
+
+struct GameLogin {
+  std::string access_token;
+  std::int64_t expires_in;
+};
+
+Result<GameLogin> game_login(const std::string& url, const XboxToken& xsts) {
+  json body = json::object();
+  body["identityToken"] = fmt::format("XBL3.0 x={};{}", xsts.user_hash, xsts.token);
+  const auto reply = post_json(url, body);
+  if (!reply) return fail("Minecraft sign in failed: {}", reply.error());
+  const std::string* access_token = text_at(*reply, "access_token");
+  if (access_token == nullptr) return fail("unexpected Minecraft reply: {}", compact(*reply));
+  return GameLogin{*access_token, expires_in_of(*reply)};
+}
+
+struct GameProfile {
+  std::string id;
+  std::string name;
+};
+
+Result<GameProfile> game_profile(const std::string& url, const std::string& access_token) {
+  const auto reply = net::http_agent().get(url, {{"Authorization", "Bearer " + access_token}});
+  if (!reply) {
+    if (reply.error().status == 404) {
+      return fail("this Microsoft account does not own Minecraft Java Edition");
+    }
+    return Error{http_error_text(reply.error())};
+  }
+  const auto profile = read_json(reply->body);
+  if (!profile) return Error{profile.error()};
+  const std::string* id = text_at(*profile, "id");
+  const std::string* name = text_at(*profile, "name");
+  if (id == nullptr || name == nullptr) {
+    return fail("no Minecraft profile on this account: {}", compact(*profile));
+  }
+  return GameProfile{*id, *name};
+}
+
+// Sealing can fail (no key folder, say) without failing the sign-in: the account then
+// simply cannot be refreshed later.
+std::string protect_refresh_token(const std::string& refresh_token,
+                                  const std::filesystem::path& key_folder) {
+  const auto sealed = platform::seal_for_user(refresh_token, key_folder);
+  return sealed ? base64_encode(*sealed) : std::string();
+}
+
+std::vector<net::FormField> token_form(const MicrosoftEndpoints& endpoints, net::FormField grant,
+                                       const char* grant_type) {
+  return {{"client_id", microsoft_client_id},
+          std::move(grant),
+          {"grant_type", grant_type},
+          {"redirect_uri", endpoints.redirect},
+          {"scope", microsoft_scope}};
+}
+
+}  // namespace
+
+TokenChainContext token_chain_context() {
+  return {microsoft_endpoints(), platform::user_seal_key_folder()};
+}
+
+std::vector<net::FormField> code_token_form(const MicrosoftEndpoints& endpoints,
+                                            std::string_view code) {
+  return token_form(endpoints, {"code", std::string(code)}, "authorization_code");
+}
+
+std::vector<net::FormField> refresh_token_form(const MicrosoftEndpoints& endpoints,
+                                               std::string_view refresh_token) {
+  return token_form(endpoints, {"refresh_token", std::string(refresh_token)}, "refresh_token");
+}
+
+Result<MsAccount> exchange_auth_code(const TokenChainContext& context, std::string_view code) {
+  const auto reply = post_token_form(context.endpoints, code_token_form(context.endpoints, code));
+  if (!reply) return Error{reply.error()};
+  return microsoft_sign_in(context, *reply);
+}
+
+Result<MsAccount> microsoft_sign_in(const TokenChainContext& context, const json& token_reply) {
+  const std::string* microsoft_token = text_at(token_reply, "access_token");
+  if (microsoft_token == nullptr) {
+    const std::string* description = text_at(token_reply, "error_description");
+    return fail("Microsoft did not return a token: {}",
+                description != nullptr ? *description : "unknown error");
+  }
+  const std::string* refresh_token = text_at(token_reply, "refresh_token");
+
+  const MicrosoftEndpoints& endpoints = context.endpoints;
+  const auto user_token = xbox_user_token(endpoints.user_token, *microsoft_token);
+  if (!user_token) return Error{user_token.error()};
+  const auto xsts = xsts_token(endpoints.xsts_token, *user_token);
+  if (!xsts) return Error{xsts.error()};
+  const auto login = game_login(endpoints.game_login, *xsts);
+  if (!login) return Error{login.error()};
+  const auto profile = game_profile(endpoints.profile, login->access_token);
+  if (!profile) return Error{profile.error()};
+
+  return MsAccount{
+      profile->name,
+      profile->id,
+      login->access_token,
+      account_expires_at(unix_now_seconds(), login->expires_in),
+      protect_refresh_token(refresh_token != nullptr ? *refresh_token : std::string(),
+                            context.seal_key_folder),
+  };
+}
+
+Result<json> post_token_form(const MicrosoftEndpoints& endpoints,
+                             const std::vector<net::FormField>& pairs) {
+  return read_reply(net::http_agent().post_form(endpoints.token, pairs));
+}
+
+Result<json> post_json(const std::string& url, const json& body) {
+  return read_reply(
+      net::http_agent().post_json(url, compact(body), {{"Accept", "application/json"}}));
+}
+
+std::string http_error_text(const net::HttpError& error) {
+  if (error.status == 0) return error.message;
+  const std::string_view body =
+      error.body.size() > max_error_body_bytes ? std::string_view() : error.body;
+  return fmt::format("HTTP {}: {}", error.status, lossy_utf8_prefix(body, error_body_characters));
+}
+
+std::int64_t account_expires_at(std::int64_t now, std::int64_t expires_in) {
+  __extension__ typedef __int128 Wide;
+  const Wide exact = Wide{now} + expires_in - expiry_margin;
+  const Wide lowest = std::numeric_limits<std::int64_t>::min();
+  const Wide highest = std::numeric_limits<std::int64_t>::max();
+  return static_cast<std::int64_t>(std::clamp(exact, lowest, highest));
+}
+
+}  // namespace velka

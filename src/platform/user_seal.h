@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "util/result.h"
+
+namespace velka::platform {
+
+// Seals bytes so that only the current user on this machine can unseal them: a secret such
+// as a refresh token can then be stored in a file without being readable from a copy of it.
+// `key_folder` holds the user's key; production passes user_seal_key_folder().
+Result<std::string> seal_for_user(std::string_view plain, const std::filesystem::path& key_folder);
+Result<std::string> unseal_for_user(std::string_view sealed,
+                                    const std::filesystem::path& key_folder);
+
+// ${XDG_DATA_HOME:-$HOME/.local/share}/velka-client
+std::filesystem::path user_seal_key_folder();
+
+}  // namespace velka::platform
