@@ -5,9 +5,9 @@ Writes window-icon.png (256 x 256, 8-bit RGBA) beside this script. Pure Python, 
 image library: every pixel is supersampled 4 x 4 for smooth edges.
 """
 import math
-import struct
-import zlib
 from pathlib import Path
+
+from png_image import write_icon
 
 SIZE = 256
 SAMPLES = 4
@@ -62,27 +62,8 @@ def pixel(x, y):
     return rgb + (round(255 * tile / total),)
 
 
-def png_chunk(kind, data):
-    body = kind + data
-    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-
-def encode_png(rows):
-    raw = b"".join(b"\x00" + bytes(row) for row in rows)
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header)
-            + png_chunk(b"IDAT", zlib.compress(raw, 9)) + png_chunk(b"IEND", b""))
-
-
 def main():
-    rows = []
-    for y in range(SIZE):
-        row = []
-        for x in range(SIZE):
-            row.extend(pixel(x, y))
-        rows.append(row)
-    out = Path(__file__).with_name("window-icon.png")
-    out.write_bytes(encode_png(rows))
+    write_icon(Path(__file__).with_name("window-icon.png"), SIZE, pixel)
 
 
 if __name__ == "__main__":

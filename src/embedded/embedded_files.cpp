@@ -11,6 +11,7 @@
   }
 
 VELKA_EMBEDDED_FILE(window_icon_png)
+VELKA_EMBEDDED_FILE(sign_in_icon_png)
 VELKA_EMBEDDED_FILE(home_background_png)
 VELKA_EMBEDDED_FILE(game_version_json)
 VELKA_EMBEDDED_FILE(fabric_profile_json)

@@ -6,6 +6,8 @@ namespace velka::embedded {
 
 // Read-only files linked into the executable.
 std::span<const unsigned char> window_icon_png();
+// The sign-in window's icon: 64 x 64, 8-bit RGBA.
+std::span<const unsigned char> sign_in_icon_png();
 std::span<const unsigned char> home_background_png();
 // The game's version document for 26.2 and the Fabric loader's profile, as JSON text.
 std::span<const unsigned char> game_version_json();

@@ -1,12 +1,13 @@
 #include "install/library_items.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <set>
 
-#include "util/safe_paths.h"
 #include "install/document_values.h"
 #include "install/version_documents.h"
+#include "util/safe_paths.h"
 
 namespace velka {
 namespace {
@@ -49,10 +50,11 @@ std::string fabric_relative_path(std::string_view name) {
   std::string group(pieces[0]);
   for (auto& c : group)
     if (c == '.') c = '/';
-  const std::string artifact(pieces[1]), version(pieces[2]);
-  const std::string suffix = pieces.size() > 3 ? "-" + std::string(pieces[3]) : "";
-  return group + "/" + artifact + "/" + version + "/" + artifact + "-" + version + suffix + "." +
-         std::string(extension);
+  const std::string_view artifact = pieces[1];
+  const std::string_view version = pieces[2];
+  const bool has_classifier = pieces.size() > 3;
+  return fmt::format("{}/{}/{}/{}-{}{}{}.{}", group, artifact, version, artifact, version,
+                     has_classifier ? "-" : "", has_classifier ? pieces[3] : "", extension);
 }
 
 Status fabric_library_items(const nlohmann::json& fabric, const DataLayout& layout,

@@ -2,8 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "accounts/token_chain.h"
 #include "main/cli.h"
 #include "main/modes.h"
+#include "main/sign_in_window.h"
 #include "main/window_mode.h"
 
 int main(int argc, char** argv) {
@@ -15,7 +17,7 @@ int main(int argc, char** argv) {
     case velka::Mode::window:
       return velka::run_window_mode();
     case velka::Mode::sign_in:
-      return 1;  // the sign-in window arrives with the accounts subsystem
+      return velka::run_sign_in_window(velka::token_chain_context());
     case velka::Mode::command_line:
       return velka::run_cli(args);
   }

@@ -39,6 +39,7 @@ struct SpawnRequest {
   std::optional<std::filesystem::path> working_dir = {};  // the launcher's own when none
   const OutputFile* stdout_file = nullptr;                // the null device when none
   const OutputFile* stderr_file = nullptr;  // the null device when none; may be stdout's file
+  bool shares_output = false;  // the launcher's own stdout and stderr; the files above unused
 };
 
 // How a child ended.

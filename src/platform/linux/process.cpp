@@ -74,8 +74,10 @@ class SpawnAttributes {
 
 int prepare(const SpawnRequest& request, FileActions& actions, SpawnAttributes& attributes) {
   if (const int error = actions.null_device(STDIN_FILENO, O_RDONLY)) return error;
-  if (const int error = actions.output(STDOUT_FILENO, request.stdout_file)) return error;
-  if (const int error = actions.output(STDERR_FILENO, request.stderr_file)) return error;
+  if (!request.shares_output) {
+    if (const int error = actions.output(STDOUT_FILENO, request.stdout_file)) return error;
+    if (const int error = actions.output(STDERR_FILENO, request.stderr_file)) return error;
+  }
   if (request.working_dir) {
     if (const int error = actions.change_folder(*request.working_dir)) return error;
   }

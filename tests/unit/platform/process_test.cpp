@@ -96,6 +96,32 @@ TEST(Process, OutputGoesToTheGivenFilesOrNowhere) {
       << "output to the null device";
 }
 
+// The launcher's own standard streams are swapped for files while the child runs.
+TEST(Process, ASharingChildWritesToTheLaunchersOwnOutput) {
+  test::TempDir dir;
+  std::fflush(nullptr);
+  test::UniqueFd saved_out(::dup(STDOUT_FILENO));
+  test::UniqueFd saved_err(::dup(STDERR_FILENO));
+  {
+    test::UniqueFd out(::open((dir.path() / "out.txt").c_str(), O_WRONLY | O_CREAT, 0600));
+    test::UniqueFd err(::open((dir.path() / "err.txt").c_str(), O_WRONLY | O_CREAT, 0600));
+    ASSERT_TRUE(out && err && saved_out && saved_err);
+    ::dup2(out.get(), STDOUT_FILENO);
+    ::dup2(err.get(), STDERR_FILENO);
+  }
+  Result<OutputFile> ignored = OutputFile::create(dir.path() / "ignored.txt");
+  const ExitStatus status = run_to_end({.program = "/bin/sh",
+                                        .args = {"-c", "echo out; echo err >&2"},
+                                        .stdout_file = &*ignored,
+                                        .shares_output = true});
+  ::dup2(saved_out.get(), STDOUT_FILENO);
+  ::dup2(saved_err.get(), STDERR_FILENO);
+  EXPECT_EQ(status, (ExitStatus{0, 0}));
+  EXPECT_EQ(contents(dir.path() / "out.txt"), "out\n");
+  EXPECT_EQ(contents(dir.path() / "err.txt"), "err\n");
+  EXPECT_EQ(contents(dir.path() / "ignored.txt"), "");
+}
+
 TEST(Process, OutputFileIsCreatedOrTruncated) {
   test::TempDir dir;
   const fs::path path = dir.path() / "old.log";
