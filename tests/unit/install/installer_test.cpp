@@ -16,6 +16,7 @@
 #include "install/options_file.h"
 #include "options_test_files.h"
 #include "tools/make_install_fixture.h"
+#include "unit/install/tuned_options_text.h"
 #include "util/sha1.h"
 
 namespace velka {
@@ -156,26 +157,7 @@ TEST_F(InstallerTest, FreshFolderHasTheWholeLayout) {
 TEST_F(InstallerTest, FreshFolderWithoutOfficialLauncherGetsPackLineAndTuning) {
   ASSERT_TRUE(install().ok());
   EXPECT_EQ(read_file(layout().options_txt_path()),
-            "resourcePacks:[\"vanilla\",\"file/ZazAvIdez.zip\"]\n"
-            "exclusiveFullscreen:false\n"
-            "cutoutLeaves:false\n"
-            "renderDistance:6\n"
-            "simulationDistance:5\n"
-            "key_key.saveToolbarActivator:key.keyboard.unknown\n"
-            "vignette:false\n"
-            "menuBackgroundBlurriness:0\n"
-            "chunkSectionFadeInTime:0.0\n"
-            "improvedTransparency:false\n"
-            "maxAnisotropyBit:1\n"
-            "weatherRadius:5\n"
-            "realmsNotifications:false\n"
-            "maxFps:144\n"
-            "enableVsync:false\n"
-            "renderClouds:\"false\"\n"
-            "entityShadows:false\n"
-            "particles:1\n"
-            "ao:false\n"
-            "biomeBlendRadius:0\n");
+            "resourcePacks:[\"vanilla\",\"file/ZazAvIdez.zip\"]\n" + test::tuned_fresh_options);
   for (const char* marker : {".fps-tuned", ".fps-tuned-2", ".fps-tuned-3", ".fps-tuned-4",
                              ".fps-tuned-5", ".fps-tuned-6"}) {
     EXPECT_EQ(read_file(root() / marker), "1") << marker;

@@ -8,6 +8,7 @@
 #include "harness/temp_dir.h"
 #include "install/options_file.h"
 #include "options_test_files.h"
+#include "unit/install/tuned_options_text.h"
 
 namespace velka {
 namespace {
@@ -19,26 +20,7 @@ using test::write_file;
 const std::vector<std::string> all_markers = {".fps-tuned",   ".fps-tuned-2", ".fps-tuned-3",
                                               ".fps-tuned-4", ".fps-tuned-5", ".fps-tuned-6"};
 
-const std::string fresh_options =
-    "exclusiveFullscreen:false\n"
-    "cutoutLeaves:false\n"
-    "renderDistance:6\n"
-    "simulationDistance:5\n"
-    "key_key.saveToolbarActivator:key.keyboard.unknown\n"
-    "vignette:false\n"
-    "menuBackgroundBlurriness:0\n"
-    "chunkSectionFadeInTime:0.0\n"
-    "improvedTransparency:false\n"
-    "maxAnisotropyBit:1\n"
-    "weatherRadius:5\n"
-    "realmsNotifications:false\n"
-    "maxFps:144\n"
-    "enableVsync:false\n"
-    "renderClouds:\"false\"\n"
-    "entityShadows:false\n"
-    "particles:1\n"
-    "ao:false\n"
-    "biomeBlendRadius:0\n";
+const std::string& fresh_options = test::tuned_fresh_options;
 
 const std::string fresh_sodium_extra =
     "{\n"
