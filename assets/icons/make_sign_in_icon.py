@@ -7,7 +7,7 @@ library: every pixel is supersampled 4 x 4 for smooth edges.
 import math
 from pathlib import Path
 
-from png_image import write_icon
+from png_image import write_tile_icon
 
 SIZE = 64
 SAMPLES = 4
@@ -35,33 +35,8 @@ def inside_lock(x, y):
     return (body and not keyhole) or shackle
 
 
-def tile_colour(y):
-    """Vertical gradient from a light to a deep violet, as on the window icon."""
-    t = y / SIZE
-    top, bottom = (139, 92, 246), (76, 29, 149)
-    return tuple(round(a + (b - a) * t) for a, b in zip(top, bottom))
-
-
-def pixel(x, y):
-    tile = lock = 0
-    for sy in range(SAMPLES):
-        for sx in range(SAMPLES):
-            px = x + (sx + 0.5) / SAMPLES
-            py = y + (sy + 0.5) / SAMPLES
-            if inside_tile(px, py):
-                tile += 1
-                if inside_lock(px, py):
-                    lock += 1
-    if tile == 0:
-        return (0, 0, 0, 0)
-    base = tile_colour(y)
-    mix = lock / tile
-    rgb = tuple(round(c + (255 - c) * mix) for c in base)
-    return rgb + (round(255 * tile / (SAMPLES * SAMPLES)),)
-
-
 def main():
-    write_icon(Path(__file__).with_name("sign-in-icon.png"), SIZE, pixel)
+    write_tile_icon(Path(__file__).with_name("sign-in-icon.png"), SIZE, SAMPLES, inside_tile, inside_lock)
 
 
 if __name__ == "__main__":

@@ -7,7 +7,7 @@ image library: every pixel is supersampled 4 x 4 for smooth edges.
 import math
 from pathlib import Path
 
-from png_image import write_icon
+from png_image import write_tile_icon
 
 SIZE = 256
 SAMPLES = 4
@@ -36,34 +36,8 @@ def inside_v(x, y):
     return min(left, right) <= width
 
 
-def tile_colour(y):
-    """Vertical gradient from a light to a deep violet."""
-    t = y / SIZE
-    top, bottom = (139, 92, 246), (76, 29, 149)
-    return tuple(round(a + (b - a) * t) for a, b in zip(top, bottom))
-
-
-def pixel(x, y):
-    tile = v = 0
-    for sy in range(SAMPLES):
-        for sx in range(SAMPLES):
-            px = x + (sx + 0.5) / SAMPLES
-            py = y + (sy + 0.5) / SAMPLES
-            if inside_tile(px, py):
-                tile += 1
-                if inside_v(px, py):
-                    v += 1
-    total = SAMPLES * SAMPLES
-    if tile == 0:
-        return (0, 0, 0, 0)
-    base = tile_colour(y)
-    mix = v / tile
-    rgb = tuple(round(c + (255 - c) * mix) for c in base)
-    return rgb + (round(255 * tile / total),)
-
-
 def main():
-    write_icon(Path(__file__).with_name("window-icon.png"), SIZE, pixel)
+    write_tile_icon(Path(__file__).with_name("window-icon.png"), SIZE, SAMPLES, inside_tile, inside_v)
 
 
 if __name__ == "__main__":

@@ -75,9 +75,7 @@ void draw_central_panel(LauncherApp& app, ui::UiContext& ctx, Clock::time_point 
   const ImVec2 top_left = viewport->Pos;
   const ImVec2 bottom_right(viewport->Pos.x + viewport->Size.x, viewport->Pos.y + viewport->Size.y);
   if (app.background) draw_background_picture(*app.background, top_left, bottom_right);
-  if (app.status && app.status->visible_at(now)) {
-    draw_status_beside_launch(ctx, *app.status, now, top_left, bottom_right);
-  }
+  if (app.status) draw_status_beside_launch(ctx, *app.status, now, top_left, bottom_right);
   end_full_window_panel();
 }
 
