@@ -112,6 +112,12 @@ struct Transfer {
   }
 };
 
+// Returning non-zero aborts the transfer; libcurl calls this many times a second.
+int on_progress(void* options, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto& cancel = static_cast<const HttpAgentOptions*>(options)->cancel;
+  return cancel && cancel->cancelled() ? 1 : 0;
+}
+
 std::size_t on_body(char* data, std::size_t, std::size_t count, void* transfer) {
   return static_cast<Transfer*>(transfer)->take(std::string_view(data, count))
              ? count
@@ -133,6 +139,11 @@ void set_agent_options(CURL* curl, const HttpAgentOptions& options) {
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, read_size);
+  if (options.cancel) {
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &options);
+  }
 }
 
 void set_request(CURL* curl, const HttpRequest& request, curl_slist* headers, Transfer& transfer,
@@ -160,6 +171,7 @@ Result<Exchange> exchange_once(const HttpRequest& request, const HttpAgentOption
   const BorrowedCurl borrowed;
   CURL* curl = borrowed.get();
   if (curl == nullptr) return fail("cannot start an HTTP client");
+  if (options.cancel && options.cancel->cancelled()) return fail("{}", cancelled_text);
   auto headers = header_list(request.headers);
   if (!headers) return Error{headers.error()};
   Transfer transfer{curl, sink, {}, std::nullopt};
@@ -168,6 +180,7 @@ Result<Exchange> exchange_once(const HttpRequest& request, const HttpAgentOption
   set_request(curl, request, headers->get(), transfer, error_text);
   const CURLcode code = curl_easy_perform(curl);
   if (transfer.sink_error) return Error{*transfer.sink_error};
+  if (code == CURLE_ABORTED_BY_CALLBACK) return fail("{}", cancelled_text);
   if (code != CURLE_OK) return Error{transport_error_text(code, error_text)};
   return Exchange{response_status(curl), redirect_target(curl), std::move(transfer.body)};
 }

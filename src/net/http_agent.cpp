@@ -57,8 +57,14 @@ HttpError status_error(const std::string& url, int redirects, const std::string&
 
 }  // namespace
 
-HttpAgent::HttpAgent(HttpAgentOptions options) : options_(options) {
+HttpAgent::HttpAgent(HttpAgentOptions options) : options_(std::move(options)) {
   initialise_curl_once();
+}
+
+HttpAgent HttpAgent::with_cancel(CancelToken token) const {
+  HttpAgentOptions options = options_;
+  options.cancel = std::move(token);
+  return HttpAgent(std::move(options));
 }
 
 HttpResult HttpAgent::get(std::string url, HttpHeaders headers) const {

@@ -2,11 +2,13 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "net/http_types.h"
+#include "util/cancel_token.h"
 #include "util/result.h"
 
 namespace velka::net {
@@ -17,7 +19,11 @@ struct HttpAgentOptions {
   std::chrono::milliseconds connect_timeout = std::chrono::seconds(15);
   // A reply that stays silent this long fails; a slow but steady one never does.
   std::chrono::seconds read_silence = std::chrono::seconds(90);
+  // Once cancelled, transfers under way stop and new ones fail with `cancelled_text`.
+  std::optional<CancelToken> cancel;
 };
+
+inline constexpr char cancelled_text[] = "cancelled";
 
 // Takes each piece of a reply body as it arrives; an error stops the transfer and
 // becomes the request's error text.
@@ -42,6 +48,10 @@ class HttpAgent {
   HttpResult post_form(std::string url, const std::vector<FormField>& fields,
                        HttpHeaders headers = {}) const;
   HttpResult post_json(std::string url, std::string json, HttpHeaders headers = {}) const;
+
+  // The same agent, whose requests stop once `token` is cancelled: how a background job
+  // makes its network transfers end with it.
+  HttpAgent with_cancel(CancelToken token) const;
 
  private:
   HttpResult send(HttpRequest request, const BodySink* sink) const noexcept;

@@ -340,5 +340,20 @@ TEST(HttpAgent, SlowButSteadyReplyIsNeverCutOff) {
   EXPECT_EQ(reply->body, "xxxxxxxx");
 }
 
+TEST(HttpAgent, CancellingStopsATransferThatIsWaitingForTheServer) {
+  const test::SilentPort silent;
+  const CancelToken token;
+  const HttpAgent agent = HttpAgent(HttpAgentOptions{.read_silence = 60s}).with_cancel(token);
+  std::thread canceller([&token] {
+    std::this_thread::sleep_for(200ms);
+    token.cancel();
+  });
+  const HttpResult reply = agent.get(silent.url());
+  canceller.join();
+  ASSERT_FALSE(reply.ok());
+  EXPECT_EQ(reply.error().message, cancelled_text);
+  EXPECT_FALSE(agent.get(silent.url()).ok()) << "a cancelled agent starts nothing new";
+}
+
 }  // namespace
 }  // namespace velka::net
