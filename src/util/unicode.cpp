@@ -53,6 +53,26 @@ std::size_t previous_code_point_start(std::string_view text, std::size_t end) {
   return start;
 }
 
+// Where a well-formed sequence led by `lead` may continue: its length and the range of its
+// second byte (later bytes are always 80..BF).
+struct Utf8Lead {
+  std::size_t length;
+  unsigned char second_low;
+  unsigned char second_high;
+};
+
+Utf8Lead utf8_lead(unsigned char lead) {
+  if (lead < 0x80) return {1, 0, 0};
+  if (lead >= 0xC2 && lead <= 0xDF) return {2, 0x80, 0xBF};
+  if (lead == 0xE0) return {3, 0xA0, 0xBF};
+  if (lead == 0xED) return {3, 0x80, 0x9F};
+  if (lead >= 0xE1 && lead <= 0xEF) return {3, 0x80, 0xBF};
+  if (lead == 0xF0) return {4, 0x90, 0xBF};
+  if (lead >= 0xF1 && lead <= 0xF3) return {4, 0x80, 0xBF};
+  if (lead == 0xF4) return {4, 0x80, 0x8F};
+  return {0, 0, 0};
+}
+
 }  // namespace
 
 bool is_valid_utf8(std::string_view text) {
@@ -79,6 +99,48 @@ std::string_view trim_unicode_whitespace(std::string_view text) {
     end = start;
   }
   return text.substr(begin, end - begin);
+}
+
+std::vector<std::string_view> split_unicode_whitespace(std::string_view text) {
+  std::vector<std::string_view> pieces;
+  std::size_t piece_start = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const auto decoded = decode_at(text, pos);
+    const std::size_t length = decoded ? decoded->length : 1;
+    if (decoded && is_white_space(decoded->value)) {
+      if (pos > piece_start) pieces.push_back(text.substr(piece_start, pos - piece_start));
+      piece_start = pos + length;
+    }
+    pos += length;
+  }
+  if (text.size() > piece_start) pieces.push_back(text.substr(piece_start));
+  return pieces;
+}
+
+std::string lossy_utf8(std::string_view bytes) {
+  std::string text;
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    const auto lead = utf8_lead(static_cast<unsigned char>(bytes[pos]));
+    std::size_t taken = 1;
+    while (taken < lead.length && pos + taken < bytes.size()) {
+      const auto byte = static_cast<unsigned char>(bytes[pos + taken]);
+      const bool fits = taken == 1 ? byte >= lead.second_low && byte <= lead.second_high
+                                   : byte >= 0x80 && byte <= 0xBF;
+      if (!fits) break;
+      ++taken;
+    }
+    if (lead.length != 0 && taken == lead.length) {
+      text.append(bytes.substr(pos, taken));
+    } else {
+      text.append("\xEF\xBF\xBD");
+    }
+    pos += taken;
+  }
+  return text;
+}
+
+std::size_t utf8_sequence_length(unsigned char lead) {
+  return utf8_lead(lead).length;
 }
 
 }  // namespace velka

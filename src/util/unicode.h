@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velka {
 
@@ -15,5 +17,14 @@ std::string_view trim_unicode_whitespace(std::string_view text);
 inline std::string trimmed(std::string_view text) {
   return std::string(trim_unicode_whitespace(text));
 }
+
+// The pieces of UTF-8 text between runs of Unicode White_Space, empty pieces dropped.
+std::vector<std::string_view> split_unicode_whitespace(std::string_view text);
+
+// `bytes` as UTF-8, each maximal ill-formed part replaced by U+FFFD.
+std::string lossy_utf8(std::string_view bytes);
+
+// The length of the well-formed sequence that `lead` can begin; 0 when it begins none.
+std::size_t utf8_sequence_length(unsigned char lead);
 
 }  // namespace velka
