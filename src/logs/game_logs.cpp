@@ -10,6 +10,7 @@
 #include "platform/local_time.h"
 #include "util/file_io.h"
 #include "util/path_text.h"
+#include "util/text_lines.h"
 #include "util/unicode.h"
 
 namespace velka {
@@ -64,19 +65,6 @@ std::optional<std::string> decoded_text(const fs::path& path, const std::string&
   auto text = gunzip(bytes);
   if (!text || !is_valid_utf8(*text)) return std::nullopt;
   return text;
-}
-
-std::vector<std::string> split_lines(std::string_view text) {
-  std::vector<std::string> lines;
-  while (!text.empty()) {
-    const auto end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
-    lines.emplace_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
 }
 
 // The date a name begins with (as in 2024-05-01-1.log.gz), else the local date of the file's
@@ -146,7 +134,7 @@ GameLogs analyze_game_logs(const fs::path& logs_dir) {
     LogFile file;
     file.name = path_text(entry.path.filename());
     file.date = file_date(file.name, entry.path);
-    file.lines = split_lines(*text);
+    for (const auto line : split_lines(*text)) file.lines.emplace_back(line);
     append_visits(file, logs.files.size(), logs.visits);
     logs.files.push_back(std::move(file));
   }
