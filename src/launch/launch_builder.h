@@ -28,7 +28,8 @@ inline constexpr std::string_view kCustomJavaMissingError =
 inline constexpr std::string_view kRuntimeMissingError =
     "Java runtime missing, open Options and run Verify files";
 
-// Everything a build reads besides the settings and the player's identity.
+// Everything a build reads besides the settings and the player's identity. The document
+// texts are views: they must outlive the context (the embedded ones always do).
 struct LaunchContext {
   DataLayout layout;                  // the data folder, which is also the game folder
   std::string_view version_document;  // the game's version document, as text
