@@ -8,6 +8,10 @@ namespace velka {
 // True when the bytes are well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
 bool is_valid_utf8(std::string_view text);
 
+// The text with every ill-formed stretch (each maximal part of a character that cannot be
+// completed) replaced by U+FFFD; well-formed UTF-8 comes back unchanged.
+std::string lossy_utf8(std::string_view bytes);
+
 // Removes characters with the Unicode White_Space property from both ends of UTF-8 text.
 std::string_view trim_unicode_whitespace(std::string_view text);
 
