@@ -40,6 +40,37 @@ std::optional<DecodedCodePoint> decode_at(std::string_view text, std::size_t pos
   return DecodedCodePoint{value, length};
 }
 
+// How many bytes at `pos`, which do not start a well-formed character, are one ill-formed
+// stretch: the lead byte and the continuation bytes that could still have followed it.
+std::size_t ill_formed_length(std::string_view text, std::size_t pos) {
+  const auto lead = static_cast<std::uint8_t>(text[pos]);
+  std::size_t expected = 0;
+  std::uint8_t second_low = 0x80;
+  std::uint8_t second_high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    expected = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    expected = 3;
+    if (lead == 0xE0) second_low = 0xA0;
+    if (lead == 0xED) second_high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    expected = 4;
+    if (lead == 0xF0) second_low = 0x90;
+    if (lead == 0xF4) second_high = 0x8F;
+  } else {
+    return 1;
+  }
+  std::size_t length = 1;
+  while (length < expected && pos + length < text.size()) {
+    const auto next = static_cast<std::uint8_t>(text[pos + length]);
+    const bool fits =
+        length == 1 ? next >= second_low && next <= second_high : (next & 0xC0) == 0x80;
+    if (!fits) break;
+    ++length;
+  }
+  return length;
+}
+
 bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
@@ -84,6 +115,21 @@ bool is_valid_utf8(std::string_view text) {
   return true;
 }
 
+std::string lossy_utf8(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    if (const auto decoded = decode_at(bytes, pos)) {
+      text.append(bytes.substr(pos, decoded->length));
+      pos += decoded->length;
+    } else {
+      text.append("\xEF\xBF\xBD");
+      pos += ill_formed_length(bytes, pos);
+    }
+  }
+  return text;
+}
+
 std::string_view trim_unicode_whitespace(std::string_view text) {
   std::size_t begin = 0;
   while (begin < text.size()) {
@@ -115,28 +161,6 @@ std::vector<std::string_view> split_unicode_whitespace(std::string_view text) {
   }
   if (text.size() > piece_start) pieces.push_back(text.substr(piece_start));
   return pieces;
-}
-
-std::string lossy_utf8(std::string_view bytes) {
-  std::string text;
-  for (std::size_t pos = 0; pos < bytes.size();) {
-    const auto lead = utf8_lead(static_cast<unsigned char>(bytes[pos]));
-    std::size_t taken = 1;
-    while (taken < lead.length && pos + taken < bytes.size()) {
-      const auto byte = static_cast<unsigned char>(bytes[pos + taken]);
-      const bool fits = taken == 1 ? byte >= lead.second_low && byte <= lead.second_high
-                                   : byte >= 0x80 && byte <= 0xBF;
-      if (!fits) break;
-      ++taken;
-    }
-    if (lead.length != 0 && taken == lead.length) {
-      text.append(bytes.substr(pos, taken));
-    } else {
-      text.append("\xEF\xBF\xBD");
-    }
-    pos += taken;
-  }
-  return text;
 }
 
 std::size_t utf8_sequence_length(unsigned char lead) {

@@ -407,9 +407,10 @@ TEST_F(LaunchBuilderTest, PassesTheClientModSettingsAsProperties) {
     EXPECT_EQ(starting_with(args, "-Dvkclient."), c.properties)
         << c.fullscreen << c.priority_drop << c.loading_anim << c.marker_folder;
     // They come right before the documents' arguments.
-    if (!c.properties.empty())
+    if (!c.properties.empty()) {
       EXPECT_EQ(between(args, c.properties.back(), "--enable-native-access=ALL-UNNAMED"),
                 Args{first_document_argument});
+    }
   }
 }
 
