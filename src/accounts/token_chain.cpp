@@ -10,7 +10,6 @@
 
 #include "platform/user_seal.h"
 #include "util/base64.h"
-#include "util/unix_clock.h"
 
 namespace velka {
 namespace {
@@ -141,10 +140,11 @@ json xsts_body(const std::string& user_token) {
 
 // Microsoft's token is accepted either bare or with "d=" in front, depending on how the
 // account signed in; the first form that works wins.
-Result<std::string> xbox_user_token(const std::string& url, const std::string& microsoft_token) {
+Result<std::string> xbox_user_token(const net::HttpAgent& agent, const std::string& url,
+                                    const std::string& microsoft_token) {
   std::string last_error;
   for (const std::string& ticket : {microsoft_token, "d=" + microsoft_token}) {
-    const auto reply = post_json(url, user_token_body(ticket));
+    const auto reply = post_json(agent, url, user_token_body(ticket));
     if (!reply) {
       last_error = reply.error();
       continue;
@@ -165,8 +165,9 @@ Error xsts_refusal(const std::string& error_text) {
   return fail("Xbox security token failed: {}", error_text);
 }
 
-Result<XboxToken> xsts_token(const std::string& url, const std::string& user_token) {
-  const auto reply = post_json(url, xsts_body(user_token));
+Result<XboxToken> xsts_token(const net::HttpAgent& agent, const std::string& url,
+                             const std::string& user_token) {
+  const auto reply = post_json(agent, url, xsts_body(user_token));
   if (!reply) return xsts_refusal(reply.error());
   auto token = xbox_token(*reply);
   if (!token) return fail("unexpected XSTS reply: {}", compact(*reply));
@@ -192,10 +193,11 @@ struct GameLogin {
   std::int64_t expires_in;
 };
 
-Result<GameLogin> game_login(const std::string& url, const XboxToken& xsts) {
+Result<GameLogin> game_login(const net::HttpAgent& agent, const std::string& url,
+                             const XboxToken& xsts) {
   json body = json::object();
   body["identityToken"] = fmt::format("XBL3.0 x={};{}", xsts.user_hash, xsts.token);
-  const auto reply = post_json(url, body);
+  const auto reply = post_json(agent, url, body);
   if (!reply) return fail("Minecraft sign in failed: {}", reply.error());
   const std::string* access_token = text_at(*reply, "access_token");
   if (access_token == nullptr) return fail("unexpected Minecraft reply: {}", compact(*reply));
@@ -207,8 +209,9 @@ struct GameProfile {
   std::string name;
 };
 
-Result<GameProfile> game_profile(const std::string& url, const std::string& access_token) {
-  const auto reply = net::http_agent().get(url, {{"Authorization", "Bearer " + access_token}});
+Result<GameProfile> game_profile(const net::HttpAgent& agent, const std::string& url,
+                                 const std::string& access_token) {
+  const auto reply = agent.get(url, {{"Authorization", "Bearer " + access_token}});
   if (!reply) {
     if (reply.error().status == 404) {
       return fail("this Microsoft account does not own Minecraft Java Edition");
@@ -244,10 +247,6 @@ std::vector<net::FormField> token_form(const MicrosoftEndpoints& endpoints, net:
 
 }  // namespace
 
-TokenChainContext token_chain_context() {
-  return {microsoft_endpoints(), platform::user_seal_key_folder()};
-}
-
 std::vector<net::FormField> code_token_form(const MicrosoftEndpoints& endpoints,
                                             std::string_view code) {
   return token_form(endpoints, {"code", std::string(code)}, "authorization_code");
@@ -259,7 +258,7 @@ std::vector<net::FormField> refresh_token_form(const MicrosoftEndpoints& endpoin
 }
 
 Result<MsAccount> exchange_auth_code(const TokenChainContext& context, std::string_view code) {
-  const auto reply = post_token_form(context.endpoints, code_token_form(context.endpoints, code));
+  const auto reply = post_token_form(context, code_token_form(context.endpoints, code));
   if (!reply) return Error{reply.error()};
   return microsoft_sign_in(context, *reply);
 }
@@ -274,33 +273,32 @@ Result<MsAccount> microsoft_sign_in(const TokenChainContext& context, const json
   const std::string* refresh_token = text_at(token_reply, "refresh_token");
 
   const MicrosoftEndpoints& endpoints = context.endpoints;
-  const auto user_token = xbox_user_token(endpoints.user_token, *microsoft_token);
+  const auto user_token = xbox_user_token(context.agent, endpoints.user_token, *microsoft_token);
   if (!user_token) return Error{user_token.error()};
-  const auto xsts = xsts_token(endpoints.xsts_token, *user_token);
+  const auto xsts = xsts_token(context.agent, endpoints.xsts_token, *user_token);
   if (!xsts) return Error{xsts.error()};
-  const auto login = game_login(endpoints.game_login, *xsts);
+  const auto login = game_login(context.agent, endpoints.game_login, *xsts);
   if (!login) return Error{login.error()};
-  const auto profile = game_profile(endpoints.profile, login->access_token);
+  const auto profile = game_profile(context.agent, endpoints.profile, login->access_token);
   if (!profile) return Error{profile.error()};
 
   return MsAccount{
       profile->name,
       profile->id,
       login->access_token,
-      account_expires_at(unix_now_seconds(), login->expires_in),
+      account_expires_at(context.clock.unix_seconds(), login->expires_in),
       protect_refresh_token(refresh_token != nullptr ? *refresh_token : std::string(),
                             context.seal_key_folder),
   };
 }
 
-Result<json> post_token_form(const MicrosoftEndpoints& endpoints,
+Result<json> post_token_form(const TokenChainContext& context,
                              const std::vector<net::FormField>& pairs) {
-  return read_reply(net::http_agent().post_form(endpoints.token, pairs));
+  return read_reply(context.agent.post_form(context.endpoints.token, pairs));
 }
 
-Result<json> post_json(const std::string& url, const json& body) {
-  return read_reply(
-      net::http_agent().post_json(url, compact(body), {{"Accept", "application/json"}}));
+Result<json> post_json(const net::HttpAgent& agent, const std::string& url, const json& body) {
+  return read_reply(agent.post_json(url, compact(body), {{"Accept", "application/json"}}));
 }
 
 std::string http_error_text(const net::HttpError& error) {

@@ -70,7 +70,7 @@ Result<std::uint64_t> download_once(const DownloadItem& item, const fs::path& pa
 }  // namespace
 
 Result<std::uint64_t> download_item(const DownloadItem& item, const FetchOptions& options) {
-  const net::HttpAgent& agent = options.agent != nullptr ? *options.agent : net::http_agent();
+  const net::HttpAgent& agent = options.agent;
   const fs::path part = part_path(item.path);
   std::string last_error;
   for (std::size_t attempt = 0; attempt <= options.attempt_waits.size(); ++attempt) {

@@ -160,11 +160,6 @@ Status install_from_documents(const Config& config, InstallProgress& progress, b
 
 }  // namespace
 
-InstallContext install_context(const DataLayout& layout) {
-  return InstallContext{.layout = layout,
-                        .find_official_launcher_dir = [] { return official_launcher_dir(); }};
-}
-
 Status run_install(Config config, InstallProgress& progress, bool deep,
                    const InstallContext& context) {
   const DataLayout& layout = context.layout;

@@ -161,8 +161,7 @@ Result<RuntimePlan> runtime_plan(const nlohmann::json& manifest,
 
 Status download_java_runtime(InstallProgress& progress, const JavaRuntimeContext& context) {
   progress.set_stage("Java runtime download");
-  const net::HttpAgent& agent =
-      context.fetch.agent != nullptr ? *context.fetch.agent : net::http_agent();
+  const net::HttpAgent& agent = context.fetch.agent;
   const Result<json> index = http_get_json(context.index_url, agent);
   if (!index) return Error{index.error()};
   const Result<std::string> manifest_url = runtime_manifest_url(*index, context.platform);

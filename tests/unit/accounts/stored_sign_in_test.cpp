@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "harness/http_server.h"
@@ -273,10 +274,7 @@ TEST(StoredSignIn, TokenIsCurrentOnlyWhenNotEmptyAndExpiringAfterNow) {
     EXPECT_EQ(token_still_valid(c.token, c.expires_at, c.now), c.current)
         << "'" << c.token << "' " << c.expires_at << " at " << c.now;
   }
-  const std::int64_t now = unix_now_seconds();
-  EXPECT_GT(now, 1'600'000'000);
-  EXPECT_TRUE(token_still_valid("t", now + 3600));
-  EXPECT_FALSE(token_still_valid("t", now - 1));
+  EXPECT_GT(unix_now_seconds(), 1'600'000'000);
 }
 
 TEST(StoredSignIn, RefreshIsDueAtStartWithinThreeHours) {
@@ -379,6 +377,14 @@ TEST(RefreshStoredSignIn, TokenEndpointFailuresComeBackUnchanged) {
   }
 }
 
+// Waits for the refresh thread to end, as a frame would find it ended later.
+::testing::AssertionResult refresh_ends(const AccountJob& job) {
+  if (job.refresh.ended_by(std::chrono::steady_clock::now() + std::chrono::minutes(1))) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "the refresh did not end";
+}
+
 TEST(RefreshThread, DeliversOneResultThenTheJobIsIdle) {
   RefreshSetup setup;
   AccountJob job;
@@ -387,21 +393,19 @@ TEST(RefreshThread, DeliversOneResultThenTheJobIsIdle) {
   MsAccount stored = kSteve;
   stored.refresh_protected = setup.sealed("refresh");
   ASSERT_TRUE(spawn_refresh_thread(job, stored, setup.context));
-  EXPECT_TRUE(job.busy);
-  ASSERT_TRUE(job.rx);
-  job.thread.join();
+  EXPECT_TRUE(job.busy());
+  ASSERT_TRUE(refresh_ends(job));
 
   auto result = take_refresh_result(job);
   ASSERT_TRUE(result);
   ASSERT_TRUE(*result) << result->error();
   EXPECT_EQ((*result)->name, "Alex");
-  EXPECT_FALSE(job.busy);
-  EXPECT_FALSE(job.rx);
+  EXPECT_FALSE(job.busy());
   EXPECT_EQ(take_refresh_result(job), std::nullopt);
 
   // Idle again, so the next refresh may start.
   ASSERT_TRUE(spawn_refresh_thread(job, stored, setup.context));
-  job.thread.join();
+  ASSERT_TRUE(refresh_ends(job));
   EXPECT_TRUE(take_refresh_result(job));
 }
 
@@ -415,25 +419,46 @@ TEST(RefreshThread, ASecondRefreshWhileOneRunsDoesNothing) {
   ASSERT_TRUE(spawn_refresh_thread(job, stored, setup.context));
   EXPECT_FALSE(spawn_refresh_thread(job, stored, setup.context));
   EXPECT_FALSE(refresh_stored_sign_in_at_start(job, stored, stored.expires_at, setup.context));
-  EXPECT_TRUE(job.busy);
+  EXPECT_TRUE(job.busy());
   EXPECT_EQ(take_refresh_result(job), std::nullopt) << "still running";
 
   setup.services.open();
-  job.thread.join();
+  ASSERT_TRUE(refresh_ends(job));
   const auto result = take_refresh_result(job);
-  ASSERT_TRUE(result) << "the first refresh's receiver stayed in place";
+  ASSERT_TRUE(result) << "the first refresh's result stayed in place";
   EXPECT_EQ(result->error(), "HTTP 400: first");
   EXPECT_EQ(setup.services.token_bodies().size(), 1u);
 }
 
-// The thread's send fails quietly once the window dropped its receiver.
-TEST(RefreshThread, AResultNobodyReceivesIsDropped) {
+// Sign-out while a refresh waits on the server: the refresh is cancelled at once and its
+// result never comes out, though the job is busy until the thread has ended.
+TEST(RefreshThread, ADroppedResultNeverComesOut) {
   RefreshSetup setup;
+  setup.services.hold_token_replies();
   AccountJob job;
-  ASSERT_TRUE(spawn_refresh_thread(job, MsAccount{}, setup.context));
-  job.rx.reset();
-  job.thread.join();
+  MsAccount stored = kSteve;
+  stored.refresh_protected = setup.sealed("refresh");
+  ASSERT_TRUE(spawn_refresh_thread(job, stored, setup.context));
+  const auto asked = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (setup.services.token_bodies().empty() && std::chrono::steady_clock::now() < asked) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_EQ(setup.services.token_bodies().size(), 1u) << "the refresh is waiting on the server";
+
+  drop_refresh_result(job);
+  EXPECT_TRUE(job.busy());
+  ASSERT_TRUE(refresh_ends(job)) << "the held request is abandoned, not waited for";
   EXPECT_EQ(take_refresh_result(job), std::nullopt);
+  EXPECT_FALSE(job.busy());
+  EXPECT_FALSE(job.drop_result) << "spent on the dropped result";
+
+  // The next refresh's result comes out as usual.
+  setup.services.open();
+  ASSERT_TRUE(spawn_refresh_thread(job, stored, setup.context));
+  ASSERT_TRUE(refresh_ends(job));
+  const auto next = take_refresh_result(job);
+  ASSERT_TRUE(next);
+  EXPECT_TRUE(*next) << next->error();
 }
 
 TEST(RefreshAtStart, StartsForASignInExpiringWithinThreeHours) {
@@ -455,8 +480,7 @@ TEST(RefreshAtStart, StartsForASignInExpiringWithinThreeHours) {
     AccountJob job;
     EXPECT_EQ(refresh_stored_sign_in_at_start(job, c.account, now, setup.context), c.starts)
         << c.what;
-    EXPECT_EQ(job.busy, c.starts) << c.what;
-    if (job.thread.joinable()) job.thread.join();
+    EXPECT_EQ(job.busy(), c.starts) << c.what;
   }
 }
 
@@ -472,7 +496,7 @@ TEST(RefreshAtStart, ANameOnlyFileRefreshesAndFailsToReadTheToken) {
   AccountJob job;
   ASSERT_TRUE(
       refresh_stored_sign_in_at_start(job, load_account(file), unix_now_seconds(), setup.context));
-  job.thread.join();
+  ASSERT_TRUE(refresh_ends(job));
   const auto result = take_refresh_result(job);
   ASSERT_TRUE(result);
   ASSERT_FALSE(*result);
