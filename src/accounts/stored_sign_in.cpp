@@ -192,12 +192,14 @@ Status save_account(const MsAccount& account, const std::filesystem::path& file)
 Result<MsAccount> refresh_stored_sign_in(std::string_view refresh_protected,
                                          const TokenChainContext& context) {
   const auto sealed = base64_decode(refresh_protected);
-  if (!sealed) return fail(stored_sign_in_unreadable);
+  if (!sealed) return fail(ErrorKind::invalid, stored_sign_in_unreadable);
   const auto refresh_token = platform::unseal_for_user(*sealed, context.seal_key_folder);
-  if (!refresh_token || !is_valid_utf8(*refresh_token)) return fail(stored_sign_in_unreadable);
+  if (!refresh_token || !is_valid_utf8(*refresh_token)) {
+    return fail(ErrorKind::invalid, stored_sign_in_unreadable);
+  }
 
   const auto reply = post_token_form(context, refresh_token_form(context.endpoints, *refresh_token));
-  if (!reply) return Error{reply.error()};
+  if (!reply) return reply.failure();
   return microsoft_sign_in(context, *reply);
 }
 

@@ -258,7 +258,7 @@ Result<ImportOutcome> put_in_place(const SwitcherImportContext& context, const S
   auto backup = clear_destination(context, destination, destination_has_accounts);
   if (!backup) {
     remove_tree(staging);
-    return Error{backup.error()};
+    return backup.failure();
   }
   std::error_code error;
   fs::rename(staging, destination, error);

@@ -29,7 +29,7 @@ Result<const VelkaWebModule*> load_web_module() {
   if (!executable) return fail("could not find VelkaClient: {}", executable.error());
   auto entry = platform::load_module_symbol(executable->parent_path() / web_module_file,
                                             VELKA_WEB_MODULE_ENTRY);
-  if (!entry) return Error{entry.error()};
+  if (!entry) return entry.failure();
   using Entry = const VelkaWebModule* (*)();
   return reinterpret_cast<Entry>(*entry)();
 }
