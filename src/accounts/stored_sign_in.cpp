@@ -198,7 +198,8 @@ Result<MsAccount> refresh_stored_sign_in(std::string_view refresh_protected,
     return fail(ErrorKind::invalid, stored_sign_in_unreadable);
   }
 
-  const auto reply = post_token_form(context, refresh_token_form(context.endpoints, *refresh_token));
+  const auto reply =
+      post_token_form(context, refresh_token_form(context.endpoints, *refresh_token));
   if (!reply) return reply.failure();
   return microsoft_sign_in(context, *reply);
 }

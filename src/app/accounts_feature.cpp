@@ -51,7 +51,9 @@ std::optional<bool> AccountsFeature::poll_refresh(SharedState& shared) {
   return true;
 }
 
-void AccountsFeature::cancel_jobs() { job_.refresh.cancel(); }
+void AccountsFeature::cancel_jobs() {
+  job_.refresh.cancel();
+}
 
 bool AccountsFeature::jobs_ended_by(std::chrono::steady_clock::time_point deadline) const {
   return job_.refresh.ended_by(deadline);

@@ -50,7 +50,9 @@ std::optional<RgbaImage> decode_background_picture(const CancelToken& cancel) {
   return picture;
 }
 
-void BackgroundPicture::start_decoding() { decoder_.start(decode_background_picture); }
+void BackgroundPicture::start_decoding() {
+  decoder_.start(decode_background_picture);
+}
 
 void BackgroundPicture::poll(ui::UiContext& ctx) {
   const std::optional<std::optional<RgbaImage>> decoded = decoder_.take_result();

@@ -12,9 +12,8 @@ TokenChainContext Environment::token_chain() const {
 
 InstallContext Environment::install() const {
   return InstallContext{.layout = layout,
-                        .find_official_launcher_dir = [variables = variables] {
-                          return official_launcher_dir(variables);
-                        },
+                        .find_official_launcher_dir =
+                            [variables = variables] { return official_launcher_dir(variables); },
                         .fetch = {.agent = agent}};
 }
 

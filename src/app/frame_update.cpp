@@ -18,6 +18,10 @@ namespace {
 
 using SteadyTime = std::chrono::steady_clock::time_point;
 
+// How long the closing window waits for its background jobs to honour their cancellation;
+// network transfers abort within a small part of it.
+constexpr std::chrono::milliseconds exit_wait_for_jobs{500};
+
 // Seconds since the previous frame, never negative and at most 0.1 so that animations do
 // not jump after a pause.
 float advance_frame_clock(FrameState& frame, SteadyTime now) {

@@ -9,9 +9,8 @@
 namespace velka {
 
 void InstallFeature::start_check(const Config& config) {
-  check_.start([config, context = context_](const CancelToken&) {
-    return is_installed(config, context);
-  });
+  check_.start(
+      [config, context = context_](const CancelToken&) { return is_installed(config, context); });
 }
 
 bool InstallFeature::start_install(const Config& config, bool deep) {

@@ -50,7 +50,4 @@ struct LauncherApp : ui::App {
 // never waiting.
 void poll_background(LauncherApp& app);
 
-// How long the closing window waits for its background jobs to honour their cancellation.
-inline constexpr std::chrono::milliseconds exit_wait_for_jobs{500};
-
 }  // namespace velka

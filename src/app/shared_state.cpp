@@ -2,7 +2,9 @@
 
 namespace velka {
 
-void SharedState::save_settings() const { velka::save_settings(config, settings_file); }
+void SharedState::save_settings() const {
+  velka::save_settings(config, settings_file);
+}
 
 void SharedState::show_info(std::string text) {
   status = StatusLine{std::move(text), clock.steady_now(), false};

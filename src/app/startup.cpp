@@ -19,9 +19,9 @@ std::unique_ptr<LauncherApp> create_main_app(ui::UiContext& ctx, const Environme
   app->shared.config = load_settings(env.layout.settings_path(), [&] {
     return launcher_account ? std::optional(launcher_account->name) : std::nullopt;
   });
-  const auto choice = choose_ui_language(app->shared.config,
-                                         get_game_option(env.layout.options_txt_path(), "lang"),
-                                         windows_ui_language());
+  const auto choice =
+      choose_ui_language(app->shared.config, get_game_option(env.layout.options_txt_path(), "lang"),
+                         windows_ui_language());
   app->shared.language = choice.language;
   ui::setup_fonts(ctx, app->shared.config.launcher_font, choice.cyrillic);
 

@@ -75,8 +75,9 @@ Result<std::vector<DownloadItem>> asset_object_items(
     const std::optional<std::string> hash = document_text(entry, "hash");
     if (!hash) continue;
     if (!is_asset_hash(*hash)) {
-      return fail(ErrorKind::invalid, "asset index: the hash of {} is not 40 hexadecimal digits: {}",
-                  quoted(name), quoted(*hash));
+      return fail(ErrorKind::invalid,
+                  "asset index: the hash of {} is not 40 hexadecimal digits: {}", quoted(name),
+                  quoted(*hash));
     }
     items.push_back(object_item(*hash, entry, layout, official_dir, base_url));
   }

@@ -22,15 +22,17 @@ bool start_install_job(InstallJob& job, const Config& config, bool deep, Install
       });
 }
 
-Status run_install_job(Config config, InstallProgress& progress, bool deep,
-                       InstallContext context, const CancelToken& cancel) {
+Status run_install_job(Config config, InstallProgress& progress, bool deep, InstallContext context,
+                       const CancelToken& cancel) {
   context.fetch.agent = context.fetch.agent.with_cancel(cancel);
   Status result = run_install(std::move(config), progress, deep, context);
   progress.finished = true;
   return result;
 }
 
-std::optional<Status> take_install_result(InstallJob& job) { return job.run.take_result(); }
+std::optional<Status> take_install_result(InstallJob& job) {
+  return job.run.take_result();
+}
 
 void cancel_install_job(InstallJob& job) {
   job.progress->cancel = true;

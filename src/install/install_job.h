@@ -27,8 +27,8 @@ bool start_install_job(InstallJob& job, const Config& config, bool deep, Install
 
 // The job thread's body: the install, its transfers stopping once `cancel` is cancelled, then
 // `finished`; what it returns is the job's one result.
-Status run_install_job(Config config, InstallProgress& progress, bool deep,
-                       InstallContext context, const CancelToken& cancel);
+Status run_install_job(Config config, InstallProgress& progress, bool deep, InstallContext context,
+                       const CancelToken& cancel);
 
 // The poll's side: the job's result once it has arrived, which makes the job idle; none while
 // it runs or when no job was started.

@@ -85,13 +85,13 @@ class BackgroundJob {
     auto [result_tx, result_rx] = make_channel<T>();
     result_rx_.emplace(std::move(result_rx));
     try {
-      thread_ = std::thread([result_tx = std::move(result_tx),
-                             body = std::optional<Body>(std::move(body)),
-                             token = cancel_]() mutable {
-        T result = (*body)(token);
-        body.reset();  // what the body holds goes before the sender, whose end says "ended"
-        result_tx.send(std::move(result));
-      });
+      thread_ =
+          std::thread([result_tx = std::move(result_tx),
+                       body = std::optional<Body>(std::move(body)), token = cancel_]() mutable {
+            T result = (*body)(token);
+            body.reset();  // what the body holds goes before the sender, whose end says "ended"
+            result_tx.send(std::move(result));
+          });
     } catch (const std::system_error& error) {
       return error.what();
     }

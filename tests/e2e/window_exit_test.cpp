@@ -5,8 +5,8 @@
 #include <httplib.h>
 
 #include <chrono>
-#include <cstdio>
 #include <condition_variable>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -97,8 +97,7 @@ TEST_F(WindowExit, ClosingDuringAStalledRefreshEndsTheProcessAtOnce) {
   std::vector<std::string> argv{VELKA_WINDOW_CHILD};
   for (const std::string& endpoint : microsoft.endpoints()) argv.push_back(endpoint);
   RunningProcess window(argv, env);
-  ASSERT_TRUE(display().wait_for_window("Velka Client", 60s, window.pid()))
-      << window.stderr_text();
+  ASSERT_TRUE(display().wait_for_window("Velka Client", 60s, window.pid())) << window.stderr_text();
   ASSERT_TRUE(microsoft.wait_for_request(60s)) << "the start-up refresh asks the token endpoint";
 
   const auto asked_to_close = std::chrono::steady_clock::now();
@@ -110,9 +109,9 @@ TEST_F(WindowExit, ClosingDuringAStalledRefreshEndsTheProcessAtOnce) {
   ASSERT_TRUE(status.has_value()) << "the window waited on the network";
   EXPECT_EQ(status->exit_code, 0) << window.stderr_text();
   // The figure, for people to look at; speed is asserted nowhere.
-  std::printf("closed to exited: %lld ms\n",
-              static_cast<long long>(
-                  std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+  std::printf(
+      "closed to exited: %lld ms\n",
+      static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
 }
 
 }  // namespace

@@ -10,9 +10,10 @@
 
 int main(int argc, char** argv) {
   if (argc != 8) {
-    std::fputs("usage: velka_window_test_child AUTHORIZE REDIRECT TOKEN USER_TOKEN XSTS LOGIN "
-               "PROFILE\n",
-               stderr);
+    std::fputs(
+        "usage: velka_window_test_child AUTHORIZE REDIRECT TOKEN USER_TOKEN XSTS LOGIN "
+        "PROFILE\n",
+        stderr);
     return 64;
   }
   std::signal(SIGPIPE, SIG_IGN);

@@ -36,8 +36,8 @@ class AccountsFeatureTest : public ::testing::Test {
   }
 
   void store_expiring_sign_in() {
-    const MsAccount stored{"Steve", "0123456789abcdef0123456789abcdef", "old-token",
-                           kNow + 600, setup.sealed("refresh")};
+    const MsAccount stored{"Steve", "0123456789abcdef0123456789abcdef", "old-token", kNow + 600,
+                           setup.sealed("refresh")};
     stored_text = account_json_text(stored);
     std::ofstream(account_file(), std::ios::binary | std::ios::trunc) << stored_text;
     accounts.load(std::nullopt);
@@ -137,8 +137,7 @@ TEST_F(AccountsFeatureTest, ASignOutThatCannotDeleteTheFileKeepsTheSignIn) {
   fs::create_directories(account_file() / "inside");
   const Status signed_out = accounts.sign_out();
   ASSERT_FALSE(signed_out);
-  EXPECT_TRUE(signed_out.error().starts_with(account_file().string() + ": "))
-      << signed_out.error();
+  EXPECT_TRUE(signed_out.error().starts_with(account_file().string() + ": ")) << signed_out.error();
   EXPECT_TRUE(accounts.held().has_value()) << "still stored, so still held";
 }
 

@@ -117,8 +117,8 @@ TEST_F(InstallFeatureTest, AFailedInstallShowsItsErrorInTheLanguage) {
   EXPECT_EQ(install.state(), InstallState::needs_install);
   ASSERT_TRUE(shared.status.has_value());
   EXPECT_TRUE(shared.status->is_error);
-  EXPECT_TRUE(shared.status->text.starts_with("échec de l'installation : create " +
-                                              root().string() + ": "))
+  EXPECT_TRUE(
+      shared.status->text.starts_with("échec de l'installation : create " + root().string() + ": "))
       << shared.status->text;
   EXPECT_TRUE(shared.config.installed.empty());
   EXPECT_FALSE(fs::exists(shared.settings_file)) << "a failure saves nothing";

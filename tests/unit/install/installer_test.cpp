@@ -561,9 +561,9 @@ TEST_F(InstallJobTest, ClosingWhileTheServerStallsCancelsAndJoinsTheJob) {
     ASSERT_TRUE(start_install_job(job, config, false, context()));
     progress = job.progress;
     std::unique_lock lock(gate->mutex);
-    ASSERT_TRUE(
-        gate->changed.wait_for(lock, std::chrono::minutes(1), [&gate] { return gate->asked; }))
-        << "the job never asked the server";
+    ASSERT_TRUE(gate->changed.wait_for(lock, std::chrono::minutes(1), [&gate] {
+      return gate->asked;
+    })) << "the job never asked the server";
   }
   EXPECT_TRUE(progress->finished) << "the job's body returned before the job went";
   EXPECT_EQ(progress.use_count(), 1) << "and its thread let go of the progress record";

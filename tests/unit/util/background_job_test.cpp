@@ -14,7 +14,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Generous: the suite runs under sanitizers on a machine whose every core is busy.
-Clock::time_point soon() { return Clock::now() + std::chrono::minutes(1); }
+Clock::time_point soon() {
+  return Clock::now() + std::chrono::minutes(1);
+}
 
 TEST(BackgroundJob, DeliversOneResultThenIsIdle) {
   BackgroundJob<std::string> job;

@@ -101,12 +101,10 @@ TEST(ErrorKind, IsSetWhereTheCauseIsKnownAndPassedOnUnchanged) {
        ErrorKind::refused},
       {"token endpoint unreachable", exchange_auth_code(chain_to(nowhere), "c").failure(),
        ErrorKind::offline},
-      {"token endpoint error status", exchange_auth_code(chain_to(replies.url("/teapot")), "c")
-                                          .failure(),
-       ErrorKind::refused},
-      {"token reply not JSON", exchange_auth_code(chain_to(replies.url("/not-json")), "c")
-                                   .failure(),
-       ErrorKind::invalid},
+      {"token endpoint error status",
+       exchange_auth_code(chain_to(replies.url("/teapot")), "c").failure(), ErrorKind::refused},
+      {"token reply not JSON",
+       exchange_auth_code(chain_to(replies.url("/not-json")), "c").failure(), ErrorKind::invalid},
       {"no token given", exchange_auth_code(chain_to(replies.url("/no-token")), "c").failure(),
        ErrorKind::refused},
       {"stored sign-in unreadable", refresh_stored_sign_in("", chain_to(nowhere)).failure(),
