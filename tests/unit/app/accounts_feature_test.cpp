@@ -5,11 +5,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "harness/temp_dir.h"
 #include "unit/accounts/refresh_setup.h"
+#include "util/file_io.h"
 
 namespace velka {
 namespace {
@@ -17,12 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+std::string read_file(const fs::path& path) { return read_whole_file(path).value_or("<missing>"); }
 
 constexpr std::int64_t kNow = 1'700'000'000;
 

@@ -5,10 +5,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "harness/temp_dir.h"
+#include "util/file_io.h"
 #include "install/install_check.h"
 #include "tools/make_install_fixture.h"
 
@@ -18,12 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+std::string read_file(const fs::path& path) { return read_whole_file(path).value_or("<missing>"); }
 
 // The install feature of a window over a data folder that the fixture's server can fill.
 class InstallFeatureTest : public ::testing::Test {

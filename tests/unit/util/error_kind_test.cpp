@@ -59,20 +59,6 @@ Error failure_of(const net::HttpResult& result) {
   return Error{result.error().message, result.error().kind};
 }
 
-const char* name_of(ErrorKind kind) {
-  switch (kind) {
-    case ErrorKind::internal:
-      return "internal";
-    case ErrorKind::offline:
-      return "offline";
-    case ErrorKind::refused:
-      return "refused";
-    case ErrorKind::invalid:
-      return "invalid";
-  }
-  return "?";
-}
-
 TEST(ErrorKind, IsSetWhereTheCauseIsKnownAndPassedOnUnchanged) {
   const Replies replies;
   const std::string nowhere = closed_port_url();
@@ -122,7 +108,8 @@ TEST(ErrorKind, IsSetWhereTheCauseIsKnownAndPassedOnUnchanged) {
        ErrorKind::invalid},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(name_of(c.error.kind), name_of(c.kind)) << c.what << ": " << c.error.message;
+    EXPECT_EQ(static_cast<int>(c.error.kind), static_cast<int>(c.kind))
+        << c.what << ": " << c.error.message;
   }
 }
 
