@@ -26,8 +26,8 @@ struct Environment {
   // The official launcher's folder as the variables name it; looked up anew on each call.
   std::optional<std::filesystem::path> official_dir() const;
 
-  TokenChainContext token_chain() const;
-  InstallContext install() const;
+  TokenChainContext token_chain_context() const;
+  InstallContext install_context() const;
 };
 
 }  // namespace velka

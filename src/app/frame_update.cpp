@@ -93,8 +93,8 @@ void draw_central_panel(const LauncherApp& app, ui::UiContext& ctx, SteadyTime n
 LauncherApp::LauncherApp(Environment environment)
     : env(std::move(environment)),
       shared{.settings_file = env.layout.settings_path(), .clock = env.clock},
-      install(env.install()),
-      accounts(env.token_chain(), env.layout.account_json_path()) {
+      install(env.install_context()),
+      accounts(env.token_chain_context(), env.layout.account_json_path()) {
   frame.started_at = env.clock.steady_now();
   frame.last_frame_at = frame.started_at;
 }

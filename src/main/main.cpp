@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     case velka::Mode::window:
       return velka::run_window_mode(env);
     case velka::Mode::sign_in:
-      return velka::run_sign_in_window(env.token_chain(), env.layout);
+      return velka::run_sign_in_window(env.token_chain_context(), env.layout);
     case velka::Mode::command_line:
       return velka::run_cli(args, env);
   }

@@ -17,5 +17,5 @@ int main(int argc, char** argv) {
   }
   velka::Environment env = velka::this_process_environment();
   env.endpoints = {argv[2], argv[3], argv[4], argv[5], argv[6], argv[7], argv[8]};
-  return velka::run_sign_in_window(env.token_chain(), env.layout);
+  return velka::run_sign_in_window(env.token_chain_context(), env.layout);
 }
