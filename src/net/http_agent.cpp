@@ -58,9 +58,7 @@ HttpError status_error(const std::string& url, int redirects, const std::string&
 
 }  // namespace
 
-HttpAgent::HttpAgent(HttpAgentOptions options) : options_(std::move(options)) {
-  initialise_curl_once();
-}
+HttpAgent::HttpAgent(HttpAgentOptions options) : options_(std::move(options)) {}
 
 HttpAgent HttpAgent::with_cancel(CancelToken token) const {
   HttpAgentOptions options = options_;
@@ -89,6 +87,9 @@ HttpResult HttpAgent::post_json(std::string url, std::string json, HttpHeaders h
 }
 
 HttpResult HttpAgent::send(HttpRequest request, const BodySink* sink) const noexcept {
+  // At the first transfer, not when the agent is made: every mode builds one at start,
+  // and most never send anything.
+  initialise_curl_once();
   try {
     return follow_redirects(std::move(request), sink);
   } catch (const std::exception& error) {
