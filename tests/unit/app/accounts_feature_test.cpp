@@ -17,7 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string read_file(const fs::path& path) { return read_whole_file(path).value_or("<missing>"); }
+std::string read_file(const fs::path& path) {
+  return read_whole_file(path).value_or("<missing>");
+}
 
 constexpr std::int64_t kNow = 1'700'000'000;
 

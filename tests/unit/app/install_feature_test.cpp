@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "harness/temp_dir.h"
-#include "util/file_io.h"
 #include "install/install_check.h"
 #include "tools/make_install_fixture.h"
+#include "util/file_io.h"
 
 namespace velka {
 namespace {
@@ -18,7 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string read_file(const fs::path& path) { return read_whole_file(path).value_or("<missing>"); }
+std::string read_file(const fs::path& path) {
+  return read_whole_file(path).value_or("<missing>");
+}
 
 // The install feature of a window over a data folder that the fixture's server can fill.
 class InstallFeatureTest : public ::testing::Test {
