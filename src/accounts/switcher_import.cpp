@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <iterator>
 #include <string_view>
@@ -218,7 +217,7 @@ Result<ImportOutcome> put_in_place(const SwitcherImportContext& context, const S
   auto backup = clear_destination(context, destination, destination_has_accounts);
   if (!backup) {
     remove_tree(staging);
-    return Error{backup.error()};
+    return backup.failure();
   }
   std::error_code error;
   fs::rename(staging, destination, error);
@@ -276,11 +275,6 @@ Status copy_entry(const fs::directory_entry& entry, const fs::path& target) {
 
 // ---- The real environment ----
 
-std::int64_t system_unix_seconds() {
-  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-  return std::max<std::int64_t>(0, std::chrono::floor<std::chrono::seconds>(since_epoch).count());
-}
-
 std::optional<fs::path> user_data_dir(const EnvLookup& env) {
   // A relative XDG_DATA_HOME is to be ignored, as for every XDG base folder.
   if (auto data = env("XDG_DATA_HOME"); data && fs::path(*data).is_absolute()) return *data;
@@ -290,12 +284,9 @@ std::optional<fs::path> user_data_dir(const EnvLookup& env) {
 
 }  // namespace
 
-SwitcherImportContext switcher_import_context(const EnvLookup& env, fs::path data_dir) {
-  return {std::move(data_dir), official_launcher_dir(env), user_data_dir(env), system_unix_seconds};
-}
-
-SwitcherImportContext switcher_import_context() {
-  return switcher_import_context(process_environment(), data_home());
+SwitcherImportContext switcher_import_context(const EnvLookup& env, fs::path data_dir,
+                                              const Clock& clock) {
+  return {std::move(data_dir), official_launcher_dir(env), user_data_dir(env), clock.unix_seconds};
 }
 
 Result<ImportOutcome> import_switcher_accounts(bool replace, const SwitcherImportContext& context) {
@@ -304,10 +295,6 @@ Result<ImportOutcome> import_switcher_accounts(bool replace, const SwitcherImpor
   const bool destination_has_accounts = has_accounts(context.data_dir);
   if (destination_has_accounts && !replace) return ImportOutcome(WouldReplace{best->label});
   return put_in_place(context, *best, destination_has_accounts);
-}
-
-Result<ImportOutcome> import_switcher_accounts(bool replace) {
-  return import_switcher_accounts(replace, switcher_import_context());
 }
 
 std::string debug_text(const ImportOutcome& outcome) {

@@ -75,7 +75,8 @@ Result<std::vector<DownloadItem>> asset_object_items(
     const std::optional<std::string> hash = document_text(entry, "hash");
     if (!hash) continue;
     if (!is_asset_hash(*hash)) {
-      return fail("asset index: the hash of {} is not 40 hexadecimal digits: {}", quoted(name),
+      return fail(ErrorKind::invalid,
+                  "asset index: the hash of {} is not 40 hexadecimal digits: {}", quoted(name),
                   quoted(*hash));
     }
     items.push_back(object_item(*hash, entry, layout, official_dir, base_url));
@@ -88,16 +89,16 @@ Status install_asset_objects(const DataLayout& layout,
                              std::string_view base_url, InstallProgress& progress, bool deep,
                              const FetchOptions& options) {
   const Result<std::string> text = read_text(asset_index_path(layout));
-  if (!text) return Error{text.error()};
+  if (!text) return text.failure();
   json index;
   try {
     index = json::parse(*text);
   } catch (const json::exception& error) {
-    return fail("asset index: {}", error.what());
+    return fail(ErrorKind::invalid, "asset index: {}", error.what());
   }
   Result<std::vector<DownloadItem>> items =
       asset_object_items(index, layout, official_dir, base_url);
-  if (!items) return Error{items.error()};
+  if (!items) return items.failure();
   return fetch_all(std::move(*items), progress, deep, options);
 }
 

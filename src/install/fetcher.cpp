@@ -61,7 +61,7 @@ Result<std::uint64_t> fetch_item(const DownloadItem& item, bool deep, const Fetc
   if (accepted_in_place(item, deep)) return std::uint64_t{0};
   if (const auto copied = copied_from_local_source(item)) return *copied;
   if (!item.url) return fail("no source for {}", item.path.string());
-  if (Status made = create_parent_folder(item.path); !made) return Error{made.error()};
+  if (Status made = create_parent_folder(item.path); !made) return made.failure();
   return download_item(item, options);
 }
 
@@ -101,7 +101,7 @@ struct Batch {
   const FetchOptions& options;
   std::atomic<std::size_t> next = 0;
   std::mutex error_mutex;
-  std::optional<std::string> error;  // the error stored last
+  std::optional<Error> error;  // the error stored last
 };
 
 bool should_stop(Batch& batch) {
@@ -110,9 +110,9 @@ bool should_stop(Batch& batch) {
   return batch.error.has_value();
 }
 
-void store_error(Batch& batch, std::string text) {
+void store_error(Batch& batch, Error error) {
   const std::lock_guard lock(batch.error_mutex);
-  batch.error = std::move(text);
+  batch.error = std::move(error);
 }
 
 void run_worker(Batch& batch) {
@@ -122,7 +122,7 @@ void run_worker(Batch& batch) {
     const BatchEntry& entry = batch.entries[index];
     const Result<std::uint64_t> length = fetch_item_cleanly(entry.item, batch.deep, batch.options);
     if (!length) {
-      store_error(batch, length.error());
+      store_error(batch, length.failure());
       return;
     }
     batch.progress.bytes_written += *length;
@@ -137,7 +137,7 @@ void run_workers(Batch& batch, std::size_t count) {
     try {
       workers.emplace_back([&batch] { run_worker(batch); });
     } catch (const std::system_error& error) {
-      store_error(batch, fmt::format("cannot start a download worker: {}", error.what()));
+      store_error(batch, fail("cannot start a download worker: {}", error.what()));
       return;
     }
   }
@@ -153,7 +153,7 @@ Status fetch_all(std::vector<DownloadItem> items, InstallProgress& progress, boo
   Batch batch(merge_same_destinations(std::move(items)), progress, deep, options);
   run_workers(batch, std::clamp<std::size_t>(options.workers, 1, batch.entries.size()));
   if (progress.cancel) return fail("cancelled");
-  if (batch.error) return Error{*batch.error};
+  if (batch.error) return *batch.error;
   return {};
 }
 

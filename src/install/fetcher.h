@@ -10,13 +10,10 @@
 #include <vector>
 
 #include "install/install_progress.h"
+#include "net/http_agent.h"
 #include "util/result.h"
 
 namespace velka {
-
-namespace net {
-class HttpAgent;
-}
 
 // One file to put in the game folder. An absent field skips the step that would use it.
 struct DownloadItem {
@@ -33,7 +30,8 @@ struct FetchOptions {
   // The pauses before the second and the third download attempt.
   std::array<std::chrono::milliseconds, 2> attempt_waits = {std::chrono::milliseconds(700),
                                                             std::chrono::milliseconds(1400)};
-  const net::HttpAgent* agent = nullptr;  // the process's shared agent when none is given
+  // Every download goes through it; a job hands in its cancellable copy.
+  net::HttpAgent agent{};
 };
 
 // Puts every item at its destination, verified by size and SHA-1 where the item gives

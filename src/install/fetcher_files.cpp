@@ -43,15 +43,16 @@ Result<std::uint64_t> finish_part_file(const std::filesystem::path& part,
   if (error) return Error{error.message()};
   if (size && length != *size) {
     fs::remove(part, error);
-    return fail("size mismatch for {} ({} vs {})", destination.string(), length, *size);
+    return fail(ErrorKind::invalid, "size mismatch for {} ({} vs {})", destination.string(), length,
+                *size);
   }
   if (sha1) {
     const Result<std::string> actual =
         part_sha1 ? Result<std::string>(*part_sha1) : sha1_file(part);
-    if (!actual) return Error{actual.error()};
+    if (!actual) return actual.failure();
     if (!same_sha1(*actual, *sha1)) {
       fs::remove(part, error);
-      return fail("hash mismatch for {}", destination.string());
+      return fail(ErrorKind::invalid, "hash mismatch for {}", destination.string());
     }
   }
   // rename replaces the destination in one step, so readers never miss the file.
@@ -64,7 +65,7 @@ Result<std::uint64_t> copy_local_source(const std::filesystem::path& source,
                                         const std::filesystem::path& destination,
                                         std::optional<std::uint64_t> size,
                                         const std::optional<std::string>& sha1) {
-  if (Status made = create_parent_folder(destination); !made) return Error{made.error()};
+  if (Status made = create_parent_folder(destination); !made) return made.failure();
   const fs::path part = part_path(destination);
   // Removing first means a link left at the part path is replaced, never written through.
   std::error_code error;

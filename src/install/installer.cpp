@@ -88,9 +88,9 @@ struct Documents {
 
 Result<Documents> parse_documents(const InstallContext& context) {
   Result<nlohmann::json> version = parse_version_document(context.version_json);
-  if (!version) return fail("version document: {}", version.error());
+  if (!version) return fail(ErrorKind::invalid, "version document: {}", version.error());
   Result<nlohmann::json> fabric = parse_version_document(context.fabric_json);
-  if (!fabric) return fail("Fabric profile: {}", fabric.error());
+  if (!fabric) return fail(ErrorKind::invalid, "Fabric profile: {}", fabric.error());
   return Documents{std::move(*version), std::move(*fabric)};
 }
 
@@ -126,7 +126,7 @@ Status install_asset_index(const Documents& documents, InstallProgress& progress
                            const std::optional<fs::path>& official_dir) {
   progress.set_stage("Asset index");
   Result<DownloadItem> item = asset_index_item(documents.version, context.layout, official_dir);
-  if (!item) return Error{item.error()};
+  if (!item) return item.failure();
   std::vector<DownloadItem> items;
   items.push_back(std::move(*item));
   return fetch_all(std::move(items), progress, deep, context.fetch);
@@ -137,7 +137,7 @@ Status install_from_documents(const Config& config, InstallProgress& progress, b
                               const InstallContext& context,
                               const std::optional<fs::path>& official_dir) {
   const Result<Documents> documents = parse_documents(context);
-  if (!documents) return Error{documents.error()};
+  if (!documents) return documents.failure();
   if (Status done = install_runtime(progress, context, official_dir); !done) return done;
   if (Status done = install_game_files(*documents, progress, deep, context, official_dir); !done) {
     return done;
@@ -159,11 +159,6 @@ Status install_from_documents(const Config& config, InstallProgress& progress, b
 }
 
 }  // namespace
-
-InstallContext install_context(const DataLayout& layout) {
-  return InstallContext{.layout = layout,
-                        .find_official_launcher_dir = [] { return official_launcher_dir(); }};
-}
 
 Status run_install(Config config, InstallProgress& progress, bool deep,
                    const InstallContext& context) {

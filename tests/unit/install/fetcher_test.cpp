@@ -283,7 +283,7 @@ TEST(Fetcher, SilentServerFailsEachAttemptAfterTheAgentsReadSilence) {
   const test::SilentPort silent;
   const net::HttpAgent impatient(net::HttpAgentOptions{.read_silence = 1s});
   FetchOptions options = quick_retries;
-  options.agent = &impatient;
+  options.agent = impatient;
   test::TempDir dir;
   InstallProgress progress;
   const auto start = std::chrono::steady_clock::now();
