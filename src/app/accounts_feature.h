@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "accounts/launch_identity.h"
 #include "accounts/launcher_account.h"
 #include "accounts/ms_account.h"
 #include "accounts/stored_sign_in.h"
@@ -27,6 +28,12 @@ class AccountsFeature {
   const std::optional<MsAccount>& held() const { return held_; }
   const std::optional<LauncherAccount>& launcher_account() const { return launcher_account_; }
   bool refresh_busy() const { return job_.busy(); }
+
+  // The identity for a launch or pre-start; an expired held sign-in starts its refresh
+  // (unless one runs) and answers refresh pending.
+  SessionAnswer fresh_session(const Config& config, const IdentitySources& sources) {
+    return ensure_fresh_session(config, held_, job_, sources);
+  }
 
   // Start-up: refreshes the stored sign-in when it expires within three hours of `now`
   // (Unix seconds), whatever the account kind; true when a refresh started.
