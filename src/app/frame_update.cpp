@@ -113,7 +113,8 @@ LauncherApp::LauncherApp(Environment environment)
     : env(std::move(environment)),
       shared{.settings_file = env.layout.settings_path(), .clock = env.clock},
       install(env.install_context()),
-      accounts(env.token_chain_context(), env.layout.account_json_path()),
+      accounts(env.token_chain_context(), env.layout.account_json_path(),
+               env.layout.login_result_path()),
       launch(shared, launch_services(*this), env.clock) {
   frame.started_at = env.clock.steady_now();
   frame.last_frame_at = frame.started_at;
@@ -131,6 +132,7 @@ void poll_background(LauncherApp& app) {
   if (const std::optional<bool> refreshed = app.accounts.poll_refresh(app.shared)) {
     app.launch.on_refresh_ended(*refreshed);
   }
+  app.accounts.poll_sign_in(app.shared);
   app.launch.poll();
 }
 
