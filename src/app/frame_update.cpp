@@ -100,7 +100,9 @@ LaunchServices launch_services(LauncherApp& app) {
       .install_busy = [&app] { return app.install.install_busy(); },
       .start_install = [&app] { app.install.start_install(app.shared.config, /*deep=*/false); },
       .fresh_session =
-          [&app] { return app.accounts.fresh_session(app.shared.config, app.env.identity_sources()); },
+          [&app] {
+            return app.accounts.fresh_session(app.shared.config, app.env.identity_sources());
+          },
       .current_identity =
           [&app] { return launch_account(app.shared.config, app.env.identity_sources()); },
       .warm_file_cache = [context = app.env.install_context()] { warm_file_cache(context); },

@@ -18,6 +18,7 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr milliseconds close_after_handoff{200};
+constexpr milliseconds prestart_after_settings{200};
 constexpr milliseconds close_after_clean_exit{300};
 constexpr milliseconds prestart_after_cancel{300};
 constexpr milliseconds prestart_after_game{800};
@@ -120,7 +121,9 @@ void LaunchFeature::press_launch() {
   }
 }
 
-void LaunchFeature::press_play() { press_play(IdentityRule::may_refresh); }
+void LaunchFeature::press_play() {
+  press_play(IdentityRule::may_refresh);
+}
 
 void LaunchFeature::press_play(IdentityRule rule) {
   if (session_.show_sent_at) return;  // a hand-off is under way
@@ -150,7 +153,8 @@ void LaunchFeature::press_play(IdentityRule rule) {
   // A build error leaves the fingerprint empty; the spawn below reports it.
   const Result<LaunchSpec> wanted = build_spec(player);
   const std::string fingerprint = wanted ? preload_fingerprint(*wanted) : std::string();
-  const bool keep = session_.game && session_.prestart && session_.prestart->fingerprint == fingerprint;
+  const bool keep =
+      session_.game && session_.prestart && session_.prestart->fingerprint == fingerprint;
   if (!keep) {
     stop_game(session_);
     if (const Status started = spawn_for_handoff(player); !started) {
@@ -173,6 +177,7 @@ void LaunchFeature::press_play(IdentityRule rule) {
   }
   call(window_.click);
   session_.show_sent_at = clock_.steady_now();
+  call(window_.close_settings);
 }
 
 void LaunchFeature::cancel_loading() {
@@ -188,6 +193,21 @@ void LaunchFeature::stop_handed_over_game() {
   if (!can_stop_game()) return;
   session_.stop_requested = true;
   (void)session_.game->terminate();
+}
+
+void LaunchFeature::on_settings_closed() {
+  if (session_.handed_off || session_.show_sent_at) return;
+  if (session_.prestart && prestart_outdated()) {
+    stop_game(session_);
+  } else if (!preload_allowed(shared_.config.preload, services_.total_memory)) {
+    stop_game(session_);
+  }
+  if (!session_.game) session_.prestart_due = clock_.steady_now() + prestart_after_settings;
+}
+
+void LaunchFeature::on_accounts_imported() {
+  stop_game(session_);
+  session_.prestart_due = clock_.steady_now() + prestart_after_settings;
 }
 
 void LaunchFeature::on_window_closing() {
@@ -213,6 +233,14 @@ void LaunchFeature::try_prestart(IdentityRule rule) {
   if (const Status decided = maybe_preload_game(session_, context); !decided) {
     shared_.show_error(decided.error());
   }
+}
+
+bool LaunchFeature::prestart_outdated() const {
+  // No refresh starts here: without an identity the game is judged by the policy alone.
+  const Result<LaunchIdentity> player = services_.current_identity();
+  if (!player) return false;
+  const Result<LaunchSpec> wanted = build_spec(*player);
+  return wanted && preload_fingerprint(*wanted) != session_.prestart->fingerprint;
 }
 
 Result<LaunchSpec> LaunchFeature::build_spec(const LaunchIdentity& player) const {
@@ -247,8 +275,8 @@ void LaunchFeature::see_shown_marker(SteadyTime now) {
   session_.handed_off = true;
   session_.shown_at = now;
   if (session_.prestart) {
-    write_last_launch(layout,
-                      std::chrono::duration_cast<milliseconds>(now - session_.prestart->spawned_at));
+    write_last_launch(
+        layout, std::chrono::duration_cast<milliseconds>(now - session_.prestart->spawned_at));
   }
   if (shared_.config.keep_open) {
     call(window_.hide);
@@ -296,9 +324,8 @@ void LaunchFeature::see_game_end(SteadyTime now) {
   report_game_end(status, played, launch_followed, now);
 }
 
-void LaunchFeature::report_game_end(const platform::ExitStatus& status,
-                                    std::chrono::seconds played, bool launch_followed,
-                                    SteadyTime now) {
+void LaunchFeature::report_game_end(const platform::ExitStatus& status, std::chrono::seconds played,
+                                    bool launch_followed, SteadyTime now) {
   const UiLanguage language = shared_.language;
   if (std::exchange(session_.stop_requested, false)) {
     shared_.show_info(std::string(tr(language, MessageId::game_stopped)));

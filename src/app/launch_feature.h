@@ -34,6 +34,7 @@ struct LaunchWindowHooks {
   // After a crash with `open_logs_on_crash`: close the performance check, open the log
   // tracker with the logs read again and "error" as its search text.
   std::function<void()> open_log_tracker;
+  std::function<void()> close_settings;  // the SETTINGS screen closes once "show" is sent
   // Given to the waiter's thread: they must hand the work to the UI thread.
   WaiterWindowRequests waiter;
 };
@@ -94,6 +95,13 @@ class LaunchFeature {
   void cancel_loading();
   // STOP GAME: ends the handed-over game; its end is reported as stopped.
   void stop_handed_over_game();
+  // The SETTINGS screen was closed: a hidden game that the new settings would start
+  // differently, or that the preload policy now forbids, is stopped; with no game left a
+  // pre-start is tried 200 ms later. Nothing while a game is handed over or loading.
+  void on_settings_closed();
+  // An account import succeeded: the hidden game (a handed-over one blocks the import) was
+  // started for the old account, so it is stopped and a pre-start tried 200 ms later.
+  void on_accounts_imported();
   // The window closes: a hidden game is ended, a handed-over one keeps running; the
   // threads are asked to stop.
   void on_window_closing();
@@ -105,7 +113,7 @@ class LaunchFeature {
 
   void press_play(IdentityRule rule);
   void try_prestart(IdentityRule rule = IdentityRule::may_refresh);
-  bool prestart_allowed() const;
+  bool prestart_outdated() const;
   Result<LaunchSpec> build_spec(const LaunchIdentity& identity) const;
   Status spawn_for_handoff(const LaunchIdentity& identity);
   SessionAnswer identity(IdentityRule rule) const;

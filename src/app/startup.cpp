@@ -19,6 +19,7 @@ LaunchWindowHooks launch_window_hooks(ui::UiContext& ctx) {
       .focus = [&ctx] { ctx.send(ui::ViewportCommand::focus); },
       .click = ui::play_click,
       .open_log_tracker = {},  // the log tracker comes with its own screen
+      .close_settings = {},    // so does the SETTINGS screen
       .waiter = {.show_and_raise =
                      [waker] {
                        waker.send(ui::ViewportCommand::show);

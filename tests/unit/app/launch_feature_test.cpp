@@ -19,8 +19,14 @@ using namespace std::chrono_literals;
 
 TEST(PlayTimeText, HoursMinutesOrSeconds) {
   const std::vector<std::pair<std::chrono::seconds, std::string>> cases = {
-      {3h + 5min + 9s, "3h 05m"}, {1h, "1h 00m"}, {65s, "1m 05s"}, {60s, "1m 00s"},
-      {59s, "59s"},               {0s, "0s"},     {-3s, "0s"},     {100h, "100h 00m"},
+      {3h + 5min + 9s, "3h 05m"},
+      {1h, "1h 00m"},
+      {65s, "1m 05s"},
+      {60s, "1m 00s"},
+      {59s, "59s"},
+      {0s, "0s"},
+      {-3s, "0s"},
+      {100h, "100h 00m"},
   };
   for (const auto& [played, text] : cases) EXPECT_EQ(play_time_text(played), text);
 }
@@ -79,6 +85,7 @@ class LaunchFeatureTest : public ::testing::Test {
         .focus = [this] { ++focuses; },
         .click = [this] { ++clicks; },
         .open_log_tracker = [this] { ++log_trackers; },
+        .close_settings = [this] { ++settings_closes; },
         .waiter = {.show_and_raise = [this] { ++waiter_shows; },
                    .repaint = [this] { ++waiter_repaints; }},
     });
@@ -122,6 +129,7 @@ class LaunchFeatureTest : public ::testing::Test {
   int focuses = 0;
   int clicks = 0;
   int log_trackers = 0;
+  int settings_closes = 0;
   std::atomic<int> waiter_shows = 0;
   std::atomic<int> waiter_repaints = 0;
   std::optional<LaunchFeature> feature;
@@ -164,6 +172,7 @@ TEST_F(LaunchFeatureTest, HandOffKeepsThePreStartedGameAndReportsTheCleanExit) {
   EXPECT_EQ(game_id(), prestarted) << "the same settings keep the pre-started game";
   EXPECT_TRUE(launch.loading());
   EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(settings_closes, 1);
   ASSERT_TRUE(poll_until([&] { return launch.handed_off(); }));
   EXPECT_FALSE(launch.loading());
   EXPECT_EQ(read_whole_file(folder.root() / "logs" / "last-launch.txt"), "handoff_ms 1234\n");
@@ -301,8 +310,8 @@ TEST_F(LaunchFeatureTest, LaunchWhileTheGameClosesPlaysAgainOnceItHasEnded) {
   LaunchFeature& launch = make_feature();
   hand_over();
   const pid_t first = game_id();
-  ASSERT_TRUE(test::wait_until(
-      [&] { return marker_present(folder.handoff_dir(), closing_marker); }));
+  ASSERT_TRUE(
+      test::wait_until([&] { return marker_present(folder.handoff_dir(), closing_marker); }));
 
   launch.press_play();
   EXPECT_TRUE(launch.session().launch_again_after_close);
@@ -405,6 +414,74 @@ TEST_F(LaunchFeatureTest, PreStartWaitsForTheTokenRefresh) {
   EXPECT_FALSE(launch.session().prestart_after_refresh);
   EXPECT_TRUE(game_held());
   EXPECT_FALSE(launch.loading());
+}
+
+TEST_F(LaunchFeatureTest, ClosedSettingsKeepOrStopTheHiddenGame) {
+  LaunchFeature& launch = make_feature();
+  launch.on_found_installed();
+  ASSERT_TRUE(game_held());
+  const pid_t first = game_id();
+  launch.on_settings_closed();
+  EXPECT_EQ(game_id(), first) << "unchanged settings keep the pre-start";
+  EXPECT_FALSE(launch.session().prestart_due);
+
+  player = "Alex";
+  launch.on_settings_closed();
+  EXPECT_FALSE(game_held()) << "the new name would start another game";
+  ASSERT_TRUE(launch.session().prestart_due);
+  now += 200ms;
+  launch.poll();
+  ASSERT_TRUE(game_held());
+  EXPECT_NE(game_id(), first);
+
+  shared.config.preload = "off";
+  launch.on_settings_closed();
+  EXPECT_FALSE(game_held()) << "the policy now forbids a pre-start";
+  now += 200ms;
+  launch.poll();
+  EXPECT_FALSE(game_held());
+
+  shared.config.preload = "on";
+  launch.press_play();
+  ASSERT_TRUE(launch.loading());
+  shared.config.preload = "off";
+  launch.on_settings_closed();
+  EXPECT_TRUE(game_held()) << "a game being handed over is left alone";
+}
+
+TEST_F(LaunchFeatureTest, AnAccountImportRestartsTheHiddenGame) {
+  LaunchFeature& launch = make_feature();
+  launch.on_found_installed();
+  ASSERT_TRUE(game_held());
+  const pid_t old_account = game_id();
+  launch.on_accounts_imported();
+  EXPECT_FALSE(game_held());
+  now += 200ms;
+  launch.poll();
+  ASSERT_TRUE(game_held());
+  EXPECT_NE(game_id(), old_account);
+}
+
+TEST_F(LaunchFeatureTest, AHiddenGameThatEndsByItselfIsReportedAndNotRestarted) {
+  environment.set("STAND_IN_SCENARIO", "crash_before_ready");
+  LaunchFeature& launch = make_feature();
+  launch.on_found_installed();
+  ASSERT_TRUE(game_held());
+  ASSERT_TRUE(poll_until([&] { return !game_held(); }));
+  EXPECT_EQ(status_text(), "the game crashed (exit code 1), logs opened");
+  EXPECT_FALSE(launch.session().prestart_due);
+  EXPECT_EQ(focuses, 0) << "the player never had this game";
+  EXPECT_TRUE(launch.session().keep_crash_log);
+
+  // The next pre-start keeps the crashed game's output before its own replaces it.
+  launch.on_settings_closed();
+  now += 200ms;
+  launch.poll();
+  ASSERT_TRUE(game_held());
+  const std::string kept =
+      read_whole_file(folder.root() / "logs" / "vkclient-crash.log").value_or("");
+  EXPECT_NE(kept.find("stand-in game output"), std::string::npos);
+  EXPECT_FALSE(launch.session().keep_crash_log);
 }
 
 }  // namespace
