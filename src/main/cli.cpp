@@ -23,9 +23,10 @@ bool has_word(const std::vector<std::string>& args, const std::string& word) {
 
 int run_cli(const std::vector<std::string>& args, const Environment& env) {
   const CliOutput output{std::cout, std::cerr};
-  const std::string& mode = args.empty() ? std::string() : args.front();
-  if (mode == "--install")
+  const std::string mode = args.empty() ? std::string() : args.front();
+  if (mode == "--install") {
     return run_install_mode(has_word(args, "--deep"), env.install_context(), output);
+  }
   if (mode == "--verify") return run_install_mode(true, env.install_context(), output);
   if (mode == "--dry-run") return run_dry_run_mode(env, output);
   if (mode == "--launch") return run_launch_mode(env, output);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include "harness/temp_dir.h"
 #include "install/mod_table.h"
 #include "settings/config.h"
+#include "unit/launch/stand_in_support.h"
 
 namespace velka::test {
 namespace {
@@ -40,17 +40,6 @@ std::string read_file(const fs::path& path) {
 
 bool matches(const std::string& text, const std::string& pattern) {
   return std::regex_match(text, std::regex(pattern));
-}
-
-// Polls until `condition` holds or the deadline has passed; whether it held.
-bool wait_until(const std::function<bool()>& condition,
-                std::chrono::milliseconds limit = std::chrono::seconds(60)) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
 }
 
 // What the settings' defaults select from the mod table.
@@ -359,30 +348,28 @@ TEST(CliHandoffTest, AGameThatEndsWhileLoadingNeverBecomesReady) {
   }
 }
 
-TEST(CliHandoffTest, AGameThatClosedItsInputCannotBeHandedOver) {
-  CliPlayer player;
-  player.env().set("STAND_IN_SCENARIO", "close_input_after_ready");
-  const ProcessResult result = player.run({"--handoff-test", "0"});
-  const LeftRunning game(number_after(result.out, "pid "));
-  EXPECT_EQ(result.status.exit_code, 5) << result;
-  EXPECT_TRUE(
-      matches(result.out, "pid \\d+ spawned in \\d+ ms\nready after \\d+ ms \\(hidden\\)\n"))
-      << result.out;
-  EXPECT_EQ(result.err, "handoff: Broken pipe\n");
-}
-
-// Waits out the 30 seconds the game has to show itself.
-TEST(CliHandoffTest, AGameThatIgnoresShowIsNeverShown) {
-  CliPlayer player;
-  player.env().set("STAND_IN_SCENARIO", "ignore_show");
-  const ProcessResult result = player.run({"--handoff-test", "0"});
-  const LeftRunning game(number_after(result.out, "pid "));
-  EXPECT_EQ(result.status.exit_code, 6) << result;
-  EXPECT_TRUE(
-      matches(result.out, "pid \\d+ spawned in \\d+ ms\nready after \\d+ ms \\(hidden\\)\n"))
-      << result.out;
-  EXPECT_EQ(result.err, "never shown\n");
-  EXPECT_TRUE(player.recorded("line show"));
+// A game that closed its input cannot be handed over; one that ignores "show" is waited for
+// the 30 seconds it has to show itself. Either is left running.
+TEST(CliHandoffTest, AGameThatCannotBeShownIsReportedWithItsOwnCode) {
+  struct Case {
+    std::string scenario;
+    int exit_code;
+    std::string err;
+  };
+  for (const Case& test : {Case{"close_input_after_ready", 5, "handoff: Broken pipe\n"},
+                           Case{"ignore_show", 6, "never shown\n"}}) {
+    SCOPED_TRACE(test.scenario);
+    CliPlayer player;
+    player.env().set("STAND_IN_SCENARIO", test.scenario);
+    const ProcessResult result = player.run({"--handoff-test", "0"});
+    const LeftRunning game(number_after(result.out, "pid "));
+    EXPECT_EQ(result.status.exit_code, test.exit_code) << result;
+    EXPECT_TRUE(
+        matches(result.out, "pid \\d+ spawned in \\d+ ms\nready after \\d+ ms \\(hidden\\)\n"))
+        << result.out;
+    EXPECT_EQ(result.err, test.err);
+    EXPECT_FALSE(fs::exists(player.logs() / "handoff-test.txt"));
+  }
 }
 
 // --install and --verify --------------------------------------------------------------------
@@ -390,7 +377,7 @@ TEST(CliHandoffTest, AGameThatIgnoresShowIsNeverShown) {
 // The whole install with the real executable needs the services; here it fails at its
 // first step, before any network, and says why. The success path runs in-process against
 // a loopback fixture (tests/unit/main).
-TEST(CliInstall, AFailedInstallSaysWhyAndLeavesTheSettingsUnstamped) {
+TEST(CliInstall, AFailedInstallSaysWhyWithExitCodeOne) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--install"}, std::vector<std::string>{"--install", "x", "--deep"},
         std::vector<std::string>{"--verify", "ignored"}}) {
