@@ -261,6 +261,24 @@ TEST(CliLaunch, ReturnsWhileTheGameRuns) {
       wait_until([&] { return read_file(log).find("stand-in game output") != std::string::npos; }));
 }
 
+// The settings' Java path and extra options reach the game as they are, never through a
+// shell.
+TEST(CliLaunch, TheJavaPathAndExtraOptionsReachTheGameUnchanged) {
+  CliPlayer player;
+  player.env().set("VKCLIENT_SKIP_CHECK", "");
+  const fs::path java = player.data() / "my java; $(touch shell-ran)" / "java";
+  fs::create_directories(java.parent_path());
+  fs::create_symlink(VELKA_STAND_IN_GAME, java);
+  player.settings()["java_path"] = java.string();
+  player.settings()["extra_jvm"] = "-Dvk.a=$(touch${IFS}shell-ran) -Dvk.b=;true|false";
+  const ProcessResult result = player.run({"--launch"});
+  const LeftRunning game(number_after(result.out, "started pid "));
+  EXPECT_EQ(result.status.exit_code, 0) << result;
+  ASSERT_TRUE(wait_until([&] { return player.recorded("arg -Dvk.b=;true|false"); }));
+  EXPECT_TRUE(player.recorded("arg -Dvk.a=$(touch${IFS}shell-ran)"));
+  EXPECT_FALSE(fs::exists(player.data() / "shell-ran"));
+}
+
 TEST(CliLaunch, AFailedRefreshIsReportedAndTheExpiredSignInStopsTheLaunch) {
   CliPlayer player;
   player.env().set("VKCLIENT_SKIP_CHECK", "1");
