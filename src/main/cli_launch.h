@@ -14,7 +14,8 @@
 namespace velka {
 
 // How long --handoff-test holds the hidden game: decimal digits with an optional leading
-// "+", in seconds; 2 s for anything else, a missing or too large value included.
+// "+", in seconds; 2 s for anything else, a missing value or one beyond 64 bits included.
+// A hold beyond a century is a century.
 std::chrono::seconds handoff_hold_time(const std::optional<std::string>& argument);
 
 // Polls every 5 ms until `marker` is in `handoff_dir` (true), the game has ended ("game
