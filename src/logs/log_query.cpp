@@ -33,6 +33,11 @@ bool contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
+bool contains_any(std::string_view text, const std::vector<std::string>& parts) {
+  return std::any_of(parts.begin(), parts.end(),
+                     [&](const std::string& part) { return contains(text, part); });
+}
+
 template <typename Choices>
 bool is_one_of(std::string_view word, const Choices& choices) {
   return std::find(std::begin(choices), std::end(choices), word) != std::end(choices);
@@ -171,28 +176,29 @@ bool time_allows(const LogQuery& query, std::string_view line) {
   return true;
 }
 
-// The ways chat mods and servers write a message's author.
-bool author_allows(const LogQuery& query, std::string_view lower) {
-  if (!query.from) return true;
+// The texts that name `from` as a message's author, in the ways chat mods and servers write
+// it; none when the query has no author filter.
+std::vector<std::string> author_patterns(const LogQuery& query) {
+  if (!query.from) return {};
   const std::string& name = *query.from;
-  return contains(lower, "<" + name + ">") || contains(lower, name + ":") ||
-         contains(lower, name + " \u00BB");
+  return {"<" + name + ">", name + ":", name + " \u00BB"};
 }
 
-bool line_matches(const LogQuery& query, std::string_view line, std::string_view lower,
-                  LineClass line_class) {
-  if (query.chat_only && line_class != LineClass::Chat) return false;
-  if (!level_allows(query, line_class, lower)) return false;
-  if (!time_allows(query, line)) return false;
-  if (!author_allows(query, lower)) return false;
-  for (const auto& hidden : query.excluded) {
-    if (contains(lower, hidden)) return false;
+// A query ready to test lines with.
+struct LineFilter {
+  const LogQuery& query;
+  std::vector<std::string> authors = author_patterns(query);
+
+  bool matches(std::string_view line, std::string_view lower, LineClass line_class) const {
+    if (query.chat_only && line_class != LineClass::Chat) return false;
+    if (!level_allows(query, line_class, lower)) return false;
+    if (!time_allows(query, line)) return false;
+    if (query.from && !contains_any(lower, authors)) return false;
+    if (contains_any(lower, query.excluded)) return false;
+    return std::all_of(query.groups.begin(), query.groups.end(),
+                       [&](const auto& group) { return contains_any(lower, group); });
   }
-  return std::all_of(query.groups.begin(), query.groups.end(), [&](const auto& group) {
-    return std::any_of(group.begin(), group.end(),
-                       [&](const std::string& text) { return contains(lower, text); });
-  });
-}
+};
 
 // The visits a search covers, in `GameLogs` order.
 std::vector<const ServerVisit*> visits_in_scope(const GameLogs& logs, const LogScope& scope) {
@@ -265,6 +271,7 @@ std::string strip_colour_codes(std::string_view line) {
 
 LogSearchResult run_log_query(const GameLogs& logs, const LogQuery& query, const LogScope& scope) {
   LogSearchResult result;
+  const LineFilter filter{query};
   const auto visits = visits_in_scope(logs, scope);
   for (auto visit = visits.rbegin(); visit != visits.rend(); ++visit) {
     if ((*visit)->file >= logs.files.size()) continue;
@@ -272,7 +279,7 @@ LogSearchResult run_log_query(const GameLogs& logs, const LogQuery& query, const
     const std::uint64_t end = std::min<std::uint64_t>((*visit)->end_line, file.lines.size());
     for (std::uint64_t index = end; index > (*visit)->first_line; --index) {
       const std::string& line = file.lines[index - 1];
-      if (!line_matches(query, line, ascii_lower(line), classify_line(line))) continue;
+      if (!filter.matches(line, ascii_lower(line), classify_line(line))) continue;
       ++result.total;
       if (result.matches.size() >= max_log_matches) continue;
       std::string text = strip_colour_codes(line);

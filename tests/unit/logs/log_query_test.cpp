@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TokenCase{"MinusBeforeQuote", "-\"a b\"", {"-a b"}},
                       TokenCase{"NonAsciiWord", "привет мир", {"привет", "мир"}},
                       TokenCase{"InvalidBytesKept", "a\xE3 b", {"a\xE3", "b"}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(CompileLogQueryTest, EmptyQueryHasNoConditions) {
   EXPECT_EQ(compile_log_query("  \u3000 "), LogQuery{});
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         CompileCase{"TopicChunk", "chunks", with_groups({{"chunks", "chunk"}})},
         CompileCase{"TopicLogin", "login", with_groups({{"login", "logging in", "authentic"}})},
         CompileCase{"SeveralWords", "lag|x  y", with_groups({{"lag", "x"}, {"y"}})}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct ClassifyCase {
   const char* name;
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClassifyCase{"CaseSensitive", "[main/error]: [chat] x", LineClass::Other},
         ClassifyCase{"NoMarker", "\tat net.minecraft.Foo.bar(Foo.java:1)", LineClass::Other},
         ClassifyCase{"Empty", "", LineClass::Other}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct StripCase {
   const char* name;
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, StripTest,
                                            StripCase{"CodeIsWholeCharacter", "\u00A7\u00E9x", "x"},
                                            StripCase{"SignAtEnd", "abc\u00A7", "abc"},
                                            StripCase{"OnlyCodes", "\u00A7a\u00A7l", ""}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // Logs of two files: a menu stretch and a visit to a.net in the first, visits to b.net and
 // a.net in the second.
@@ -340,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"LoneBarMatchesNothing", "|", "anything", false},
         MatchCase{"CaseInsensitiveWords", "STEVE", "<steve> hi", true},
         MatchCase{"MatchesBeforeColourStripping", "cboom", "\u00A7cboom", true}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(RunLogQueryTest, ListedTextAndClassComeFromTheCleanedLine) {
   GameLogs logs;
