@@ -91,6 +91,15 @@ class LogTrackerTest : public ::testing::Test {
               2);
   }
 
+  // A tracker opened on those logs, searched once with an empty query.
+  LogTrackerState opened_on_two_servers() {
+    write_two_servers();
+    LogTrackerState tracker;
+    reload_logs(tracker, logs());
+    refresh_log_search(tracker);
+    return tracker;
+  }
+
   test::TempDir dir_;
 };
 
@@ -142,10 +151,7 @@ TEST_F(LogTrackerTest, NoLogsChooseNoServerAndFindNothing) {
 }
 
 TEST_F(LogTrackerTest, SearchesOnlyWhenTheKeyChanges) {
-  write_two_servers();
-  LogTrackerState tracker;
-  reload_logs(tracker, logs());
-  refresh_log_search(tracker);
+  LogTrackerState tracker = opened_on_two_servers();
   ASSERT_EQ(tracker.log_match_count, 3u);
 
   // Unchanged key: the stored results stay as they are.
@@ -183,10 +189,7 @@ TEST_F(LogTrackerTest, KeyTellsQueryBarsFromServerChoice) {
 }
 
 TEST_F(LogTrackerTest, RescanSearchesAgain) {
-  write_two_servers();
-  LogTrackerState tracker;
-  reload_logs(tracker, logs());
-  refresh_log_search(tracker);
+  LogTrackerState tracker = opened_on_two_servers();
   ASSERT_EQ(tracker.log_match_count, 3u);
 
   write_log("latest.log",
