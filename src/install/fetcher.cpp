@@ -6,11 +6,11 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
-#include <system_error>
-#include <thread>
+#include <string_view>
 #include <unordered_map>
 
 #include "install/fetcher_steps.h"
+#include "install/fetcher_workers.h"
 #include "util/sha1.h"
 
 namespace velka {
@@ -23,36 +23,54 @@ struct BatchEntry {
   std::size_t copies = 1;  // items of the list with this destination
 };
 
+// Whether the path has a "." or ".." part or an empty one (a repeated or trailing
+// separator): only such a path can name the same file as another of different text.
+bool may_need_normalising(std::string_view path) {
+  std::size_t start = path.starts_with('/') ? 1 : 0;
+  while (start <= path.size()) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    const std::string_view part = path.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 // Items naming one destination are fetched once, as the first of them says: two workers
 // would otherwise write the same part file at once. The repeats still count in `total`,
 // and all of them count in `done` once the file is in place, so `done` reaches `total`.
 std::vector<BatchEntry> merge_same_destinations(std::vector<DownloadItem> items) {
   std::vector<BatchEntry> entries;
-  std::unordered_map<std::string, std::size_t> entry_of;
+  entries.reserve(items.size());  // never moves, so the map's keys stay valid
+  std::unordered_map<std::string_view, std::size_t> entry_of;
+  entry_of.reserve(items.size());
   for (DownloadItem& item : items) {
-    const auto [found, added] =
-        entry_of.try_emplace(item.path.lexically_normal().string(), entries.size());
-    if (added) {
-      entries.push_back({std::move(item)});
-    } else {
+    if (may_need_normalising(item.path.native())) item.path = item.path.lexically_normal();
+    const auto found = entry_of.find(item.path.native());
+    if (found != entry_of.end()) {
       ++entries[found->second].copies;
+      continue;
     }
+    entries.push_back({std::move(item)});
+    entry_of.emplace(entries.back().item.path.native(), entries.size() - 1);
   }
   return entries;
 }
 
 bool accepted_in_place(const DownloadItem& item, bool deep) {
   if (!is_present(item.path, item.size)) return false;
-  if (!deep || !item.sha1) return true;
-  const Result<std::string> actual = sha1_file(item.path);
-  return actual && same_sha1(*actual, *item.sha1);
+  if (!deep) return true;
+  if (item.sha1) {
+    const Result<std::string> actual = sha1_file(item.path);
+    return actual && same_sha1(*actual, *item.sha1);
+  }
+  return !needs_archive_check(item) || check_zip_archive(item.path).ok();
 }
 
 // A copy that fails its checks is dropped quietly: the download follows.
 std::optional<std::uint64_t> copied_from_local_source(const DownloadItem& item) {
   if (!item.copy_from || !is_present(*item.copy_from, item.size)) return std::nullopt;
-  const Result<std::uint64_t> copied =
-      copy_local_source(*item.copy_from, item.path, item.size, item.sha1);
+  const Result<std::uint64_t> copied = copy_to_item(*item.copy_from, item);
   if (!copied) return std::nullopt;
   return *copied;
 }
@@ -100,19 +118,17 @@ struct Batch {
   const bool deep;
   const FetchOptions& options;
   std::atomic<std::size_t> next = 0;
+  std::atomic<bool> failed = false;  // set once `error` holds a text, so a look needs no lock
   std::mutex error_mutex;
   std::optional<std::string> error;  // the error stored last
 };
 
-bool should_stop(Batch& batch) {
-  if (batch.progress.cancel) return true;
-  const std::lock_guard lock(batch.error_mutex);
-  return batch.error.has_value();
-}
+bool should_stop(const Batch& batch) { return batch.progress.cancel || batch.failed; }
 
 void store_error(Batch& batch, std::string text) {
   const std::lock_guard lock(batch.error_mutex);
   batch.error = std::move(text);
+  batch.failed = true;
 }
 
 void run_worker(Batch& batch) {
@@ -125,21 +141,14 @@ void run_worker(Batch& batch) {
       store_error(batch, length.error());
       return;
     }
-    batch.progress.bytes_written += *length;
+    if (*length > 0) batch.progress.bytes_written += *length;
     batch.progress.done += entry.copies;
   }
 }
 
-void run_workers(Batch& batch, std::size_t count) {
-  std::vector<std::jthread> workers;
-  workers.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    try {
-      workers.emplace_back([&batch] { run_worker(batch); });
-    } catch (const std::system_error& error) {
-      store_error(batch, fmt::format("cannot start a download worker: {}", error.what()));
-      return;
-    }
+void run_workers(Batch& batch, FetchWorkers& workers, std::size_t count) {
+  if (Status started = workers.run(count, [&batch] { run_worker(batch); }); !started) {
+    store_error(batch, started.error());
   }
 }
 
@@ -151,7 +160,13 @@ Status fetch_all(std::vector<DownloadItem> items, InstallProgress& progress, boo
   progress.total = items.size();
   if (items.empty()) return {};
   Batch batch(merge_same_destinations(std::move(items)), progress, deep, options);
-  run_workers(batch, std::clamp<std::size_t>(options.workers, 1, batch.entries.size()));
+  const std::size_t count = std::clamp<std::size_t>(options.workers, 1, batch.entries.size());
+  if (options.pool != nullptr) {
+    run_workers(batch, *options.pool, count);
+  } else {
+    FetchWorkers workers;
+    run_workers(batch, workers, count);
+  }
   if (progress.cancel) return fail("cancelled");
   if (batch.error) return Error{*batch.error};
   return {};

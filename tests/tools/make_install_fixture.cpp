@@ -70,7 +70,52 @@ std::string library_path(std::size_t index) {
   return "com/example/" + artifact + "/1.0/" + artifact + "-1.0.jar";
 }
 
+std::uint32_t crc32_of(std::string_view bytes) {
+  std::uint32_t crc = 0xFFFFFFFF;
+  for (const char byte : bytes) {
+    crc ^= static_cast<unsigned char>(byte);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+  }
+  return ~crc;
+}
+
+void put_little_endian(std::string& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
 }  // namespace
+
+std::string stored_zip(std::string_view name, std::string_view content) {
+  const auto size = static_cast<std::uint32_t>(content.size());
+  const auto name_length = static_cast<std::uint32_t>(name.size());
+  const std::uint32_t crc = crc32_of(content);
+  std::string zip;
+  // Local file header, then the file.
+  put_little_endian(zip, 0x04034b50, 4);
+  for (const auto& [value, bytes] : {std::pair{20u, 2}, {0u, 2}, {0u, 2}, {0u, 2}, {0x21u, 2},
+                                    {crc, 4}, {size, 4}, {size, 4}, {name_length, 2}, {0u, 2}}) {
+    put_little_endian(zip, value, bytes);
+  }
+  zip += name;
+  zip += content;
+  // Central directory with its one header.
+  const auto directory_offset = static_cast<std::uint32_t>(zip.size());
+  put_little_endian(zip, 0x02014b50, 4);
+  for (const auto& [value, bytes] :
+       {std::pair{20u, 2}, {20u, 2}, {0u, 2}, {0u, 2}, {0u, 2}, {0x21u, 2}, {crc, 4}, {size, 4},
+        {size, 4}, {name_length, 2}, {0u, 2}, {0u, 2}, {0u, 2}, {0u, 2}, {0u, 4}, {0u, 4}}) {
+    put_little_endian(zip, value, bytes);
+  }
+  zip += name;
+  const auto directory_size = static_cast<std::uint32_t>(zip.size()) - directory_offset;
+  // End of central directory record.
+  put_little_endian(zip, 0x06054b50, 4);
+  for (const auto& [value, bytes] : {std::pair{0u, 2}, {0u, 2}, {1u, 2}, {1u, 2},
+                                    {directory_size, 4}, {directory_offset, 4}, {0u, 2}}) {
+    put_little_endian(zip, value, bytes);
+  }
+  return zip;
+}
 
 InstallFixture::InstallFixture(std::string base_url, const InstallFixtureShape& shape)
     : base_url_(std::move(base_url)) {
@@ -121,10 +166,10 @@ void InstallFixture::make_fabric_profile(const InstallFixtureShape& shape) {
                          {"sha1", sha1_of(bytes)},
                          {"size", bytes.size()}});
   }
-  // Like the real loader entry: neither size nor hash.
+  // Like the real loader entry: neither size nor hash, so only its zip form vouches for it.
   const std::string loader = "net.fabricmc:fabric-loader:0.19.5";
   const std::string loader_path = fabric_relative_path(loader);
-  libraries_[loader_path] = bytes_for(loader_path, shape.library_size);
+  libraries_[loader_path] = stored_zip("loader.bin", bytes_for(loader_path, shape.library_size));
   put("/maven/" + loader_path, libraries_[loader_path]);
   libraries.push_back({{"name", loader}, {"url", url("/maven/")}});
   fabric = {{"id", "fabric-loader-0.19.5-26.2"},

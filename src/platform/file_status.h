@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+namespace velka::platform {
+
+// The length of `path` when it is a regular file itself, from one metadata read that does
+// not follow a final symbolic link: none for a link (whatever it points to), a folder or any
+// other kind, or when the metadata cannot be read.
+std::optional<std::uint64_t> regular_file_length(const std::filesystem::path& path);
+
+}  // namespace velka::platform
