@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,13 +27,16 @@ std::filesystem::path official_asset_path(const std::filesystem::path& official_
 // form that may become a path below `assets/objects`.
 bool is_asset_hash(std::string_view hash);
 
-// One item per entry of the index's `objects` whose `hash` is a string, in the reader's key
-// order: `objects/{first two}/{hash}` in the assets folder, verified by that hash and by the
-// entry's `size`, copied from the official launcher's assets folder when one is given, else
-// downloaded from `base_url`. A missing or non-object `objects` gives no items. A hash that is
-// not 40 hexadecimal digits is refused, so no entry can name a path outside the folder.
+// Reads the asset index text and makes one item per entry of its `objects` whose `hash` is a
+// string, in the text's order: `objects/{first two}/{hash}` in the assets folder, verified
+// by that hash and by the entry's `size`, copied from the official launcher's assets folder
+// when one is given, else downloaded from `base_url`. A missing or non-object `objects` gives
+// no items. A hash that is not 40 hexadecimal digits is refused, so no entry can name a path
+// outside the folder. Text that is not JSON gives "asset index: " and the reader's error.
+// The index is read as a stream of values, never built as a tree: it has thousands of
+// entries, and every install reads it.
 Result<std::vector<DownloadItem>> asset_object_items(
-    const nlohmann::json& index, const DataLayout& layout,
+    std::string_view index_text, const DataLayout& layout,
     const std::optional<std::filesystem::path>& official_dir, std::string_view base_url);
 
 // The "Assets" stage: reads and parses the asset index, then fetches its objects.

@@ -55,7 +55,7 @@ TEST(AssetObjectItems, OneItemPerStringHashInKeyOrder) {
                         {"e/no hash", {{"size", 3}}},
                         {"f/number hash", {{"hash", 5}}}}}};
   const DataLayout data("/data");
-  const auto items = asset_object_items(index, data, fs::path("/official"), "http://host/base");
+  const auto items = asset_object_items(index.dump(), data, fs::path("/official"), "http://host/base");
   ASSERT_TRUE(items.ok()) << items.error();
   ASSERT_EQ(items->size(), 4u);
   const DownloadItem& first = (*items)[0];
@@ -69,7 +69,7 @@ TEST(AssetObjectItems, OneItemPerStringHashInKeyOrder) {
   EXPECT_EQ((*items)[2].size, std::nullopt);
   EXPECT_EQ((*items)[3].size, std::nullopt);
 
-  const auto without_official = asset_object_items(index, data, std::nullopt, "http://host");
+  const auto without_official = asset_object_items(index.dump(), data, std::nullopt, "http://host");
   ASSERT_TRUE(without_official.ok());
   EXPECT_EQ((*without_official)[0].copy_from, std::nullopt);
 }
@@ -77,9 +77,34 @@ TEST(AssetObjectItems, OneItemPerStringHashInKeyOrder) {
 TEST(AssetObjectItems, NoObjectsGiveNoItems) {
   for (const json& index : {json::object(), json{{"objects", json::array()}},
                             json{{"objects", "text"}}, json::array()}) {
-    const auto items = asset_object_items(index, DataLayout("/data"), std::nullopt, "http://h");
+    const auto items = asset_object_items(index.dump(), DataLayout("/data"), std::nullopt, "http://h");
     ASSERT_TRUE(items.ok()) << index;
     EXPECT_TRUE(items->empty()) << index;
+  }
+}
+
+// Only string hashes of entries right inside the top-level `objects` count; repeated keys
+// count as a value tree keeps them: the last one.
+TEST(AssetObjectItems, OnlyEntriesOfTheTopLevelObjectsCount) {
+  const std::string a = hash_a;
+  const std::string b = hash_b;
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {R"({"other":{"objects":{"x":{"hash":")" + a + R"("}}}})", {}},
+      {R"([{"objects":{"x":{"hash":")" + a + R"("}}}])", {}},
+      {R"({"objects":{"x":{"hash":")" + a + R"("}},"objects":{"y":{"hash":")" + b + R"("}}})",
+       {b}},
+      {R"({"objects":{"x":{"hash":")" + a + R"("}},"objects":[]})", {}},
+      {R"({"objects":{"x":{"meta":{"hash":")" + b + R"("},"hash":")" + a + R"("}}})", {a}},
+      {R"({"objects":{"x":{"hash":")" + a + R"(","hash":")" + b + R"("}}})", {b}},
+      {R"({"objects":{"x":[{"hash":")" + a + R"("}],"y":"text","z":{"hash":[")" + b + R"("]}}})",
+       {}},
+  };
+  for (const auto& [text, hashes] : cases) {
+    const auto items = asset_object_items(text, DataLayout("/data"), std::nullopt, "http://h");
+    ASSERT_TRUE(items.ok()) << text << ": " << items.error();
+    std::vector<std::string> found;
+    for (const DownloadItem& item : *items) found.push_back(item.sha1.value_or("none"));
+    EXPECT_EQ(found, hashes) << text;
   }
 }
 
@@ -89,7 +114,7 @@ TEST(AssetObjectItems, HashesThatAreNotFortyDigitsAreRefused) {
     const json index = {{"objects",
                          {{"fine", {{"hash", hash_a}, {"size", 1}}},
                           {"minecraft/bad", {{"hash", hash}, {"size", 1}}}}}};
-    const auto items = asset_object_items(index, DataLayout("/data"), std::nullopt, "http://h");
+    const auto items = asset_object_items(index.dump(), DataLayout("/data"), std::nullopt, "http://h");
     ASSERT_FALSE(items.ok()) << hash;
     EXPECT_EQ(items.error(),
               "asset index: the hash of \"minecraft/bad\" is not 40 hexadecimal "
