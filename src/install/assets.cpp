@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <nlohmann/json.hpp>
+
+#include "install/asset_index_reader.h"
 
 namespace velka {
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 
 // The whole file as text, or the operating system's error text.
 Result<std::string> read_text(const fs::path& path) {
@@ -26,108 +26,9 @@ Result<std::string> read_text(const fs::path& path) {
   return text;
 }
 
-std::string json_quoted(const std::string& text) {
-  return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
 bool is_hex_digit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
-
-// One entry of `objects` as the index gives it.
-struct AssetEntry {
-  std::optional<std::string> hash;
-  std::optional<std::uint64_t> size;
-};
-
-// Collects the entries of the top-level `objects` object while the index is read, keeping
-// nothing else. Depth 1 is the top-level object's members, 2 the entries, 3 an entry's
-// members; a value that is not an object where one is expected contributes nothing.
-class AssetIndexReader : public nlohmann::json_sax<json> {
- public:
-  std::vector<AssetEntry> entries;
-  std::optional<std::string> error;  // a refused entry, or the reader's error text
-
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t value) override {
-    if (value >= 0) take_size(static_cast<std::uint64_t>(value));
-    return true;
-  }
-  bool number_unsigned(number_unsigned_t value) override {
-    take_size(value);
-    return true;
-  }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t& value) override {
-    if (in_entry_member("hash")) entries.back().hash = std::move(value);
-    return true;
-  }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override {
-    if (depth_ == 1 && member_ == "objects") {
-      objects_depth_ = 2;
-    } else if (depth_ == 2 && objects_depth_ == 2) {
-      entries.emplace_back();
-      entry_open_ = true;
-    }
-    ++depth_;
-    member_.clear();
-    return true;
-  }
-  bool key(string_t& name) override {
-    // A repeated `objects` replaces the one before, as it does in a value tree.
-    if (depth_ == 1 && name == "objects") entries.clear();
-    if (depth_ == 2 && objects_depth_ == 2) name_ = name;
-    member_ = std::move(name);
-    return true;
-  }
-  bool end_object() override {
-    --depth_;
-    if (depth_ == 2 && entry_open_) {
-      entry_open_ = false;
-      return accept_entry();
-    }
-    if (depth_ == 1) objects_depth_ = 0;
-    return true;
-  }
-  bool start_array(std::size_t) override {
-    ++depth_;
-    return true;
-  }
-  bool end_array() override {
-    --depth_;
-    return true;
-  }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& problem) override {
-    error = fmt::format("asset index: {}", problem.what());
-    return false;
-  }
-
- private:
-  bool in_entry_member(std::string_view name) const {
-    return entry_open_ && depth_ == 3 && member_ == name;
-  }
-  void take_size(std::uint64_t value) {
-    if (in_entry_member("size")) entries.back().size = value;
-  }
-  // Refuses a string hash that could not be a path part below `objects`.
-  bool accept_entry() {
-    const std::optional<std::string>& hash = entries.back().hash;
-    if (hash && !is_asset_hash(*hash)) {
-      error = fmt::format("asset index: the hash of {} is not 40 hexadecimal digits: {}",
-                          json_quoted(name_), json_quoted(*hash));
-      return false;
-    }
-    return true;
-  }
-
-  std::size_t depth_ = 0;
-  std::size_t objects_depth_ = 0;  // 2 while inside the top-level `objects`
-  bool entry_open_ = false;
-  std::string member_;  // the key of the value being read
-  std::string name_;    // the entry being read
-};
 
 // "{start}/{first two of hash}/{hash}", made as one string: an index has thousands of
 // entries, and a path joined part by part costs an allocation per part.
@@ -156,17 +57,15 @@ bool is_asset_hash(std::string_view hash) {
 Result<std::vector<DownloadItem>> asset_object_items(
     std::string_view index_text, const DataLayout& layout,
     const std::optional<std::filesystem::path>& official_dir, std::string_view base_url) {
-  AssetIndexReader reader;
-  if (!json::sax_parse(index_text, &reader)) {
-    return Error{reader.error.value_or("asset index: unreadable")};
-  }
+  Result<std::vector<AssetEntry>> entries = read_asset_index(index_text);
+  if (!entries) return Error{entries.error()};
   const std::string objects = (layout.assets_dir() / "objects").native();
   const std::optional<std::string> official_objects =
       official_dir ? std::optional(official_asset_path(*official_dir, "objects").native())
                    : std::nullopt;
   std::vector<DownloadItem> items;
-  items.reserve(reader.entries.size());
-  for (AssetEntry& entry : reader.entries) {
+  items.reserve(entries->size());
+  for (AssetEntry& entry : *entries) {
     if (!entry.hash) continue;
     const std::string& hash = *entry.hash;
     DownloadItem item{.size = entry.size,
