@@ -103,10 +103,18 @@ void fetch(benchmark::State& state, const std::vector<ServedFile>& files, std::s
   });
 }
 
-void fetch_8_workers(benchmark::State& state) { fetch(state, corpus().small, 8); }
-void fetch_1_worker(benchmark::State& state) { fetch(state, corpus().small, 1); }
-void fetch_large_8_workers(benchmark::State& state) { fetch(state, corpus().large, 8); }
-void fetch_large_1_worker(benchmark::State& state) { fetch(state, corpus().large, 1); }
+void fetch_8_workers(benchmark::State& state) {
+  fetch(state, corpus().small, 8);
+}
+void fetch_1_worker(benchmark::State& state) {
+  fetch(state, corpus().small, 1);
+}
+void fetch_large_8_workers(benchmark::State& state) {
+  fetch(state, corpus().large, 8);
+}
+void fetch_large_1_worker(benchmark::State& state) {
+  fetch(state, corpus().large, 1);
+}
 
 // Every small file in a batch of its own on one set of workers, as an install runs its
 // batches one after another: their connections carry over from batch to batch.
@@ -135,8 +143,8 @@ void curl_parallel(benchmark::State& state) {
             << destination(file, folder).string() << "\"\n";
       }
     }
-    const std::string command = "curl --parallel --parallel-max 8 --silent --fail --create-dirs -K '" +
-                                list.string() + "'";
+    const std::string command =
+        "curl --parallel --parallel-max 8 --silent --fail --create-dirs -K '" + list.string() + "'";
     if (std::system(command.c_str()) != 0) state.SkipWithError("curl failed");
   });
 }
@@ -154,8 +162,12 @@ void deep_check(benchmark::State& state, const std::vector<ServedFile>& files) {
   report_rates(state, files);
 }
 
-void deep_check_small(benchmark::State& state) { deep_check(state, corpus().small); }
-void deep_check_large(benchmark::State& state) { deep_check(state, corpus().large); }
+void deep_check_small(benchmark::State& state) {
+  deep_check(state, corpus().small);
+}
+void deep_check_large(benchmark::State& state) {
+  deep_check(state, corpus().large);
+}
 
 void timed(benchmark::internal::Benchmark* benchmark) {
   benchmark->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -95,13 +95,23 @@ void install_over_complete_folder(benchmark::State& state, bool deep) {
   report_files(state, s.files.size());
 }
 
-void normal_pass(benchmark::State& state) { install_over_complete_folder(state, false); }
-BENCHMARK(normal_pass)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Apply(
-    repeat_for_ratios);
+void normal_pass(benchmark::State& state) {
+  install_over_complete_folder(state, false);
+}
+BENCHMARK(normal_pass)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5)
+    ->Apply(repeat_for_ratios);
 
-void deep_verify(benchmark::State& state) { install_over_complete_folder(state, true); }
-BENCHMARK(deep_verify)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Apply(
-    repeat_for_ratios);
+void deep_verify(benchmark::State& state) {
+  install_over_complete_folder(state, true);
+}
+BENCHMARK(deep_verify)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2)
+    ->Apply(repeat_for_ratios);
 
 // The floor for a pass that looks at every file's metadata: one lstat per file.
 void lstat_every_file(benchmark::State& state) {

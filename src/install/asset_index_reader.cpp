@@ -107,9 +107,9 @@ class AssetIndexHandler : public nlohmann::json_sax<json> {
 
 // How the plain scanner ended.
 enum class Scan {
-  read,       // the whole text, every call made
-  stopped,    // the handler refused a value
-  gave_up,    // something it does not read (or an error): the library reads the text instead
+  read,     // the whole text, every call made
+  stopped,  // the handler refused a value
+  gave_up,  // something it does not read (or an error): the library reads the text instead
 };
 
 // Reads JSON text whose strings are plain printable ASCII without escapes, making the

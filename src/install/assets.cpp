@@ -19,6 +19,13 @@ Result<std::string> read_text(const fs::path& path) {
                                                              std::fclose);
   if (!file) return Error{std::strerror(errno)};
   std::string text;
+  // Room for the whole index at once: growing a string of hundreds of kilobytes step by
+  // step costs more than reading it.
+  if (std::fseek(file.get(), 0, SEEK_END) == 0) {
+    const long length = std::ftell(file.get());
+    if (length > 0) text.reserve(static_cast<std::size_t>(length));
+    std::rewind(file.get());
+  }
   char chunk[65536];
   std::size_t count = 0;
   while ((count = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) text.append(chunk, count);

@@ -123,7 +123,9 @@ struct Batch {
   std::optional<std::string> error;  // the error stored last
 };
 
-bool should_stop(const Batch& batch) { return batch.progress.cancel || batch.failed; }
+bool should_stop(const Batch& batch) {
+  return batch.progress.cancel || batch.failed;
+}
 
 void store_error(Batch& batch, std::string text) {
   const std::lock_guard lock(batch.error_mutex);

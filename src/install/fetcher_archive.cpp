@@ -53,7 +53,9 @@ class ArchiveFile {
   }
 
  private:
-  static Error os_error() { return Error{std::error_code(errno, std::generic_category()).message()}; }
+  static Error os_error() {
+    return Error{std::error_code(errno, std::generic_category()).message()};
+  }
   struct Closer {
     void operator()(std::FILE* file) const { std::fclose(file); }
   };
@@ -86,7 +88,8 @@ Result<std::uint64_t> find_end_record(ArchiveFile& file) {
 
 Result<CentralDirectory> zip64_directory(ArchiveFile& file, std::uint64_t end_record) {
   if (end_record < zip64_locator_size) return fail("no zip64 end record locator");
-  const Result<std::string> locator = file.read(end_record - zip64_locator_size, zip64_locator_size);
+  const Result<std::string> locator =
+      file.read(end_record - zip64_locator_size, zip64_locator_size);
   if (!locator || little_endian(*locator, 0, 4) != zip64_locator_signature) {
     return fail("no zip64 end record locator");
   }

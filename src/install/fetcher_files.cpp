@@ -40,7 +40,8 @@ Status check_part_file(const fs::path& part, const DownloadItem& item, std::uint
     return fail("size mismatch for {} ({} vs {})", item.path.string(), length, *item.size);
   }
   if (item.sha1) {
-    const Result<std::string> actual = part_sha1 ? Result<std::string>(*part_sha1) : sha1_file(part);
+    const Result<std::string> actual =
+        part_sha1 ? Result<std::string>(*part_sha1) : sha1_file(part);
     if (!actual) return Error{actual.error()};
     if (!same_sha1(*actual, *item.sha1)) {
       fs::remove(part, ignored);

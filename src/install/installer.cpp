@@ -161,7 +161,8 @@ Status run_install(Config config, InstallProgress& progress, bool deep,
   if (Status created = create_folders(layout); !created) return created;
   const bool first_run = options_txt_missing(layout);
   FetchWorkers workers;
-  InstallRun run{.context = context, .official_dir = look_up_official_dir(context), .fetch = context.fetch};
+  InstallRun run{
+      .context = context, .official_dir = look_up_official_dir(context), .fetch = context.fetch};
   run.fetch.pool = &workers;
   progress.set_stage("Version files");
   if (Status written = write_version_documents(context); !written) return written;

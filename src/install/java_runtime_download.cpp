@@ -136,8 +136,7 @@ Status download_java_runtime(InstallProgress& progress, const JavaRuntimeContext
   if (!plan) return Error{plan.error()};
 
   create_folders(plan->folders);
-  if (Status placed = fetch_all(std::move(plan->files), progress, false, context.fetch);
-      !placed) {
+  if (Status placed = fetch_all(std::move(plan->files), progress, false, context.fetch); !placed) {
     return placed;
   }
   // `bin/java` alone in the last batch: a runtime cut short is never taken as complete.

@@ -15,7 +15,9 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-Error os_error() { return Error{std::error_code(errno, std::generic_category()).message()}; }
+Error os_error() {
+  return Error{std::error_code(errno, std::generic_category()).message()};
+}
 
 // One block buffer per thread, made once and never cleared: a deep check hashes thousands of
 // small files, and a fresh zero-filled megabyte for each cost more than hashing them.

@@ -92,8 +92,16 @@ std::string stored_zip(std::string_view name, std::string_view content) {
   std::string zip;
   // Local file header, then the file.
   put_little_endian(zip, 0x04034b50, 4);
-  for (const auto& [value, bytes] : {std::pair{20u, 2}, {0u, 2}, {0u, 2}, {0u, 2}, {0x21u, 2},
-                                    {crc, 4}, {size, 4}, {size, 4}, {name_length, 2}, {0u, 2}}) {
+  for (const auto& [value, bytes] : {std::pair{20u, 2},
+                                     {0u, 2},
+                                     {0u, 2},
+                                     {0u, 2},
+                                     {0x21u, 2},
+                                     {crc, 4},
+                                     {size, 4},
+                                     {size, 4},
+                                     {name_length, 2},
+                                     {0u, 2}}) {
     put_little_endian(zip, value, bytes);
   }
   zip += name;
@@ -101,17 +109,35 @@ std::string stored_zip(std::string_view name, std::string_view content) {
   // Central directory with its one header.
   const auto directory_offset = static_cast<std::uint32_t>(zip.size());
   put_little_endian(zip, 0x02014b50, 4);
-  for (const auto& [value, bytes] :
-       {std::pair{20u, 2}, {20u, 2}, {0u, 2}, {0u, 2}, {0u, 2}, {0x21u, 2}, {crc, 4}, {size, 4},
-        {size, 4}, {name_length, 2}, {0u, 2}, {0u, 2}, {0u, 2}, {0u, 2}, {0u, 4}, {0u, 4}}) {
+  for (const auto& [value, bytes] : {std::pair{20u, 2},
+                                     {20u, 2},
+                                     {0u, 2},
+                                     {0u, 2},
+                                     {0u, 2},
+                                     {0x21u, 2},
+                                     {crc, 4},
+                                     {size, 4},
+                                     {size, 4},
+                                     {name_length, 2},
+                                     {0u, 2},
+                                     {0u, 2},
+                                     {0u, 2},
+                                     {0u, 2},
+                                     {0u, 4},
+                                     {0u, 4}}) {
     put_little_endian(zip, value, bytes);
   }
   zip += name;
   const auto directory_size = static_cast<std::uint32_t>(zip.size()) - directory_offset;
   // End of central directory record.
   put_little_endian(zip, 0x06054b50, 4);
-  for (const auto& [value, bytes] : {std::pair{0u, 2}, {0u, 2}, {1u, 2}, {1u, 2},
-                                    {directory_size, 4}, {directory_offset, 4}, {0u, 2}}) {
+  for (const auto& [value, bytes] : {std::pair{0u, 2},
+                                     {0u, 2},
+                                     {1u, 2},
+                                     {1u, 2},
+                                     {directory_size, 4},
+                                     {directory_offset, 4},
+                                     {0u, 2}}) {
     put_little_endian(zip, value, bytes);
   }
   return zip;

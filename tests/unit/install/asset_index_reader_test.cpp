@@ -28,15 +28,16 @@ TEST(ReadAssetIndex, PlainAndOtherSpellingsOfOneIndexGiveTheSameEntries) {
                             R"(","size":0,"extra":[true,false,null,{"k":"v"}]},"d":{"size":7}},)"
                             R"("other":[1,-2,"s"]})";
   const std::vector<std::string> spelled_otherwise = {
-      R"( {"objects" : {"a/x.ogg":{"hash":")" + hash_a + R"(","size":12},"b":{"hash":")" +
-          hash_b + R"(","size":-3},"c":{"hash":")" + hash_a +
+      R"( {"objects" : {"a/x.ogg":{"hash":")" + hash_a + R"(","size":12},"b":{"hash":")" + hash_b +
+          R"(","size":-3},"c":{"hash":")" + hash_a +
           R"(","size":0,"extra":[true,false,null,{"k":"\u0076"}]},"d":{"size":7}},)"
           R"("other":[1.5,-2e3,"caf\u00e9"]} )",
       R"({"objects":{"a\/x.ogg":{"hash":")" + hash_a + R"(","size":12},"b":{"hash":")" + hash_b +
           R"(","size":-3},"c":{"hash":")" + hash_a +
           R"(","size":0,"extra":[]},"d":{"size":7}},"other":99999999999999999999999})",
       R"({"objects":{"a/x.ogg":{"hash":")" + hash_a + R"(","size":12},"b":{"hash":")" + hash_b +
-          R"(","size":-3},"c":{"hash":")" + hash_a + R"(","size":0},"d":{"size":7}},)"
+          R"(","size":-3},"c":{"hash":")" + hash_a +
+          R"(","size":0},"d":{"size":7}},)"
           "\"n\xC3\xA4me\":\"\xE2\x82\xAC\"}",
   };
   const Result<std::vector<AssetEntry>> expected = read_asset_index(plain);
@@ -54,14 +55,22 @@ TEST(ReadAssetIndex, PlainAndOtherSpellingsOfOneIndexGiveTheSameEntries) {
 // Whatever the text looks like, what is not JSON is refused with the JSON library's error.
 TEST(ReadAssetIndex, TextThatIsNotJsonIsRefused) {
   const std::string entry = R"({"hash":")" + hash_a + R"(","size":1})";
-  const std::vector<std::string> texts = {
-       std::string(""), std::string("   "), R"({"objects":{"x":)" + entry + ",}}",
-        R"({"objects":{"x":)" + entry + "}} x", R"({"objects":{"x" )" + entry + "}}",
-        R"({"objects":{"x":{"hash":"ab","size":01}}})", R"({"objects":{"x":{"size":1.}}})",
-        R"({"objects":{"x":{"size":-}}})", R"({"objects":{"x":{"size":tru}}})",
-        R"({"objects":{"x":)" + entry + "]}", R"({"objects":{"x":)" + entry + "}",
-        "{\"objects\":{\"x\ty\":" + entry + "}}", R"({"objects":{"x":"\q"}})",
-        "{\"objects\":{\"\xC3\":1}}", R"([1,2)", R"({"objects":{"x":)" + entry + "}}}"};
+  const std::vector<std::string> texts = {std::string(""),
+                                          std::string("   "),
+                                          R"({"objects":{"x":)" + entry + ",}}",
+                                          R"({"objects":{"x":)" + entry + "}} x",
+                                          R"({"objects":{"x" )" + entry + "}}",
+                                          R"({"objects":{"x":{"hash":"ab","size":01}}})",
+                                          R"({"objects":{"x":{"size":1.}}})",
+                                          R"({"objects":{"x":{"size":-}}})",
+                                          R"({"objects":{"x":{"size":tru}}})",
+                                          R"({"objects":{"x":)" + entry + "]}",
+                                          R"({"objects":{"x":)" + entry + "}",
+                                          "{\"objects\":{\"x\ty\":" + entry + "}}",
+                                          R"({"objects":{"x":"\q"}})",
+                                          "{\"objects\":{\"\xC3\":1}}",
+                                          R"([1,2)",
+                                          R"({"objects":{"x":)" + entry + "}}}"};
   for (const std::string& text : texts) {
     const Result<std::vector<AssetEntry>> entries = read_asset_index(text);
     ASSERT_FALSE(entries.ok()) << text;

@@ -55,7 +55,8 @@ TEST(AssetObjectItems, OneItemPerStringHashInKeyOrder) {
                         {"e/no hash", {{"size", 3}}},
                         {"f/number hash", {{"hash", 5}}}}}};
   const DataLayout data("/data");
-  const auto items = asset_object_items(index.dump(), data, fs::path("/official"), "http://host/base");
+  const auto items =
+      asset_object_items(index.dump(), data, fs::path("/official"), "http://host/base");
   ASSERT_TRUE(items.ok()) << items.error();
   ASSERT_EQ(items->size(), 4u);
   const DownloadItem& first = (*items)[0];
@@ -77,7 +78,8 @@ TEST(AssetObjectItems, OneItemPerStringHashInKeyOrder) {
 TEST(AssetObjectItems, NoObjectsGiveNoItems) {
   for (const json& index : {json::object(), json{{"objects", json::array()}},
                             json{{"objects", "text"}}, json::array()}) {
-    const auto items = asset_object_items(index.dump(), DataLayout("/data"), std::nullopt, "http://h");
+    const auto items =
+        asset_object_items(index.dump(), DataLayout("/data"), std::nullopt, "http://h");
     ASSERT_TRUE(items.ok()) << index;
     EXPECT_TRUE(items->empty()) << index;
   }
@@ -91,8 +93,7 @@ TEST(AssetObjectItems, OnlyEntriesOfTheTopLevelObjectsCount) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
       {R"({"other":{"objects":{"x":{"hash":")" + a + R"("}}}})", {}},
       {R"([{"objects":{"x":{"hash":")" + a + R"("}}}])", {}},
-      {R"({"objects":{"x":{"hash":")" + a + R"("}},"objects":{"y":{"hash":")" + b + R"("}}})",
-       {b}},
+      {R"({"objects":{"x":{"hash":")" + a + R"("}},"objects":{"y":{"hash":")" + b + R"("}}})", {b}},
       {R"({"objects":{"x":{"hash":")" + a + R"("}},"objects":[]})", {}},
       {R"({"objects":{"x":{"meta":{"hash":")" + b + R"("},"hash":")" + a + R"("}}})", {a}},
       {R"({"objects":{"x":{"hash":")" + a + R"(","hash":")" + b + R"("}}})", {b}},
@@ -114,7 +115,8 @@ TEST(AssetObjectItems, HashesThatAreNotFortyDigitsAreRefused) {
     const json index = {{"objects",
                          {{"fine", {{"hash", hash_a}, {"size", 1}}},
                           {"minecraft/bad", {{"hash", hash}, {"size", 1}}}}}};
-    const auto items = asset_object_items(index.dump(), DataLayout("/data"), std::nullopt, "http://h");
+    const auto items =
+        asset_object_items(index.dump(), DataLayout("/data"), std::nullopt, "http://h");
     ASSERT_FALSE(items.ok()) << hash;
     EXPECT_EQ(items.error(),
               "asset index: the hash of \"minecraft/bad\" is not 40 hexadecimal "

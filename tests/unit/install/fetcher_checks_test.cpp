@@ -140,7 +140,8 @@ TEST(FetcherChecks, ArchiveCutShortByAClosedConnectionIsRefused) {
     test::TempDir dir;
     const fs::path path = dir.path() / "loader.jar";
     InstallProgress progress;
-    const Status result = fetch_all({unverified(path, server.url())}, progress, false, quick_retries);
+    const Status result =
+        fetch_all({unverified(path, server.url())}, progress, false, quick_retries);
     EXPECT_EQ(result.ok(), whole) << (result.ok() ? "" : result.error());
     EXPECT_EQ(fs::exists(path), whole);
   }
@@ -165,7 +166,8 @@ TEST(FetcherChecks, BrokenArchiveFromTheOfficialFolderIsDownloadedInstead) {
     response.set_content(whole_jar, "application/java-archive");
   });
   test::TempDir dir;
-  DownloadItem item = unverified(dir.path() / "game" / "loader.jar", http.base_url() + "/loader.jar");
+  DownloadItem item =
+      unverified(dir.path() / "game" / "loader.jar", http.base_url() + "/loader.jar");
   item.copy_from = dir.path() / "official" / "loader.jar";
   write_file(*item.copy_from, whole_jar.substr(0, 200));
   InstallProgress progress;
@@ -185,7 +187,8 @@ TEST(FetcherChecks, DeepCheckFetchesABrokenArchiveInPlaceAgain) {
       response.set_content(whole_jar, "application/java-archive");
     });
     test::TempDir dir;
-    const DownloadItem item = unverified(dir.path() / "loader.jar", http.base_url() + "/loader.jar");
+    const DownloadItem item =
+        unverified(dir.path() / "loader.jar", http.base_url() + "/loader.jar");
     const std::string in_place = broken ? "<html>error</html>" : whole_jar;
     write_file(item.path, in_place);
     for (const bool deep : {false, true}) {
@@ -224,7 +227,7 @@ TEST(FetcherChecks, ProgramsArriveWithTheirRunBits) {
       EXPECT_EQ(mode & fs::perms::owner_exec, executable ? fs::perms::owner_exec : fs::perms::none);
       // As `chmod +x` under the umask: an execute bit beside each read bit.
       for (const auto& [read, run] : {std::pair{fs::perms::group_read, fs::perms::group_exec},
-                                     std::pair{fs::perms::others_read, fs::perms::others_exec}}) {
+                                      std::pair{fs::perms::others_read, fs::perms::others_exec}}) {
         const bool readable = (mode & read) != fs::perms::none;
         EXPECT_EQ((mode & run) != fs::perms::none, executable && readable);
       }
