@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <random>
 #include <stdexcept>
 
@@ -79,8 +80,12 @@ std::uint32_t crc32_of(std::string_view bytes) {
   return ~crc;
 }
 
-void put_little_endian(std::string& out, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
+// Each value in as many bytes as it says, least significant first.
+void put_little_endian(std::string& out,
+                       std::initializer_list<std::pair<std::uint32_t, int>> fields) {
+  for (const auto& [value, bytes] : fields) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
+  }
 }
 
 }  // namespace
@@ -91,55 +96,49 @@ std::string stored_zip(std::string_view name, std::string_view content) {
   const std::uint32_t crc = crc32_of(content);
   std::string zip;
   // Local file header, then the file.
-  put_little_endian(zip, 0x04034b50, 4);
-  for (const auto& [value, bytes] : {std::pair{20u, 2},
-                                     {0u, 2},
-                                     {0u, 2},
-                                     {0u, 2},
-                                     {0x21u, 2},
-                                     {crc, 4},
-                                     {size, 4},
-                                     {size, 4},
-                                     {name_length, 2},
-                                     {0u, 2}}) {
-    put_little_endian(zip, value, bytes);
-  }
+  put_little_endian(zip, {{0x04034b50, 4},
+                          {20, 2},
+                          {0, 2},
+                          {0, 2},
+                          {0, 2},
+                          {0x21, 2},
+                          {crc, 4},
+                          {size, 4},
+                          {size, 4},
+                          {name_length, 2},
+                          {0, 2}});
   zip += name;
   zip += content;
   // Central directory with its one header.
   const auto directory_offset = static_cast<std::uint32_t>(zip.size());
-  put_little_endian(zip, 0x02014b50, 4);
-  for (const auto& [value, bytes] : {std::pair{20u, 2},
-                                     {20u, 2},
-                                     {0u, 2},
-                                     {0u, 2},
-                                     {0u, 2},
-                                     {0x21u, 2},
-                                     {crc, 4},
-                                     {size, 4},
-                                     {size, 4},
-                                     {name_length, 2},
-                                     {0u, 2},
-                                     {0u, 2},
-                                     {0u, 2},
-                                     {0u, 2},
-                                     {0u, 4},
-                                     {0u, 4}}) {
-    put_little_endian(zip, value, bytes);
-  }
+  put_little_endian(zip, {{0x02014b50, 4},
+                          {20, 2},
+                          {20, 2},
+                          {0, 2},
+                          {0, 2},
+                          {0, 2},
+                          {0x21, 2},
+                          {crc, 4},
+                          {size, 4},
+                          {size, 4},
+                          {name_length, 2},
+                          {0, 2},
+                          {0, 2},
+                          {0, 2},
+                          {0, 2},
+                          {0, 4},
+                          {0, 4}});
   zip += name;
   const auto directory_size = static_cast<std::uint32_t>(zip.size()) - directory_offset;
   // End of central directory record.
-  put_little_endian(zip, 0x06054b50, 4);
-  for (const auto& [value, bytes] : {std::pair{0u, 2},
-                                     {0u, 2},
-                                     {1u, 2},
-                                     {1u, 2},
-                                     {directory_size, 4},
-                                     {directory_offset, 4},
-                                     {0u, 2}}) {
-    put_little_endian(zip, value, bytes);
-  }
+  put_little_endian(zip, {{0x06054b50, 4},
+                          {0, 2},
+                          {0, 2},
+                          {1, 2},
+                          {1, 2},
+                          {directory_size, 4},
+                          {directory_offset, 4},
+                          {0, 2}});
   return zip;
 }
 

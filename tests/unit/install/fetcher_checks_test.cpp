@@ -1,20 +1,16 @@
 // What the fetcher checks beyond size and SHA-1: the zip form of a Java archive that comes
 // without a SHA-1, and the run bits of a program, both before the file is moved into place.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "harness/http_server.h"
+#include "harness/loopback_listener.h"
 #include "harness/temp_dir.h"
 #include "install/fetcher.h"
 #include "tools/make_install_fixture.h"
@@ -43,34 +39,20 @@ void write_file(const fs::path& path, std::string_view text) {
 class CloseDelimitedServer {
  public:
   explicit CloseDelimitedServer(std::string body)
-      : body_(std::move(body)), socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-        ::listen(socket_, 16) != 0 ||
-        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-      ::close(socket_);
-      throw std::runtime_error("cannot listen on loopback");
-    }
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] { answer_all(); });
-  }
+      : body_(std::move(body)), thread_([this] { answer_all(); }) {}
   ~CloseDelimitedServer() {
-    ::shutdown(socket_, SHUT_RDWR);  // ends the accept below
+    ::shutdown(listener_.descriptor(), SHUT_RDWR);  // ends the accept below
     thread_.join();
-    ::close(socket_);
   }
   CloseDelimitedServer(const CloseDelimitedServer&) = delete;
   CloseDelimitedServer& operator=(const CloseDelimitedServer&) = delete;
 
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/file.jar"; }
+  std::string url() const { return listener_.base_url() + "/file.jar"; }
 
  private:
   void answer_all() {
     while (true) {
-      const int connection = ::accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC);
+      const int connection = ::accept4(listener_.descriptor(), nullptr, nullptr, SOCK_CLOEXEC);
       if (connection < 0) return;
       char request[4096];
       (void)::recv(connection, request, sizeof request, 0);
@@ -80,13 +62,26 @@ class CloseDelimitedServer {
     }
   }
 
+  test::LoopbackListener listener_;
   std::string body_;
-  int socket_;
-  int port_ = 0;
-  std::thread thread_;
+  std::thread thread_;  // last: it starts once the rest is made
 };
 
 const std::string whole_jar = test::stored_zip("a/Main.class", std::string(3000, 'c'));
+
+// Serves `whole_jar` at /loader.jar and counts the requests.
+struct JarServer {
+  JarServer() {
+    http.server().Get("/loader.jar", [this](const httplib::Request&, httplib::Response& response) {
+      ++requests;
+      response.set_content(whole_jar, "application/java-archive");
+    });
+  }
+  std::string url() const { return http.base_url() + "/loader.jar"; }
+
+  std::atomic<int> requests = 0;
+  test::HttpServer http;  // last: it stops before the rest goes
+};
 
 DownloadItem unverified(const fs::path& path, std::string url) {
   return DownloadItem{std::nullopt, path, std::nullopt, std::nullopt, std::move(url)};
@@ -159,36 +154,24 @@ TEST(FetcherChecks, OtherFilesWithoutSha1TakeAnyBody) {
 
 // A copy source is judged like a download; a broken one gives way to the download.
 TEST(FetcherChecks, BrokenArchiveFromTheOfficialFolderIsDownloadedInstead) {
-  test::HttpServer http;
-  std::atomic<int> requests = 0;
-  http.server().Get("/loader.jar", [&](const httplib::Request&, httplib::Response& response) {
-    ++requests;
-    response.set_content(whole_jar, "application/java-archive");
-  });
+  JarServer server;
   test::TempDir dir;
-  DownloadItem item =
-      unverified(dir.path() / "game" / "loader.jar", http.base_url() + "/loader.jar");
+  DownloadItem item = unverified(dir.path() / "game" / "loader.jar", server.url());
   item.copy_from = dir.path() / "official" / "loader.jar";
   write_file(*item.copy_from, whole_jar.substr(0, 200));
   InstallProgress progress;
   ASSERT_TRUE(fetch_all({item}, progress, false, quick_retries).ok());
   EXPECT_EQ(contents(item.path), whole_jar);
-  EXPECT_EQ(requests, 1);
+  EXPECT_EQ(server.requests, 1);
 }
 
 // A normal check takes a present archive on its presence; a deep one also reads its form
 // and fetches a broken one again.
 TEST(FetcherChecks, DeepCheckFetchesABrokenArchiveInPlaceAgain) {
   for (const bool broken : {false, true}) {
-    test::HttpServer http;
-    std::atomic<int> requests = 0;
-    http.server().Get("/loader.jar", [&](const httplib::Request&, httplib::Response& response) {
-      ++requests;
-      response.set_content(whole_jar, "application/java-archive");
-    });
+    JarServer server;
     test::TempDir dir;
-    const DownloadItem item =
-        unverified(dir.path() / "loader.jar", http.base_url() + "/loader.jar");
+    const DownloadItem item = unverified(dir.path() / "loader.jar", server.url());
     const std::string in_place = broken ? "<html>error</html>" : whole_jar;
     write_file(item.path, in_place);
     for (const bool deep : {false, true}) {
@@ -196,7 +179,7 @@ TEST(FetcherChecks, DeepCheckFetchesABrokenArchiveInPlaceAgain) {
       ASSERT_TRUE(fetch_all({item}, progress, deep, quick_retries).ok());
       const bool fetched = deep && broken;
       EXPECT_EQ(contents(item.path), fetched ? whole_jar : in_place) << broken << deep;
-      EXPECT_EQ(requests, fetched ? 1 : 0) << broken << deep;
+      EXPECT_EQ(server.requests, fetched ? 1 : 0) << broken << deep;
     }
   }
 }
