@@ -1,35 +1,24 @@
 #include "install/assets.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 
 #include "install/asset_index_reader.h"
+#include "util/file_io.h"
 
 namespace velka {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The whole file as text, or the operating system's error text.
+// The whole file as text, or the operating system's error text. Read in the large blocks of
+// `read_file_blocks`, so an index of hundreds of kilobytes arrives in one piece.
 Result<std::string> read_text(const fs::path& path) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                             std::fclose);
-  if (!file) return Error{std::strerror(errno)};
   std::string text;
-  // Room for the whole index at once: growing a string of hundreds of kilobytes step by
-  // step costs more than reading it.
-  if (std::fseek(file.get(), 0, SEEK_END) == 0) {
-    const long length = std::ftell(file.get());
-    if (length > 0) text.reserve(static_cast<std::size_t>(length));
-    std::rewind(file.get());
-  }
-  char chunk[65536];
-  std::size_t count = 0;
-  while ((count = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) text.append(chunk, count);
-  if (std::ferror(file.get())) return Error{std::strerror(errno)};
+  const Status read = read_file_blocks(path, [&text](std::string_view block) {
+    text.append(block);
+    return Status{};
+  });
+  if (!read) return Error{read.error()};
   return text;
 }
 

@@ -94,51 +94,28 @@ std::string stored_zip(std::string_view name, std::string_view content) {
   const auto size = static_cast<std::uint32_t>(content.size());
   const auto name_length = static_cast<std::uint32_t>(name.size());
   const std::uint32_t crc = crc32_of(content);
+  // What both headers say of the file: version 2.0 needed, no flags, stored, dated
+  // 1980-01-01, then its check value, sizes and name length.
+  const auto describe_file = [&](std::string& out) {
+    put_little_endian(out, {{20, 2}, {0, 2}, {0, 2}, {0, 2}, {0x21, 2}, {crc, 4}, {size, 4}});
+    put_little_endian(out, {{size, 4}, {name_length, 2}});
+  };
   std::string zip;
-  // Local file header, then the file.
-  put_little_endian(zip, {{0x04034b50, 4},
-                          {20, 2},
-                          {0, 2},
-                          {0, 2},
-                          {0, 2},
-                          {0x21, 2},
-                          {crc, 4},
-                          {size, 4},
-                          {size, 4},
-                          {name_length, 2},
-                          {0, 2}});
+  put_little_endian(zip, {{0x04034b50, 4}});  // local file header
+  describe_file(zip);
+  put_little_endian(zip, {{0, 2}});  // no extra field
   zip += name;
   zip += content;
-  // Central directory with its one header.
   const auto directory_offset = static_cast<std::uint32_t>(zip.size());
-  put_little_endian(zip, {{0x02014b50, 4},
-                          {20, 2},
-                          {20, 2},
-                          {0, 2},
-                          {0, 2},
-                          {0, 2},
-                          {0x21, 2},
-                          {crc, 4},
-                          {size, 4},
-                          {size, 4},
-                          {name_length, 2},
-                          {0, 2},
-                          {0, 2},
-                          {0, 2},
-                          {0, 2},
-                          {0, 4},
-                          {0, 4}});
+  put_little_endian(zip, {{0x02014b50, 4}, {20, 2}});  // central directory header, made by 2.0
+  describe_file(zip);
+  // No extra field or comment, disk 0, no attributes, the local header at offset 0.
+  put_little_endian(zip, {{0, 2}, {0, 2}, {0, 2}, {0, 2}, {0, 4}, {0, 4}});
   zip += name;
   const auto directory_size = static_cast<std::uint32_t>(zip.size()) - directory_offset;
-  // End of central directory record.
-  put_little_endian(zip, {{0x06054b50, 4},
-                          {0, 2},
-                          {0, 2},
-                          {1, 2},
-                          {1, 2},
-                          {directory_size, 4},
-                          {directory_offset, 4},
-                          {0, 2}});
+  // End of central directory record: one disk, one entry, no comment.
+  put_little_endian(zip, {{0x06054b50, 4}, {0, 2}, {0, 2}, {1, 2}, {1, 2}});
+  put_little_endian(zip, {{directory_size, 4}, {directory_offset, 4}, {0, 2}});
   return zip;
 }
 
