@@ -37,7 +37,8 @@ Status check_zip_archive(const std::filesystem::path& file);
 class PartFile {
  public:
   // Creates the file exclusively, so nothing is ever written through a link planted at
-  // its path; a leftover file or link there is removed first.
+  // its path; only when a leftover file or link is there is it removed and the create
+  // tried once more.
   Status open(const std::filesystem::path& path);
   Status write(std::string_view piece);
   Status close();
