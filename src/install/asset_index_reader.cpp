@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "install/assets.h"
@@ -263,9 +264,14 @@ Result<std::vector<AssetEntry>> entries_of(AssetIndexHandler& handler) {
 }  // namespace
 
 Result<std::vector<AssetEntry>> read_asset_index(std::string_view text) {
+  // Each entry opens an object, so there are no more entries than "{" in the text: room for
+  // all of them at once, where growing step by step would copy them again and again.
+  const auto most_entries = static_cast<std::size_t>(std::ranges::count(text, '{'));
   AssetIndexHandler handler;
+  handler.entries.reserve(most_entries);
   if (PlainScanner(text, handler).run() != Scan::gave_up) return entries_of(handler);
   AssetIndexHandler library_handler;
+  library_handler.entries.reserve(most_entries);
   json::sax_parse(text, &library_handler);
   return entries_of(library_handler);
 }

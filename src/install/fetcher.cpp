@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <string_view>
-#include <unordered_map>
 
 #include "install/fetcher_steps.h"
 #include "install/fetcher_workers.h"
@@ -17,11 +18,6 @@ namespace velka {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct BatchEntry {
-  DownloadItem item;
-  std::size_t copies = 1;  // items of the list with this destination
-};
 
 // Whether the path has a "." or ".." part or an empty one (a repeated or trailing
 // separator): only such a path can name the same file as another of different text.
@@ -37,24 +33,31 @@ bool may_need_normalising(std::string_view path) {
 }
 
 // Items naming one destination are fetched once, as the first of them says: two workers
-// would otherwise write the same part file at once. The repeats still count in `total`,
-// and all of them count in `done` once the file is in place, so `done` reaches `total`.
-std::vector<BatchEntry> merge_same_destinations(std::vector<DownloadItem> items) {
-  std::vector<BatchEntry> entries;
-  entries.reserve(items.size());  // never moves, so the map's keys stay valid
-  std::unordered_map<std::string_view, std::size_t> entry_of;
-  entry_of.reserve(items.size());
-  for (DownloadItem& item : items) {
-    if (may_need_normalising(item.path.native())) item.path = item.path.lexically_normal();
-    const auto found = entry_of.find(item.path.native());
-    if (found != entry_of.end()) {
-      ++entries[found->second].copies;
-      continue;
+// would otherwise write the same part file at once. For each item, how many items of the
+// list it stands for: 1 and more for the first of a destination, 0 for a repeat. The
+// repeats still count in `total`, and all of them count in `done` once the file is in
+// place, so `done` reaches `total`. The destinations go into one open-addressing table:
+// thousands of items, one allocation.
+std::vector<std::size_t> count_copies(std::vector<DownloadItem>& items) {
+  constexpr std::size_t empty = SIZE_MAX;
+  std::vector<std::size_t> copies(items.size(), 1);
+  std::vector<std::size_t> slots(std::bit_ceil(2 * items.size()), empty);
+  const std::size_t mask = slots.size() - 1;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    fs::path& path = items[i].path;
+    if (may_need_normalising(path.native())) path = path.lexically_normal();
+    std::size_t slot = std::hash<std::string_view>{}(path.native()) & mask;
+    while (slots[slot] != empty && items[slots[slot]].path.native() != path.native()) {
+      slot = (slot + 1) & mask;
     }
-    entries.push_back({std::move(item)});
-    entry_of.emplace(entries.back().item.path.native(), entries.size() - 1);
+    if (slots[slot] == empty) {
+      slots[slot] = i;
+    } else {
+      ++copies[slots[slot]];
+      copies[i] = 0;
+    }
   }
-  return entries;
+  return copies;
 }
 
 bool accepted_in_place(const DownloadItem& item, bool deep) {
@@ -106,14 +109,16 @@ Result<std::uint64_t> fetch_item_cleanly(const DownloadItem& item, bool deep,
 
 // What the workers of one batch share; it outlives them all.
 struct Batch {
-  Batch(std::vector<BatchEntry> batch_entries, InstallProgress& job_progress, bool deep_check,
+  Batch(std::vector<DownloadItem> batch_items, InstallProgress& job_progress, bool deep_check,
         const FetchOptions& fetch_options)
-      : entries(std::move(batch_entries)),
+      : items(std::move(batch_items)),
+        copies(count_copies(items)),
         progress(job_progress),
         deep(deep_check),
         options(fetch_options) {}
 
-  const std::vector<BatchEntry> entries;
+  std::vector<DownloadItem> items;  // each emptied by the worker that took it
+  const std::vector<std::size_t> copies;
   InstallProgress& progress;
   const bool deep;
   const FetchOptions& options;
@@ -136,15 +141,20 @@ void store_error(Batch& batch, std::string text) {
 void run_worker(Batch& batch) {
   while (!should_stop(batch)) {
     const std::size_t index = batch.next.fetch_add(1);
-    if (index >= batch.entries.size()) return;
-    const BatchEntry& entry = batch.entries[index];
-    const Result<std::uint64_t> length = fetch_item_cleanly(entry.item, batch.deep, batch.options);
+    if (index >= batch.items.size()) return;
+    DownloadItem& item = batch.items[index];
+    const std::size_t copies = batch.copies[index];
+    const Result<std::uint64_t> length =
+        copies > 0 ? fetch_item_cleanly(item, batch.deep, batch.options) : std::uint64_t{0};
+    // Freed here, on the worker: a batch of thousands of items would otherwise free them all
+    // on one thread at its end.
+    item = {};
     if (!length) {
       store_error(batch, length.error());
       return;
     }
     if (*length > 0) batch.progress.bytes_written += *length;
-    batch.progress.done += entry.copies;
+    batch.progress.done += copies;
   }
 }
 
@@ -161,8 +171,9 @@ Status fetch_all(std::vector<DownloadItem> items, InstallProgress& progress, boo
   progress.done = 0;
   progress.total = items.size();
   if (items.empty()) return {};
-  Batch batch(merge_same_destinations(std::move(items)), progress, deep, options);
-  const std::size_t count = std::clamp<std::size_t>(options.workers, 1, batch.entries.size());
+  Batch batch(std::move(items), progress, deep, options);
+  const std::size_t destinations = batch.copies.size() - std::ranges::count(batch.copies, 0u);
+  const std::size_t count = std::clamp<std::size_t>(options.workers, 1, destinations);
   if (options.pool != nullptr) {
     run_workers(batch, *options.pool, count);
   } else {
