@@ -1,8 +1,10 @@
 #include "install/assets.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 
-#include "install/asset_index_reader.h"
+#include "install/fetcher_workers.h"
 #include "util/file_io.h"
 
 namespace velka {
@@ -35,6 +37,42 @@ std::string below(std::string_view start, const std::string& hash) {
   return joined;
 }
 
+std::string objects_folder(const DataLayout& layout) {
+  return (layout.assets_dir() / "objects").native();
+}
+
+// Removes the entries whose object passes the presence test and returns how many it removed;
+// entries without a string hash stay (they make no item either way). The tests run on the
+// fetch workers, each making its paths in one reused string.
+std::size_t drop_entries_in_place(std::vector<AssetEntry>& entries, const DataLayout& layout,
+                                  const FetchOptions& options) {
+  const std::string objects = objects_folder(layout);
+  std::vector<char> in_place(entries.size(), 0);  // char, not bool: written from many threads
+  std::atomic<std::size_t> next = 0;
+  const std::function<void()> look = [&] {
+    std::string path;
+    for (std::size_t i = next++; i < entries.size(); i = next++) {
+      if (!entries[i].hash) continue;
+      const std::string& hash = *entries[i].hash;
+      path.assign(objects).append("/").append(hash, 0, 2).append("/").append(hash);
+      in_place[i] = is_present(path.c_str(), entries[i].size) ? 1 : 0;
+    }
+  };
+  const std::size_t count = std::clamp<std::size_t>(options.workers, 1, entries.size());
+  FetchWorkers own_workers;
+  // Should no worker start, the calling thread has looked at every entry all the same.
+  (void)(options.pool != nullptr ? *options.pool : own_workers).run(count, look);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (in_place[i]) continue;
+    if (kept != i) entries[kept] = std::move(entries[i]);
+    ++kept;
+  }
+  const std::size_t dropped = entries.size() - kept;
+  entries.resize(kept);
+  return dropped;
+}
+
 }  // namespace
 
 std::filesystem::path asset_index_path(const DataLayout& layout) {
@@ -50,18 +88,16 @@ bool is_asset_hash(std::string_view hash) {
   return hash.size() == 40 && std::ranges::all_of(hash, is_hex_digit);
 }
 
-Result<std::vector<DownloadItem>> asset_object_items(
-    std::string_view index_text, const DataLayout& layout,
+std::vector<DownloadItem> asset_object_items(
+    std::vector<AssetEntry> entries, const DataLayout& layout,
     const std::optional<std::filesystem::path>& official_dir, std::string_view base_url) {
-  Result<std::vector<AssetEntry>> entries = read_asset_index(index_text);
-  if (!entries) return Error{entries.error()};
-  const std::string objects = (layout.assets_dir() / "objects").native();
+  const std::string objects = objects_folder(layout);
   const std::optional<std::string> official_objects =
       official_dir ? std::optional(official_asset_path(*official_dir, "objects").native())
                    : std::nullopt;
   std::vector<DownloadItem> items;
-  items.reserve(entries->size());
-  for (AssetEntry& entry : *entries) {
+  items.reserve(entries.size());
+  for (AssetEntry& entry : entries) {
     if (!entry.hash) continue;
     const std::string& hash = *entry.hash;
     DownloadItem item{.size = entry.size,
@@ -82,10 +118,11 @@ Status install_asset_objects(const DataLayout& layout,
                              const FetchOptions& options) {
   const Result<std::string> text = read_text(asset_index_path(layout));
   if (!text) return Error{text.error()};
-  Result<std::vector<DownloadItem>> items =
-      asset_object_items(*text, layout, official_dir, base_url);
-  if (!items) return Error{items.error()};
-  return fetch_all(std::move(*items), progress, deep, options);
+  Result<std::vector<AssetEntry>> entries = read_asset_index(*text);
+  if (!entries) return Error{entries.error()};
+  const std::size_t in_place = deep ? 0 : drop_entries_in_place(*entries, layout, options);
+  return fetch_all(asset_object_items(std::move(*entries), layout, official_dir, base_url),
+                   progress, deep, options, in_place);
 }
 
 }  // namespace velka

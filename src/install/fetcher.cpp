@@ -167,9 +167,10 @@ void run_workers(Batch& batch, FetchWorkers& workers, std::size_t count) {
 }  // namespace
 
 Status fetch_all(std::vector<DownloadItem> items, InstallProgress& progress, bool deep,
-                 const FetchOptions& options) {
-  progress.done = 0;
-  progress.total = items.size();
+                 const FetchOptions& options, std::size_t already_in_place) {
+  progress.done = 0;  // first, so that a reader never sees more done than the new total
+  progress.total = items.size() + already_in_place;
+  progress.done = already_in_place;
   if (items.empty()) return {};
   Batch batch(std::move(items), progress, deep, options);
   const std::size_t destinations = batch.copies.size() - std::ranges::count(batch.copies, 0u);

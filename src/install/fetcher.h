@@ -48,8 +48,11 @@ struct FetchOptions {
 // a readable zip archive (in place too, when `deep`). Sets `progress.total` to the item
 // count and counts `done` and `bytes_written`; stops between items once `progress.cancel`
 // is set, with "cancelled". Otherwise the error of the item that failed last, if any.
+// `already_in_place` counts items of the batch that the caller found present (by the same
+// presence test) and so left out of `items`: they count in `total`, and in `done` from the
+// start.
 Status fetch_all(std::vector<DownloadItem> items, InstallProgress& progress, bool deep,
-                 const FetchOptions& options = {});
+                 const FetchOptions& options = {}, std::size_t already_in_place = 0);
 
 // Copies `source` to `destination` through its part file, verified like a download and
 // keeping the source's mode; returns the length now at the destination.
@@ -71,5 +74,7 @@ std::filesystem::path part_path(const std::filesystem::path& path);
 // The presence test: a regular file that is not itself a symbolic link, of the expected
 // size when one is known; one metadata read.
 bool is_present(const std::filesystem::path& path, std::optional<std::uint64_t> size);
+// The same for a path given as text, for callers that look at thousands of paths.
+bool is_present(const char* path, std::optional<std::uint64_t> size);
 
 }  // namespace velka

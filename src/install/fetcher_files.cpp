@@ -84,6 +84,10 @@ std::filesystem::path part_path(const std::filesystem::path& path) {
 }
 
 bool is_present(const std::filesystem::path& path, std::optional<std::uint64_t> size) {
+  return is_present(path.c_str(), size);
+}
+
+bool is_present(const char* path, std::optional<std::uint64_t> size) {
   const std::optional<std::uint64_t> length = platform::regular_file_length(path);
   return length && (!size || *length == *size);
 }

@@ -10,5 +10,7 @@ namespace velka::platform {
 // not follow a final symbolic link: none for a link (whatever it points to), a folder or any
 // other kind, or when the metadata cannot be read.
 std::optional<std::uint64_t> regular_file_length(const std::filesystem::path& path);
+// The same for a path given as text, for callers that look at thousands of paths.
+std::optional<std::uint64_t> regular_file_length(const char* path);
 
 }  // namespace velka::platform

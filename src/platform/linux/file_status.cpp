@@ -5,8 +5,12 @@
 namespace velka::platform {
 
 std::optional<std::uint64_t> regular_file_length(const std::filesystem::path& path) {
+  return regular_file_length(path.c_str());
+}
+
+std::optional<std::uint64_t> regular_file_length(const char* path) {
   struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  if (::lstat(path, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   return static_cast<std::uint64_t>(info.st_size);
 }
 
