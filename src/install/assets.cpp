@@ -28,12 +28,16 @@ bool is_hex_digit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// "{start}/{first two of hash}/{hash}", made as one string: an index has thousands of
-// entries, and a path joined part by part costs an allocation per part.
+// Puts "{start}/{first two of hash}/{hash}" in `out`, made as one string: an index has
+// thousands of entries, and a path joined part by part costs an allocation per part.
+void object_below(std::string& out, std::string_view start, const std::string& hash) {
+  out.reserve(start.size() + hash.size() + 4);
+  out.assign(start).append("/").append(hash, 0, 2).append("/").append(hash);
+}
+
 std::string below(std::string_view start, const std::string& hash) {
   std::string joined;
-  joined.reserve(start.size() + hash.size() + 4);
-  joined.append(start).append("/").append(hash, 0, 2).append("/").append(hash);
+  object_below(joined, start, hash);
   return joined;
 }
 
@@ -54,7 +58,7 @@ std::size_t drop_entries_in_place(std::vector<AssetEntry>& entries, const DataLa
     for (std::size_t i = next++; i < entries.size(); i = next++) {
       if (!entries[i].hash) continue;
       const std::string& hash = *entries[i].hash;
-      path.assign(objects).append("/").append(hash, 0, 2).append("/").append(hash);
+      object_below(path, objects, hash);
       in_place[i] = is_present(path.c_str(), entries[i].size) ? 1 : 0;
     }
   };
