@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "settings/data_home.h"
 #include "util/file_io.h"
 #include "util/rfc3339.h"
 
@@ -86,10 +85,6 @@ std::optional<LauncherAccount> read_launcher_account(
     if (auto account = account_from_file(*official_dir / file_name)) return account;
   }
   return std::nullopt;
-}
-
-std::optional<LauncherAccount> read_launcher_account() {
-  return read_launcher_account(official_launcher_dir());
 }
 
 }  // namespace velka

@@ -22,7 +22,4 @@ struct LauncherAccount {
 std::optional<LauncherAccount> read_launcher_account(
     const std::optional<std::filesystem::path>& official_dir);
 
-// The same for the official launcher folder of this process's environment.
-std::optional<LauncherAccount> read_launcher_account();
-
 }  // namespace velka

@@ -11,7 +11,6 @@
 
 #include "platform/file_replace.h"
 #include "platform/user_seal.h"
-#include "settings/data_home.h"
 #include "util/base64.h"
 #include "util/file_io.h"
 #include "util/unicode.h"
@@ -135,18 +134,14 @@ bool starts_with_byte_order_mark(std::string_view text) {
   return text.starts_with("\xEF\xBB\xBF");
 }
 
-std::shared_ptr<Sender<Result<MsAccount>>> start_channel(AccountJob& job) {
-  auto [result_tx, result_rx] = make_channel<Result<MsAccount>>();
-  job.rx.emplace(std::move(result_rx));
-  return std::make_shared<Sender<Result<MsAccount>>>(std::move(result_tx));
-}
-
-void refresh_thread(const std::shared_ptr<Sender<Result<MsAccount>>>& result_tx,
-                    const MsAccount& account, const TokenChainContext& context) {
+// The refresh thread's body; its transfers stop when the job is cancelled.
+Result<MsAccount> refresh_for_job(const MsAccount& account, TokenChainContext context,
+                                  const CancelToken& cancel) {
+  context.agent = context.agent.with_cancel(cancel);
   try {
-    result_tx->send(refresh_stored_sign_in(account.refresh_protected, context));
+    return refresh_stored_sign_in(account.refresh_protected, context);
   } catch (const std::exception& error) {
-    result_tx->send(fail("the refresh failed: {}", error.what()));
+    return fail("the refresh failed: {}", error.what());
   }
 }
 
@@ -156,18 +151,10 @@ bool token_still_valid(std::string_view access_token, std::int64_t expires_at, s
   return !access_token.empty() && expires_at > now;
 }
 
-bool token_still_valid(std::string_view access_token, std::int64_t expires_at) {
-  return token_still_valid(access_token, expires_at, unix_now_seconds());
-}
-
 bool refresh_due_at_start(std::int64_t expires_at, std::int64_t now) {
   // A clock this close to the end of time would overflow the sum; every expiry is due then.
   if (now > std::numeric_limits<std::int64_t>::max() - start_refresh_window_seconds) return true;
   return expires_at < now + start_refresh_window_seconds;
-}
-
-std::filesystem::path account_json_path() {
-  return data_layout().account_json_path();
 }
 
 std::optional<MsAccount> parse_account_json(std::string_view text) {
@@ -182,10 +169,6 @@ std::optional<MsAccount> load_account(const std::filesystem::path& file) {
   const auto text = read_whole_file(file);
   if (!text) return std::nullopt;
   return parse_account_json(*text);
-}
-
-std::optional<MsAccount> load_account() {
-  return load_account(account_json_path());
 }
 
 std::string account_json_text(const MsAccount& account) {
@@ -206,35 +189,32 @@ Status save_account(const MsAccount& account, const std::filesystem::path& file)
                                          platform::FileAccess::owner_only);
 }
 
-Status save_account(const MsAccount& account) {
-  return save_account(account, account_json_path());
-}
-
 Result<MsAccount> refresh_stored_sign_in(std::string_view refresh_protected,
                                          const TokenChainContext& context) {
   const auto sealed = base64_decode(refresh_protected);
-  if (!sealed) return fail(stored_sign_in_unreadable);
+  if (!sealed) return fail(ErrorKind::invalid, stored_sign_in_unreadable);
   const auto refresh_token = platform::unseal_for_user(*sealed, context.seal_key_folder);
-  if (!refresh_token || !is_valid_utf8(*refresh_token)) return fail(stored_sign_in_unreadable);
+  if (!refresh_token || !is_valid_utf8(*refresh_token)) {
+    return fail(ErrorKind::invalid, stored_sign_in_unreadable);
+  }
 
   const auto reply =
-      post_token_form(context.endpoints, refresh_token_form(context.endpoints, *refresh_token));
-  if (!reply) return Error{reply.error()};
+      post_token_form(context, refresh_token_form(context.endpoints, *refresh_token));
+  if (!reply) return reply.failure();
   return microsoft_sign_in(context, *reply);
 }
 
 bool spawn_refresh_thread(AccountJob& job, const MsAccount& account, TokenChainContext context) {
-  if (job.busy) return false;
-  job.busy = true;
-  auto result_tx = start_channel(job);
-  try {
-    // Assigning joins the previous refresh, which has already delivered its result.
-    job.thread = std::jthread(refresh_thread, result_tx, account, std::move(context));
-  } catch (const std::system_error& error) {
-    // The poll reports this like any failed refresh.
-    result_tx->send(fail("cannot start the refresh: {}", error.what()));
-  }
-  return true;
+  const bool started = job.refresh.start(
+      [account, context = std::move(context)](const CancelToken& cancel) {
+        return refresh_for_job(account, context, cancel);
+      },
+      // The poll reports this like any failed refresh.
+      [](std::string_view reason) -> Result<MsAccount> {
+        return fail("cannot start the refresh: {}", reason);
+      });
+  if (started) job.drop_result = false;
+  return started;
 }
 
 bool refresh_stored_sign_in_at_start(AccountJob& job, const std::optional<MsAccount>& account,
@@ -244,12 +224,15 @@ bool refresh_stored_sign_in_at_start(AccountJob& job, const std::optional<MsAcco
 }
 
 std::optional<Result<MsAccount>> take_refresh_result(AccountJob& job) {
-  if (!job.rx) return std::nullopt;
-  auto result = job.rx->try_receive();
-  if (!result) return std::nullopt;
-  job.busy = false;
-  job.rx.reset();
+  auto result = job.refresh.take_result();
+  if (!result || std::exchange(job.drop_result, false)) return std::nullopt;
   return result;
+}
+
+void drop_refresh_result(AccountJob& job) {
+  if (!job.busy()) return;
+  job.drop_result = true;
+  job.refresh.cancel();
 }
 
 }  // namespace velka

@@ -3,13 +3,14 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <iterator>
 #include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#include "util/unicode.h"
 
 namespace velka {
 namespace {
@@ -19,49 +20,6 @@ namespace fs = std::filesystem;
 constexpr std::string_view accounts_folder_name = "_IAS_ACCOUNTS_DO_NOT_SEND_TO_ANYONE";
 
 // ---- Texts: names that are not UTF-8, and the debug form of a label ----
-
-// Where a well-formed sequence led by `lead` may continue: its length and the range of its
-// second byte (later bytes are always 80..BF).
-struct Utf8Lead {
-  std::size_t length;
-  unsigned char second_low;
-  unsigned char second_high;
-};
-
-Utf8Lead utf8_lead(unsigned char lead) {
-  if (lead < 0x80) return {1, 0, 0};
-  if (lead >= 0xC2 && lead <= 0xDF) return {2, 0x80, 0xBF};
-  if (lead == 0xE0) return {3, 0xA0, 0xBF};
-  if (lead == 0xED) return {3, 0x80, 0x9F};
-  if (lead >= 0xE1 && lead <= 0xEF) return {3, 0x80, 0xBF};
-  if (lead == 0xF0) return {4, 0x90, 0xBF};
-  if (lead >= 0xF1 && lead <= 0xF3) return {4, 0x80, 0xBF};
-  if (lead == 0xF4) return {4, 0x80, 0x8F};
-  return {0, 0, 0};
-}
-
-// `bytes` as UTF-8, each maximal ill-formed part replaced by U+FFFD.
-std::string lossy_utf8(std::string_view bytes) {
-  std::string text;
-  for (std::size_t pos = 0; pos < bytes.size();) {
-    const auto lead = utf8_lead(static_cast<unsigned char>(bytes[pos]));
-    std::size_t taken = 1;
-    while (taken < lead.length && pos + taken < bytes.size()) {
-      const auto byte = static_cast<unsigned char>(bytes[pos + taken]);
-      const bool fits = taken == 1 ? byte >= lead.second_low && byte <= lead.second_high
-                                   : byte >= 0x80 && byte <= 0xBF;
-      if (!fits) break;
-      ++taken;
-    }
-    if (lead.length != 0 && taken == lead.length) {
-      text.append(bytes.substr(pos, taken));
-    } else {
-      text.append("\xEF\xBF\xBD");
-    }
-    pos += taken;
-  }
-  return text;
-}
 
 // Code points a debug text writes as \u{...}: controls, separators and spaces other than
 // the ASCII space, format characters, combining marks, private use and non-characters.
@@ -95,7 +53,7 @@ constexpr ShortEscape short_escapes[] = {
 // Appends one code point of valid UTF-8 `text` at `pos`; returns the position after it.
 std::size_t append_escaped(std::string& out, std::string_view text, std::size_t pos) {
   const auto lead = static_cast<unsigned char>(text[pos]);
-  const std::size_t length = utf8_lead(lead).length;
+  const std::size_t length = utf8_sequence_length(lead);
   char32_t c = length == 1 ? lead : lead & (0x7F >> length);
   for (std::size_t i = 1; i < length; ++i) c = (c << 6) | (text[pos + i] & 0x3F);
   const auto* escape = std::ranges::find(short_escapes, c, &ShortEscape::code_point);
@@ -259,7 +217,7 @@ Result<ImportOutcome> put_in_place(const SwitcherImportContext& context, const S
   auto backup = clear_destination(context, destination, destination_has_accounts);
   if (!backup) {
     remove_tree(staging);
-    return Error{backup.error()};
+    return backup.failure();
   }
   std::error_code error;
   fs::rename(staging, destination, error);
@@ -317,11 +275,6 @@ Status copy_entry(const fs::directory_entry& entry, const fs::path& target) {
 
 // ---- The real environment ----
 
-std::int64_t system_unix_seconds() {
-  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-  return std::max<std::int64_t>(0, std::chrono::floor<std::chrono::seconds>(since_epoch).count());
-}
-
 std::optional<fs::path> user_data_dir(const EnvLookup& env) {
   // A relative XDG_DATA_HOME is to be ignored, as for every XDG base folder.
   if (auto data = env("XDG_DATA_HOME"); data && fs::path(*data).is_absolute()) return *data;
@@ -331,12 +284,9 @@ std::optional<fs::path> user_data_dir(const EnvLookup& env) {
 
 }  // namespace
 
-SwitcherImportContext switcher_import_context(const EnvLookup& env, fs::path data_dir) {
-  return {std::move(data_dir), official_launcher_dir(env), user_data_dir(env), system_unix_seconds};
-}
-
-SwitcherImportContext switcher_import_context() {
-  return switcher_import_context(process_environment(), data_home());
+SwitcherImportContext switcher_import_context(const EnvLookup& env, fs::path data_dir,
+                                              const Clock& clock) {
+  return {std::move(data_dir), official_launcher_dir(env), user_data_dir(env), clock.unix_seconds};
 }
 
 Result<ImportOutcome> import_switcher_accounts(bool replace, const SwitcherImportContext& context) {
@@ -345,10 +295,6 @@ Result<ImportOutcome> import_switcher_accounts(bool replace, const SwitcherImpor
   const bool destination_has_accounts = has_accounts(context.data_dir);
   if (destination_has_accounts && !replace) return ImportOutcome(WouldReplace{best->label});
   return put_in_place(context, *best, destination_has_accounts);
-}
-
-Result<ImportOutcome> import_switcher_accounts(bool replace) {
-  return import_switcher_accounts(replace, switcher_import_context());
 }
 
 std::string debug_text(const ImportOutcome& outcome) {

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "settings/data_home.h"
+#include "util/clock.h"
 #include "util/result.h"
 
 namespace velka {
@@ -39,19 +40,16 @@ struct SwitcherImportContext {
   std::function<std::int64_t()> unix_seconds;
 };
 
-// The places of `env` around `data_dir`: the official launcher's folder, Modrinth App
-// profiles under ${XDG_DATA_HOME:-$HOME/.local/share}, and the system clock.
-SwitcherImportContext switcher_import_context(const EnvLookup& env, std::filesystem::path data_dir);
-
-// The same for this process's environment and data folder.
-SwitcherImportContext switcher_import_context();
+// The places of `env` around `data_dir`: the official launcher's folder and Modrinth App
+// profiles under ${XDG_DATA_HOME:-$HOME/.local/share}; backups are named by `clock`.
+SwitcherImportContext switcher_import_context(const EnvLookup& env, std::filesystem::path data_dir,
+                                              const Clock& clock);
 
 // Copies the most recently used account-switcher folder of the official launcher or a
 // Modrinth App profile into the data folder. Accounts already there are moved to a backup
 // folder when `replace` is true, and left alone (WouldReplace) when it is false. Blocks
 // while it copies.
 Result<ImportOutcome> import_switcher_accounts(bool replace, const SwitcherImportContext& context);
-Result<ImportOutcome> import_switcher_accounts(bool replace);
 
 // The outcome as the command line prints it: Imported("label"), NothingFound or
 // WouldReplace("label"), the label quoted and escaped as a debug text.

@@ -10,7 +10,6 @@
 
 #include "platform/user_seal.h"
 #include "util/base64.h"
-#include "util/unix_clock.h"
 
 namespace velka {
 namespace {
@@ -82,12 +81,12 @@ Result<json> read_json(std::string_view body) {
   try {
     return json::parse(body);
   } catch (const json::exception& error) {
-    return fail("Failed to read JSON: {}", error.what());
+    return fail(ErrorKind::invalid, "Failed to read JSON: {}", error.what());
   }
 }
 
 Result<json> read_reply(const net::HttpResult& result) {
-  if (!result) return Error{http_error_text(result.error())};
+  if (!result) return Error{http_error_text(result.error()), result.error().kind};
   return read_json(result->body);
 }
 
@@ -141,35 +140,40 @@ json xsts_body(const std::string& user_token) {
 
 // Microsoft's token is accepted either bare or with "d=" in front, depending on how the
 // account signed in; the first form that works wins.
-Result<std::string> xbox_user_token(const std::string& url, const std::string& microsoft_token) {
-  std::string last_error;
+Result<std::string> xbox_user_token(const net::HttpAgent& agent, const std::string& url,
+                                    const std::string& microsoft_token) {
+  Error last_error;
   for (const std::string& ticket : {microsoft_token, "d=" + microsoft_token}) {
-    const auto reply = post_json(url, user_token_body(ticket));
+    const auto reply = post_json(agent, url, user_token_body(ticket));
     if (!reply) {
-      last_error = reply.error();
+      last_error = reply.failure();
       continue;
     }
     if (auto token = xbox_token(*reply)) return std::move(token->token);
-    last_error = fmt::format("unexpected Xbox reply: {}", compact(*reply));
+    last_error = fail(ErrorKind::invalid, "unexpected Xbox reply: {}", compact(*reply));
   }
-  return fail("Xbox Live sign in failed: {}", last_error);
+  return fail(last_error.kind, "Xbox Live sign in failed: {}", last_error.message);
 }
 
-Error xsts_refusal(const std::string& error_text) {
+Error xsts_refusal(const Error& error) {
+  const std::string& error_text = error.message;
   if (error_text.find(no_xbox_profile_code) != std::string::npos) {
-    return fail("this Microsoft account has no Xbox profile yet, create one on xbox.com first");
+    return fail(ErrorKind::refused,
+                "this Microsoft account has no Xbox profile yet, create one on xbox.com first");
   }
   if (error_text.find(child_account_code) != std::string::npos) {
-    return fail("this is a child account, it must be added to a family by an adult first");
+    return fail(ErrorKind::refused,
+                "this is a child account, it must be added to a family by an adult first");
   }
-  return fail("Xbox security token failed: {}", error_text);
+  return fail(error.kind, "Xbox security token failed: {}", error_text);
 }
 
-Result<XboxToken> xsts_token(const std::string& url, const std::string& user_token) {
-  const auto reply = post_json(url, xsts_body(user_token));
-  if (!reply) return xsts_refusal(reply.error());
+Result<XboxToken> xsts_token(const net::HttpAgent& agent, const std::string& url,
+                             const std::string& user_token) {
+  const auto reply = post_json(agent, url, xsts_body(user_token));
+  if (!reply) return xsts_refusal(reply.failure());
   auto token = xbox_token(*reply);
-  if (!token) return fail("unexpected XSTS reply: {}", compact(*reply));
+  if (!token) return fail(ErrorKind::invalid, "unexpected XSTS reply: {}", compact(*reply));
   return std::move(*token);
 }
 
@@ -192,13 +196,16 @@ struct GameLogin {
   std::int64_t expires_in;
 };
 
-Result<GameLogin> game_login(const std::string& url, const XboxToken& xsts) {
+Result<GameLogin> game_login(const net::HttpAgent& agent, const std::string& url,
+                             const XboxToken& xsts) {
   json body = json::object();
   body["identityToken"] = fmt::format("XBL3.0 x={};{}", xsts.user_hash, xsts.token);
-  const auto reply = post_json(url, body);
-  if (!reply) return fail("Minecraft sign in failed: {}", reply.error());
+  const auto reply = post_json(agent, url, body);
+  if (!reply) return fail(reply.error_kind(), "Minecraft sign in failed: {}", reply.error());
   const std::string* access_token = text_at(*reply, "access_token");
-  if (access_token == nullptr) return fail("unexpected Minecraft reply: {}", compact(*reply));
+  if (access_token == nullptr) {
+    return fail(ErrorKind::invalid, "unexpected Minecraft reply: {}", compact(*reply));
+  }
   return GameLogin{*access_token, expires_in_of(*reply)};
 }
 
@@ -207,20 +214,21 @@ struct GameProfile {
   std::string name;
 };
 
-Result<GameProfile> game_profile(const std::string& url, const std::string& access_token) {
-  const auto reply = net::http_agent().get(url, {{"Authorization", "Bearer " + access_token}});
+Result<GameProfile> game_profile(const net::HttpAgent& agent, const std::string& url,
+                                 const std::string& access_token) {
+  const auto reply = agent.get(url, {{"Authorization", "Bearer " + access_token}});
   if (!reply) {
     if (reply.error().status == 404) {
-      return fail("this Microsoft account does not own Minecraft Java Edition");
+      return fail(ErrorKind::refused, "this Microsoft account does not own Minecraft Java Edition");
     }
-    return Error{http_error_text(reply.error())};
+    return Error{http_error_text(reply.error()), reply.error().kind};
   }
   const auto profile = read_json(reply->body);
-  if (!profile) return Error{profile.error()};
+  if (!profile) return profile.failure();
   const std::string* id = text_at(*profile, "id");
   const std::string* name = text_at(*profile, "name");
   if (id == nullptr || name == nullptr) {
-    return fail("no Minecraft profile on this account: {}", compact(*profile));
+    return fail(ErrorKind::invalid, "no Minecraft profile on this account: {}", compact(*profile));
   }
   return GameProfile{*id, *name};
 }
@@ -244,10 +252,6 @@ std::vector<net::FormField> token_form(const MicrosoftEndpoints& endpoints, net:
 
 }  // namespace
 
-TokenChainContext token_chain_context() {
-  return {microsoft_endpoints(), platform::user_seal_key_folder()};
-}
-
 std::vector<net::FormField> code_token_form(const MicrosoftEndpoints& endpoints,
                                             std::string_view code) {
   return token_form(endpoints, {"code", std::string(code)}, "authorization_code");
@@ -259,8 +263,8 @@ std::vector<net::FormField> refresh_token_form(const MicrosoftEndpoints& endpoin
 }
 
 Result<MsAccount> exchange_auth_code(const TokenChainContext& context, std::string_view code) {
-  const auto reply = post_token_form(context.endpoints, code_token_form(context.endpoints, code));
-  if (!reply) return Error{reply.error()};
+  const auto reply = post_token_form(context, code_token_form(context.endpoints, code));
+  if (!reply) return reply.failure();
   return microsoft_sign_in(context, *reply);
 }
 
@@ -268,39 +272,38 @@ Result<MsAccount> microsoft_sign_in(const TokenChainContext& context, const json
   const std::string* microsoft_token = text_at(token_reply, "access_token");
   if (microsoft_token == nullptr) {
     const std::string* description = text_at(token_reply, "error_description");
-    return fail("Microsoft did not return a token: {}",
+    return fail(ErrorKind::refused, "Microsoft did not return a token: {}",
                 description != nullptr ? *description : "unknown error");
   }
   const std::string* refresh_token = text_at(token_reply, "refresh_token");
 
   const MicrosoftEndpoints& endpoints = context.endpoints;
-  const auto user_token = xbox_user_token(endpoints.user_token, *microsoft_token);
-  if (!user_token) return Error{user_token.error()};
-  const auto xsts = xsts_token(endpoints.xsts_token, *user_token);
-  if (!xsts) return Error{xsts.error()};
-  const auto login = game_login(endpoints.game_login, *xsts);
-  if (!login) return Error{login.error()};
-  const auto profile = game_profile(endpoints.profile, login->access_token);
-  if (!profile) return Error{profile.error()};
+  const auto user_token = xbox_user_token(context.agent, endpoints.user_token, *microsoft_token);
+  if (!user_token) return user_token.failure();
+  const auto xsts = xsts_token(context.agent, endpoints.xsts_token, *user_token);
+  if (!xsts) return xsts.failure();
+  const auto login = game_login(context.agent, endpoints.game_login, *xsts);
+  if (!login) return login.failure();
+  const auto profile = game_profile(context.agent, endpoints.profile, login->access_token);
+  if (!profile) return profile.failure();
 
   return MsAccount{
       profile->name,
       profile->id,
       login->access_token,
-      account_expires_at(unix_now_seconds(), login->expires_in),
+      account_expires_at(context.clock.unix_seconds(), login->expires_in),
       protect_refresh_token(refresh_token != nullptr ? *refresh_token : std::string(),
                             context.seal_key_folder),
   };
 }
 
-Result<json> post_token_form(const MicrosoftEndpoints& endpoints,
+Result<json> post_token_form(const TokenChainContext& context,
                              const std::vector<net::FormField>& pairs) {
-  return read_reply(net::http_agent().post_form(endpoints.token, pairs));
+  return read_reply(context.agent.post_form(context.endpoints.token, pairs));
 }
 
-Result<json> post_json(const std::string& url, const json& body) {
-  return read_reply(
-      net::http_agent().post_json(url, compact(body), {{"Accept", "application/json"}}));
+Result<json> post_json(const net::HttpAgent& agent, const std::string& url, const json& body) {
+  return read_reply(agent.post_json(url, compact(body), {{"Accept", "application/json"}}));
 }
 
 std::string http_error_text(const net::HttpError& error) {

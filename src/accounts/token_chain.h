@@ -10,18 +10,19 @@
 #include "accounts/microsoft_endpoints.h"
 #include "accounts/ms_account.h"
 #include "net/http_agent.h"
+#include "util/clock.h"
 #include "util/result.h"
 
 namespace velka {
 
-// Where the chain sends its requests and where the key that seals the refresh token lives.
+// Where the chain sends its requests, through which agent, where the key that seals the
+// refresh token lives, and the clock that dates the new token.
 struct TokenChainContext {
   MicrosoftEndpoints endpoints;
   std::filesystem::path seal_key_folder;
+  net::HttpAgent agent{};
+  Clock clock{};
 };
-
-// The real services and the current user's key folder.
-TokenChainContext token_chain_context();
 
 // The token endpoint's forms: an authorization code from the sign-in window, or a stored
 // refresh token.
@@ -40,11 +41,12 @@ Result<MsAccount> microsoft_sign_in(const TokenChainContext& context,
                                     const nlohmann::json& token_reply);
 
 // POSTs the pairs, in their order, as a form to the token endpoint; the reply as JSON.
-Result<nlohmann::json> post_token_form(const MicrosoftEndpoints& endpoints,
+Result<nlohmann::json> post_token_form(const TokenChainContext& context,
                                        const std::vector<net::FormField>& pairs);
 
 // POSTs `body` as compact JSON with sorted keys; the reply as JSON.
-Result<nlohmann::json> post_json(const std::string& url, const nlohmann::json& body);
+Result<nlohmann::json> post_json(const net::HttpAgent& agent, const std::string& url,
+                                 const nlohmann::json& body);
 
 // "HTTP {status}: {start of the body}" for an error status, else the transport's text.
 std::string http_error_text(const net::HttpError& error);

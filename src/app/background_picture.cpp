@@ -43,11 +43,20 @@ void premultiply_srgb(RgbaImage& image) {
   }
 }
 
-void background_image_thread(Sender<RgbaImage> picture_tx) {
+std::optional<RgbaImage> decode_background_picture(const CancelToken& cancel) {
   auto picture = decode_rgba(embedded::home_background_png());
-  if (!picture) return;
+  if (!picture || cancel.cancelled()) return std::nullopt;
   premultiply_srgb(*picture);
-  picture_tx.send(std::move(*picture));
+  return picture;
+}
+
+void BackgroundPicture::start_decoding() {
+  decoder_.start(decode_background_picture);
+}
+
+void BackgroundPicture::poll(ui::UiContext& ctx) {
+  const std::optional<std::optional<RgbaImage>> decoded = decoder_.take_result();
+  if (decoded && *decoded) texture_ = ctx.load_texture(**decoded, ui::TextureFilter::linear);
 }
 
 }  // namespace velka

@@ -1,6 +1,10 @@
 #pragma once
 
-#include "util/channel.h"
+#include <chrono>
+#include <optional>
+
+#include "ui/runner.h"
+#include "util/background_job.h"
 #include "util/png.h"
 
 namespace velka {
@@ -9,8 +13,30 @@ namespace velka {
 // them: each colour is taken to linear light, scaled by alpha and taken back to sRGB.
 void premultiply_srgb(RgbaImage& image);
 
-// Decodes the embedded home background and sends it premultiplied; sends nothing when it
-// cannot be decoded. Runs on its own thread so the window opens at once.
-void background_image_thread(Sender<RgbaImage> picture_tx);
+// The embedded home background, premultiplied; none when it cannot be decoded or the
+// decoding was cancelled.
+std::optional<RgbaImage> decode_background_picture(const CancelToken& cancel);
+
+// The home screen's background picture: decoded on a thread of its own, so the window opens
+// at once, then uploaded by the UI thread once. A picture that cannot be decoded leaves the
+// screen without one. The decoder asks for no repaint: a later frame picks the picture up.
+class BackgroundPicture {
+ public:
+  void start_decoding();
+  // Uploads the decoded picture once it has arrived; never waits.
+  void poll(ui::UiContext& ctx);
+  const std::optional<ui::Texture>& texture() const { return texture_; }
+
+  // The window is closing: the decoder is asked to stop. Whether it has ended by
+  // `deadline`, waiting until then at most.
+  void cancel() { decoder_.cancel(); }
+  bool ended_by(std::chrono::steady_clock::time_point deadline) const {
+    return decoder_.ended_by(deadline);
+  }
+
+ private:
+  BackgroundJob<std::optional<RgbaImage>> decoder_;
+  std::optional<ui::Texture> texture_;
+};
 
 }  // namespace velka

@@ -1,62 +1,59 @@
-// The per-frame update of the main window, in its fixed order.
+// The per-frame update of the main window, in its fixed order, and its end.
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <system_error>
 
 #include "app/backdrop.h"
+#include "app/frame_rules.h"
 #include "app/full_window_panel.h"
 #include "app/launcher_app.h"
-#include "app/frame_rules.h"
 #include "platform/file_replace.h"
 #include "util/process_clock.h"
 
 namespace velka {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyTime = std::chrono::steady_clock::time_point;
+
+// How long the closing window waits for its background jobs to honour their cancellation;
+// network transfers abort within a small part of it.
+constexpr std::chrono::milliseconds exit_wait_for_jobs{500};
 
 // Seconds since the previous frame, never negative and at most 0.1 so that animations do
 // not jump after a pause.
-float advance_frame_clock(LauncherApp& app, Clock::time_point now) {
-  const float dt = now < app.last_frame_at
+float advance_frame_clock(FrameState& frame, SteadyTime now) {
+  const float dt = now < frame.last_frame_at
                        ? 0.0f
-                       : std::chrono::duration<float>(now - app.last_frame_at).count();
-  app.last_frame_at = now;
+                       : std::chrono::duration<float>(now - frame.last_frame_at).count();
+  frame.last_frame_at = now;
   return std::min(dt, 0.1f);
 }
 
 // On the second frame, when the window has really been on screen once, records how long
 // the launcher took to show itself.
-void write_start_time_once(LauncherApp& app, Clock::time_point now) {
-  ++app.frame_count;
+void write_start_time_once(FrameState& frame, const DataLayout& layout) {
+  ++frame.frame_count;
   const auto started = process_start_instant();
-  if (app.frame_count != 2 || !started) return;
-  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - *started);
+  if (frame.frame_count != 2 || !started) return;
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - *started);
   std::error_code ignored;
-  std::filesystem::create_directories(app.layout.logs_dir(), ignored);
-  (void)platform::replace_file_contents(app.layout.logs_dir() / "launcher-start.txt",
+  std::filesystem::create_directories(layout.logs_dir(), ignored);
+  (void)platform::replace_file_contents(layout.logs_dir() / "launcher-start.txt",
                                         std::to_string(elapsed.count()) + "\n");
 }
 
-void receive_background_picture(LauncherApp& app, ui::UiContext& ctx) {
-  if (!app.picture_rx) return;
-  if (auto picture = app.picture_rx->try_receive()) {
-    app.background = ctx.load_texture(*picture, ui::TextureFilter::linear);
-    app.picture_rx.reset();
-  } else if (app.picture_rx->sender_gone()) {
-    app.picture_rx.reset();
-  }
-}
-
-void close_when_due(const LauncherApp& app, ui::UiContext& ctx, Clock::time_point now) {
+void close_when_due(const LauncherApp& app, ui::UiContext& ctx, SteadyTime now) {
   if (app.close_due && now >= *app.close_due) ctx.send(ui::ViewportCommand::close);
 }
 
-void apply_zoom(LauncherApp& app, ui::UiContext& ctx) {
-  if (!zoom_changed(app.zoom_applied, app.config.ui_scale)) return;
-  app.zoom_applied = app.config.ui_scale;
-  ctx.set_zoom(app.config.ui_scale);
+void apply_zoom(FrameState& frame, float ui_scale, ui::UiContext& ctx) {
+  if (!zoom_changed(frame.zoom_applied, ui_scale)) return;
+  frame.zoom_applied = ui_scale;
+  ctx.set_zoom(ui_scale);
 }
 
 void request_next_frame(const LauncherApp& app, ui::UiContext& ctx) {
@@ -69,36 +66,69 @@ void request_next_frame(const LauncherApp& app, ui::UiContext& ctx) {
 }
 
 // Until the home screen exists the central panel shows the backdrop and the status line.
-void draw_central_panel(LauncherApp& app, ui::UiContext& ctx, Clock::time_point now) {
+void draw_central_panel(const LauncherApp& app, ui::UiContext& ctx, SteadyTime now) {
   begin_full_window_panel("##central", ImVec2(0, 0));
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   const ImVec2 top_left = viewport->Pos;
   const ImVec2 bottom_right(viewport->Pos.x + viewport->Size.x, viewport->Pos.y + viewport->Size.y);
-  if (app.background) draw_background_picture(*app.background, top_left, bottom_right);
-  if (app.status) draw_status_beside_launch(ctx, *app.status, now, top_left, bottom_right);
+  if (const auto& picture = app.background.texture()) {
+    draw_background_picture(*picture, top_left, bottom_right);
+  }
+  if (app.shared.status) {
+    draw_status_beside_launch(ctx, *app.shared.status, now, top_left, bottom_right);
+  }
   end_full_window_panel();
+}
+
+// A job that does not honour its cancellation must neither hold the closing window nor run
+// on while the process's statics are destroyed under it: the process ends at once instead.
+// What such a job was doing is dropped either way.
+[[noreturn]] void end_process_now() {
+  std::fflush(nullptr);
+  std::_Exit(0);
 }
 
 }  // namespace
 
-LauncherApp::LauncherApp(DataLayout data_layout) : layout(std::move(data_layout)) {
-  started_at = Clock::now();
-  last_frame_at = started_at;
+LauncherApp::LauncherApp(Environment environment)
+    : env(std::move(environment)),
+      shared{.settings_file = env.layout.settings_path(), .clock = env.clock},
+      install(env.install_context()),
+      accounts(env.token_chain_context(), env.layout.account_json_path()) {
+  frame.started_at = env.clock.steady_now();
+  frame.last_frame_at = frame.started_at;
 }
 
 std::array<float, 4> LauncherApp::clear_color() const {
   return {9 / 255.0f, 9 / 255.0f, 9 / 255.0f, 180 / 255.0f};
 }
 
+void poll_background(LauncherApp& app) {
+  app.install.poll_check(app.shared);
+  app.install.poll_job(app.shared);
+  app.accounts.poll_refresh(app.shared);
+}
+
 void LauncherApp::update(ui::UiContext& ctx) {
-  const auto now = Clock::now();
-  advance_frame_clock(*this, now);
-  write_start_time_once(*this, now);
-  receive_background_picture(*this, ctx);
+  const SteadyTime now = env.clock.steady_now();
+  advance_frame_clock(frame, now);
+  write_start_time_once(frame, env.layout);
+  background.poll(ctx);
+  poll_background(*this);
   close_when_due(*this, ctx, now);
-  apply_zoom(*this, ctx);
+  apply_zoom(frame, shared.config.ui_scale, ctx);
   request_next_frame(*this, ctx);
   draw_central_panel(*this, ctx, now);
+}
+
+void LauncherApp::on_exit() {
+  install.cancel_jobs();
+  accounts.cancel_jobs();
+  background.cancel();
+  const SteadyTime deadline = std::chrono::steady_clock::now() + exit_wait_for_jobs;
+  const bool all_ended = install.jobs_ended_by(deadline) && accounts.jobs_ended_by(deadline) &&
+                         background.ended_by(deadline);
+  if (!all_ended) end_process_now();
 }
 
 }  // namespace velka

@@ -12,9 +12,6 @@ struct StatusLine {
   std::chrono::steady_clock::time_point set_at;
   bool is_error = false;
 
-  static StatusLine info(std::string text);
-  static StatusLine error(std::string text);
-
   // Whether the line is drawn at `now`: errors always, information while fewer than 8
   // whole seconds have passed (a time set in the future counts as just set).
   bool visible_at(std::chrono::steady_clock::time_point now) const;

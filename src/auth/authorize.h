@@ -10,7 +10,7 @@ namespace velka {
 
 // The address at which the sign-in window starts: the authorize page with the client id,
 // response type, scope and redirect address, nothing else.
-std::string authorize_url(const MicrosoftEndpoints& endpoints = microsoft_endpoints());
+std::string authorize_url(const MicrosoftEndpoints& endpoints);
 
 // RFC 3986 percent encoding: unreserved characters kept, every other UTF-8 byte as %XX
 // (upper case), a blank as %20. Not the form encoding of request bodies.

@@ -257,7 +257,7 @@ class PlainScanner {
 };
 
 Result<std::vector<AssetEntry>> entries_of(AssetIndexHandler& handler) {
-  if (handler.error) return Error{*handler.error};
+  if (handler.error) return Error{*handler.error, ErrorKind::invalid};
   return std::move(handler.entries);
 }
 

@@ -20,7 +20,7 @@ Result<std::string> read_text(const fs::path& path) {
     text.append(block);
     return Status{};
   });
-  if (!read) return Error{read.error()};
+  if (!read) return read.failure();
   return text;
 }
 
@@ -121,9 +121,9 @@ Status install_asset_objects(const DataLayout& layout,
                              std::string_view base_url, InstallProgress& progress, bool deep,
                              const FetchOptions& options) {
   const Result<std::string> text = read_text(asset_index_path(layout));
-  if (!text) return Error{text.error()};
+  if (!text) return text.failure();
   Result<std::vector<AssetEntry>> entries = read_asset_index(*text);
-  if (!entries) return Error{entries.error()};
+  if (!entries) return entries.failure();
   const std::size_t in_place = deep ? 0 : drop_entries_in_place(*entries, layout, options);
   return fetch_all(asset_object_items(std::move(*entries), layout, official_dir, base_url),
                    progress, deep, options, in_place);

@@ -82,7 +82,7 @@ Result<std::uint64_t> fetch_item(const DownloadItem& item, bool deep, const Fetc
   if (accepted_in_place(item, deep)) return std::uint64_t{0};
   if (const auto copied = copied_from_local_source(item)) return *copied;
   if (!item.url) return fail("no source for {}", item.path.string());
-  if (Status made = create_parent_folder(item.path); !made) return Error{made.error()};
+  if (Status made = create_parent_folder(item.path); !made) return made.failure();
   return download_item(item, options);
 }
 
@@ -123,18 +123,18 @@ struct Batch {
   const bool deep;
   const FetchOptions& options;
   std::atomic<std::size_t> next = 0;
-  std::atomic<bool> failed = false;  // set once `error` holds a text, so a look needs no lock
+  std::atomic<bool> failed = false;  // set once `error` holds one, so a look needs no lock
   std::mutex error_mutex;
-  std::optional<std::string> error;  // the error stored last
+  std::optional<Error> error;  // the error stored last
 };
 
 bool should_stop(const Batch& batch) {
   return batch.progress.cancel || batch.failed;
 }
 
-void store_error(Batch& batch, std::string text) {
+void store_error(Batch& batch, Error error) {
   const std::lock_guard lock(batch.error_mutex);
-  batch.error = std::move(text);
+  batch.error = std::move(error);
   batch.failed = true;
 }
 
@@ -150,7 +150,7 @@ void run_worker(Batch& batch) {
     // on one thread at its end.
     item = {};
     if (!length) {
-      store_error(batch, length.error());
+      store_error(batch, length.failure());
       return;
     }
     if (*length > 0) batch.progress.bytes_written += *length;
@@ -160,7 +160,7 @@ void run_worker(Batch& batch) {
 
 void run_workers(Batch& batch, FetchWorkers& workers, std::size_t count) {
   if (Status started = workers.run(count, [&batch] { run_worker(batch); }); !started) {
-    store_error(batch, started.error());
+    store_error(batch, started.failure());
   }
 }
 
@@ -182,7 +182,7 @@ Status fetch_all(std::vector<DownloadItem> items, InstallProgress& progress, boo
     run_workers(batch, workers, count);
   }
   if (progress.cancel) return fail("cancelled");
-  if (batch.error) return Error{*batch.error};
+  if (batch.error) return *batch.error;
   return {};
 }
 

@@ -10,13 +10,10 @@
 #include <vector>
 
 #include "install/install_progress.h"
+#include "net/http_agent.h"
 #include "util/result.h"
 
 namespace velka {
-
-namespace net {
-class HttpAgent;
-}
 
 class FetchWorkers;
 
@@ -36,7 +33,8 @@ struct FetchOptions {
   // The pauses before the second and the third download attempt.
   std::array<std::chrono::milliseconds, 2> attempt_waits = {std::chrono::milliseconds(700),
                                                             std::chrono::milliseconds(1400)};
-  const net::HttpAgent* agent = nullptr;  // the process's shared agent when none is given
+  // Every download goes through it; a job hands in its cancellable copy.
+  net::HttpAgent agent{};
   // The install's worker threads, kept from one batch to the next so that their connections
   // stay open; a batch without them starts threads of its own.
   FetchWorkers* pool = nullptr;

@@ -76,7 +76,7 @@ Result<std::uint64_t> find_end_record(ArchiveFile& file) {
   if (file.length() < end_record_size) return fail("too short for a zip archive");
   const std::uint64_t tail_length = std::min(file.length(), end_record_size + longest_comment);
   const Result<std::string> tail = file.read(file.length() - tail_length, tail_length);
-  if (!tail) return Error{tail.error()};
+  if (!tail) return tail.failure();
   for (std::uint64_t at = tail_length - end_record_size + 1; at-- > 0;) {
     if (little_endian(*tail, at, 4) == end_record_signature &&
         at + end_record_size + little_endian(*tail, at + 20, 2) == tail_length) {
@@ -106,9 +106,9 @@ Result<CentralDirectory> zip64_directory(ArchiveFile& file, std::uint64_t end_re
 
 Result<CentralDirectory> central_directory(ArchiveFile& file) {
   const Result<std::uint64_t> end_record = find_end_record(file);
-  if (!end_record) return Error{end_record.error()};
+  if (!end_record) return end_record.failure();
   const Result<std::string> record = file.read(*end_record, end_record_size);
-  if (!record) return Error{record.error()};
+  if (!record) return record.failure();
   const CentralDirectory directory{.entries = little_endian(*record, 10, 2),
                                    .size = little_endian(*record, 12, 4),
                                    .offset = little_endian(*record, 16, 4),
@@ -127,7 +127,7 @@ Status check_zip_archive(const std::filesystem::path& file) {
   ArchiveFile archive;
   if (Status opened = archive.open(file); !opened) return opened;
   const Result<CentralDirectory> directory = central_directory(archive);
-  if (!directory) return Error{directory.error()};
+  if (!directory) return directory.failure();
   if (directory->offset > directory->ends_at ||
       directory->size != directory->ends_at - directory->offset) {
     return fail("the central directory does not end where the end record begins");

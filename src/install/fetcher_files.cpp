@@ -37,21 +37,21 @@ Status check_part_file(const fs::path& part, const DownloadItem& item, std::uint
   std::error_code ignored;
   if (item.size && length != *item.size) {
     fs::remove(part, ignored);
-    return fail("size mismatch for {} ({} vs {})", item.path.string(), length, *item.size);
+    return fail(ErrorKind::invalid, "size mismatch for {} ({} vs {})", item.path.string(), length, *item.size);
   }
   if (item.sha1) {
     const Result<std::string> actual =
         part_sha1 ? Result<std::string>(*part_sha1) : sha1_file(part);
-    if (!actual) return Error{actual.error()};
+    if (!actual) return actual.failure();
     if (!same_sha1(*actual, *item.sha1)) {
       fs::remove(part, ignored);
-      return fail("hash mismatch for {}", item.path.string());
+      return fail(ErrorKind::invalid, "hash mismatch for {}", item.path.string());
     }
   }
   if (needs_archive_check(item)) {
     if (Status archive = check_zip_archive(part); !archive) {
       fs::remove(part, ignored);
-      return fail("not a zip archive: {} ({})", item.path.string(), archive.error());
+      return fail(ErrorKind::invalid, "not a zip archive: {} ({})", item.path.string(), archive.error());
     }
   }
   return {};
@@ -133,7 +133,7 @@ Result<std::uint64_t> finish_part_file(const std::filesystem::path& part, const 
   const std::uintmax_t length = fs::file_size(part, error);
   if (error) return Error{error.message()};
   if (Status checked = check_part_file(part, item, length, part_sha1); !checked) {
-    return Error{checked.error()};
+    return checked.failure();
   }
   // Before the rename: a program must never be in place without them.
   if (item.executable) {
@@ -148,7 +148,7 @@ Result<std::uint64_t> finish_part_file(const std::filesystem::path& part, const 
 }
 
 Result<std::uint64_t> copy_to_item(const std::filesystem::path& source, const DownloadItem& item) {
-  if (Status made = create_parent_folder(item.path); !made) return Error{made.error()};
+  if (Status made = create_parent_folder(item.path); !made) return made.failure();
   const fs::path part = part_path(item.path);
   std::optional<Sha1> digest;
   if (item.sha1) digest.emplace();

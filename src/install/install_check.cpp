@@ -107,10 +107,6 @@ bool is_installed(const Config& config, const InstallContext& context) {
          embedded_jars_present(layout.mods_dir()) && is_file(low_on_fire_path(layout));
 }
 
-void install_check_thread(Config config, Sender<bool> result_tx, InstallContext context) {
-  result_tx.send(is_installed(config, context));
-}
-
 void warm_file_cache(const InstallContext& context) {
   std::vector<char> buffer(1024 * 1024);
   for (const fs::path& path : warm_up_paths(context)) read_through(path, buffer);

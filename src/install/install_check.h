@@ -6,7 +6,6 @@
 #include "install/installer.h"
 #include "install/mod_table.h"
 #include "settings/config.h"
-#include "util/channel.h"
 
 namespace velka {
 
@@ -27,9 +26,6 @@ std::string install_stamp(const Config& config, std::span<const ModEntry> table 
 // index, every library and the game jar, the selected mods (by length), the companion mods
 // (byte for byte) and the launcher's resource pack. The first test that fails decides.
 bool is_installed(const Config& config, const InstallContext& context);
-
-// The start-up check's thread body: `is_installed`, sent once.
-void install_check_thread(Config config, Sender<bool> result_tx, InstallContext context);
 
 // Reads the libraries, the game jar, the mods and the runtime's class library image once, so
 // that the first game start finds them in the file cache. Every error is ignored.

@@ -84,9 +84,9 @@ struct Documents {
 
 Result<Documents> parse_documents(const InstallContext& context) {
   Result<nlohmann::json> version = parse_version_document(context.version_json);
-  if (!version) return fail("version document: {}", version.error());
+  if (!version) return fail(ErrorKind::invalid, "version document: {}", version.error());
   Result<nlohmann::json> fabric = parse_version_document(context.fabric_json);
-  if (!fabric) return fail("Fabric profile: {}", fabric.error());
+  if (!fabric) return fail(ErrorKind::invalid, "Fabric profile: {}", fabric.error());
   return Documents{std::move(*version), std::move(*fabric)};
 }
 
@@ -121,7 +121,7 @@ Status install_asset_index(const Documents& documents, InstallProgress& progress
   progress.set_stage("Asset index");
   Result<DownloadItem> item =
       asset_index_item(documents.version, run.context.layout, run.official_dir);
-  if (!item) return Error{item.error()};
+  if (!item) return item.failure();
   std::vector<DownloadItem> items;
   items.push_back(std::move(*item));
   return fetch_all(std::move(items), progress, deep, run.fetch);
@@ -131,7 +131,7 @@ Status install_asset_index(const Documents& documents, InstallProgress& progress
 Status install_from_documents(const Config& config, InstallProgress& progress, bool deep,
                               const InstallRun& run) {
   const Result<Documents> documents = parse_documents(run.context);
-  if (!documents) return Error{documents.error()};
+  if (!documents) return documents.failure();
   if (Status done = install_runtime(progress, run); !done) return done;
   if (Status done = install_game_files(*documents, progress, deep, run); !done) return done;
   if (Status done = install_asset_index(*documents, progress, deep, run); !done) return done;
@@ -149,11 +149,6 @@ Status install_from_documents(const Config& config, InstallProgress& progress, b
 }
 
 }  // namespace
-
-InstallContext install_context(const DataLayout& layout) {
-  return InstallContext{.layout = layout,
-                        .find_official_launcher_dir = [] { return official_launcher_dir(); }};
-}
 
 Status run_install(Config config, InstallProgress& progress, bool deep,
                    const InstallContext& context) {

@@ -20,8 +20,9 @@
 namespace velka {
 
 // Everything an install (and the install check) reads besides the settings: the data folder,
-// the official launcher's folder, the documents, the service addresses and the mod table.
-// `install_context` fills it from the real environment; tests fill it with their own.
+// the official launcher's folder, the documents, the service addresses, the mod table and
+// the HTTP agent (in `fetch`). The window and the command line fill it from their
+// environment; tests fill it with their own.
 struct InstallContext {
   DataLayout layout;
   // Looked up once at the start of each install; none when there is no such folder.
@@ -35,10 +36,6 @@ struct InstallContext {
   std::vector<ModEntry> mods = mod_table();
   FetchOptions fetch = {};
 };
-
-// The real context for a data folder: the embedded documents, the publishers' services and
-// the official launcher's folder as the environment names it.
-InstallContext install_context(const DataLayout& layout);
 
 // Brings the data folder to a complete, playable state for `config`, stage by stage (the
 // stage texts go to `progress`): folders, version documents, Java runtime, game jar and

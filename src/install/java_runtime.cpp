@@ -58,7 +58,7 @@ Status copy_runtime_file(const fs::path& source, const fs::path& destination,
   if (!is_present(destination, length)) {
     const Result<std::uint64_t> copied =
         copy_local_source(source, destination, length, std::nullopt);
-    if (!copied) return Error{copied.error()};
+    if (!copied) return copied.failure();
     progress.bytes_written += *copied;
   }
   ++progress.done;
@@ -86,7 +86,7 @@ Result<bool> copy_official_runtime(InstallProgress& progress, const JavaRuntimeC
   for (const fs::path& candidate : copy_candidates(*context.official_launcher_dir)) {
     if (!is_present(javaw_path(candidate), std::nullopt)) continue;
     if (Status copied = copy_runtime(candidate, progress, context.runtime_dir); !copied) {
-      return Error{copied.error()};
+      return copied.failure();
     }
     if (is_present(javaw_path(context.runtime_dir), std::nullopt)) return true;
   }
@@ -109,7 +109,7 @@ Status install_java_runtime(InstallProgress& progress, const JavaRuntimeContext&
   if (!is_present(javaw_path(context.runtime_dir), std::nullopt)) {
     progress.set_stage("Java runtime");
     const Result<bool> copied = copy_official_runtime(progress, context);
-    if (!copied) return Error{copied.error()};
+    if (!copied) return copied.failure();
     if (!*copied) {
       if (Status downloaded = download_java_runtime(progress, context); !downloaded) {
         return downloaded;

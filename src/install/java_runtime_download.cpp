@@ -52,7 +52,7 @@ DownloadItem runtime_file(const json& entry, fs::path path) {
 }
 
 Error unsafe_path(const std::string& key) {
-  return fail("unsafe path in Java runtime manifest: {}", key);
+  return fail(ErrorKind::invalid, "unsafe path in Java runtime manifest: {}", key);
 }
 
 Status add_entry(RuntimePlan& plan, const std::string& key, const json& entry,
@@ -70,7 +70,8 @@ Status add_entry(RuntimePlan& plan, const std::string& key, const json& entry,
   // A program is run once it is in place (bin/java makes the class data archive), so it is
   // never taken without a checksum to verify it against.
   if (file.executable && !file.sha1) {
-    return fail("no SHA-1 for the program {} in the Java runtime manifest", key);
+    return fail(ErrorKind::invalid, "no SHA-1 for the program {} in the Java runtime manifest",
+                key);
   }
   if (*relative == fs::path("bin") / "java") {
     plan.java = std::move(file);
@@ -91,11 +92,11 @@ void create_folders(const std::vector<fs::path>& folders) {
 
 Result<nlohmann::json> http_get_json(const std::string& url, const net::HttpAgent& agent) {
   const net::HttpResult reply = agent.get(url);
-  if (!reply) return Error{reply.error().message};
+  if (!reply) return Error{reply.error().message, reply.error().kind};
   try {
     return json::parse(reply->body);
   } catch (const json::exception& error) {
-    return Error{error.what()};
+    return Error{error.what(), ErrorKind::invalid};
   }
 }
 
@@ -105,18 +106,20 @@ Result<std::string> runtime_manifest_url(const nlohmann::json& index, const std:
                           ? &releases->front()
                           : nullptr;
   const std::optional<std::string> url = text(member(member(first, "manifest"), "url"));
-  if (!url) return fail("Java runtime manifest not found");
+  if (!url) return fail(ErrorKind::invalid, "Java runtime manifest not found");
   return *url;
 }
 
 Result<RuntimePlan> runtime_plan(const nlohmann::json& manifest,
                                  const std::filesystem::path& runtime_dir) {
   const json* files = member(&manifest, "files");
-  if (files == nullptr || !files->is_object()) return fail("bad Java runtime manifest");
+  if (files == nullptr || !files->is_object()) {
+    return fail(ErrorKind::invalid, "bad Java runtime manifest");
+  }
   RuntimePlan plan;
   for (const auto& [key, entry] : files->items()) {
     if (Status added = add_entry(plan, key, entry, runtime_dir); !added) {
-      return Error{added.error()};
+      return added.failure();
     }
   }
   return plan;
@@ -124,16 +127,15 @@ Result<RuntimePlan> runtime_plan(const nlohmann::json& manifest,
 
 Status download_java_runtime(InstallProgress& progress, const JavaRuntimeContext& context) {
   progress.set_stage("Java runtime download");
-  const net::HttpAgent& agent =
-      context.fetch.agent != nullptr ? *context.fetch.agent : net::http_agent();
+  const net::HttpAgent& agent = context.fetch.agent;
   const Result<json> index = http_get_json(context.index_url, agent);
-  if (!index) return Error{index.error()};
+  if (!index) return index.failure();
   const Result<std::string> manifest_url = runtime_manifest_url(*index, context.platform);
-  if (!manifest_url) return Error{manifest_url.error()};
+  if (!manifest_url) return manifest_url.failure();
   const Result<json> manifest = http_get_json(*manifest_url, agent);
-  if (!manifest) return Error{manifest.error()};
+  if (!manifest) return manifest.failure();
   Result<RuntimePlan> plan = runtime_plan(*manifest, context.runtime_dir);
-  if (!plan) return Error{plan.error()};
+  if (!plan) return plan.failure();
 
   create_folders(plan->folders);
   if (Status placed = fetch_all(std::move(plan->files), progress, false, context.fetch); !placed) {

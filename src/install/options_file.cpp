@@ -5,6 +5,7 @@
 #include "install/file_contents.h"
 #include "install/options_lines.h"
 #include "util/file_io.h"
+#include "util/text_lines.h"
 #include "util/unicode.h"
 
 namespace velka {
@@ -12,7 +13,7 @@ namespace {
 
 std::vector<std::string> non_blank_lines(std::string_view text) {
   std::vector<std::string> lines;
-  for (const auto line : split_option_lines(text)) {
+  for (const auto line : split_lines(text)) {
     if (!trim_unicode_whitespace(line).empty()) lines.emplace_back(line);
   }
   return lines;
@@ -35,7 +36,7 @@ std::optional<std::string> get_game_option(const std::filesystem::path& options_
                                            std::string_view key) {
   const auto text = read_whole_file(options_txt);
   if (!text) return std::nullopt;
-  for (const auto line : split_option_lines(*text)) {
+  for (const auto line : split_lines(*text)) {
     if (line_has_key(line, key)) return trimmed(line.substr(key.size() + 1));
   }
   return std::nullopt;

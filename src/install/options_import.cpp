@@ -12,6 +12,7 @@
 #include "platform/file_replace.h"
 #include "util/file_io.h"
 #include "util/safe_paths.h"
+#include "util/text_lines.h"
 
 namespace velka {
 namespace {
@@ -70,7 +71,7 @@ std::string imported_packs_line(const ImportFolders& folders, std::string_view l
 std::vector<std::string> imported_option_lines(const ImportFolders& folders,
                                                std::string_view official_text) {
   std::vector<std::string> lines;
-  for (const auto line : split_option_lines(official_text)) {
+  for (const auto line : split_lines(official_text)) {
     if (line_has_key(line, "fullscreen") || line_has_key(line, "lastServer")) continue;
     lines.push_back(line_has_key(line, "resourcePacks") ? imported_packs_line(folders, line)
                                                         : std::string(line));

@@ -6,9 +6,7 @@
 
 namespace velka {
 
-// The lines of options.txt: split at "\n", with a "\r" right before it dropped. A final
-// line end starts no further line, so "a\n" and "a" both give one line.
-std::vector<std::string_view> split_option_lines(std::string_view text);
+// The lines of options.txt are read with `split_lines` (util/text_lines.h).
 
 // A line belongs to a key when it starts with the key and ":" (case-sensitive, so a line
 // starting with a space belongs to no key).

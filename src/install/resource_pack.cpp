@@ -8,6 +8,7 @@
 #include "install/file_contents.h"
 #include "install/options_lines.h"
 #include "util/file_io.h"
+#include "util/text_lines.h"
 #include "util/unicode.h"
 
 namespace velka {
@@ -63,7 +64,7 @@ Status apply_resource_packs(const std::filesystem::path& options_txt, bool low_o
   const auto text = read_whole_file(options_txt).value_or("");
   std::vector<std::string> lines;
   bool rebuilt = false;
-  for (const auto line : split_option_lines(text)) {
+  for (const auto line : split_lines(text)) {
     const bool has_packs = line_has_key(line, packs_key);
     lines.push_back(has_packs
                         ? resource_packs_line(parse_resource_packs(line), font_pack, low_on_fire)

@@ -11,7 +11,7 @@ constexpr const char* usage_line =
 
 }  // namespace
 
-int run_cli(const std::vector<std::string>& /*args*/) {
+int run_cli(const std::vector<std::string>& /*args*/, const Environment& /*env*/) {
   std::fputs(usage_line, stdout);
   return 0;
 }

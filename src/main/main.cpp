@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "accounts/token_chain.h"
 #include "main/cli.h"
 #include "main/modes.h"
+#include "main/process_environment.h"
 #include "main/sign_in_window.h"
 #include "main/window_mode.h"
 
@@ -12,14 +12,15 @@ int main(int argc, char** argv) {
   // A child that closes its end of a pipe must give us an error, not kill the launcher.
   std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string> args(argv + 1, argv + argc);
+  const velka::Environment env = velka::this_process_environment();
 
   switch (velka::choose_mode(args)) {
     case velka::Mode::window:
-      return velka::run_window_mode();
+      return velka::run_window_mode(env);
     case velka::Mode::sign_in:
-      return velka::run_sign_in_window(velka::token_chain_context());
+      return velka::run_sign_in_window(env.token_chain_context(), env.layout);
     case velka::Mode::command_line:
-      return velka::run_cli(args);
+      return velka::run_cli(args, env);
   }
   return 1;
 }

@@ -62,7 +62,7 @@ std::optional<SignInResult> poll_sign_in_child(std::optional<platform::ChildProc
 
 Result<SignInRun> run_sign_in_and_wait(const DataLayout& layout,
                                        const Result<platform::SpawnRequest>& command) {
-  if (!command) return Error{command.error()};
+  if (!command) return command.failure();
   remove_login_result(layout);
   platform::SpawnRequest request = *command;
   request.shares_output = true;

@@ -29,7 +29,7 @@ Result<const VelkaWebModule*> load_web_module() {
   if (!executable) return fail("could not find VelkaClient: {}", executable.error());
   auto entry = platform::load_module_symbol(executable->parent_path() / web_module_file,
                                             VELKA_WEB_MODULE_ENTRY);
-  if (!entry) return Error{entry.error()};
+  if (!entry) return entry.failure();
   using Entry = const VelkaWebModule* (*)();
   return reinterpret_cast<Entry>(*entry)();
 }
@@ -127,8 +127,7 @@ void write_login_result(const DataLayout& layout, std::string_view line) {
   static_cast<void>(platform::replace_file_contents(layout.login_result_path(), line));
 }
 
-int run_sign_in_window(const TokenChainContext& chain) {
-  const DataLayout& layout = data_layout();
+int run_sign_in_window(const TokenChainContext& chain, const DataLayout& layout) {
   std::error_code ignored;
   std::filesystem::remove(layout.login_result_path(), ignored);
   const bool debug = platform::env_is_set("VKCLIENT_LOGIN_DEBUG");

@@ -11,7 +11,7 @@ namespace velka {
 // view, catches the redirect to the desktop page, runs the token chain, stores the account
 // and writes the one-line result to login-result.txt. Runs on the calling (main) thread and
 // returns the exit code the process ends with: 0 signed in, 1 failed, 2 closed or refused.
-int run_sign_in_window(const TokenChainContext& chain);
+int run_sign_in_window(const TokenChainContext& chain, const DataLayout& layout);
 
 // Creates the logs folder and writes login-result.txt whole; failures are ignored.
 void write_login_result(const DataLayout& layout, std::string_view line);

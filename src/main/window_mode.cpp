@@ -7,7 +7,6 @@
 #include "app/startup.h"
 #include "main/window_icon.h"
 #include "platform/instance_lock.h"
-#include "settings/data_home.h"
 #include "util/process_clock.h"
 
 namespace velka {
@@ -41,10 +40,10 @@ int report_window_result(const Status& result) {
 
 }  // namespace
 
-int run_window_mode() {
+int run_window_mode(const Environment& env) {
   mark_process_start();
   WindowIcon icon = load_window_icon();
-  const DataLayout& layout = data_layout();
+  const DataLayout& layout = env.layout;
   std::error_code ignored;
   std::filesystem::create_directories(layout.root(), ignored);
 
@@ -55,7 +54,7 @@ int run_window_mode() {
   }
   return report_window_result(
       ui::run_window(main_window_options(std::move(icon)),
-                     [&layout](ui::UiContext& ctx) { return create_main_app(ctx, layout); }));
+                     [&env](ui::UiContext& ctx) { return create_main_app(ctx, env); }));
 }
 
 }  // namespace velka

@@ -173,7 +173,7 @@ Result<Exchange> exchange_once(const HttpRequest& request, const HttpAgentOption
   if (curl == nullptr) return fail("cannot start an HTTP client");
   if (options.cancel && options.cancel->cancelled()) return fail("{}", cancelled_text);
   auto headers = header_list(request.headers);
-  if (!headers) return Error{headers.error()};
+  if (!headers) return headers.failure();
   Transfer transfer{curl, sink, {}, std::nullopt};
   char error_text[CURL_ERROR_SIZE] = {};
   set_agent_options(curl, options);
@@ -181,7 +181,7 @@ Result<Exchange> exchange_once(const HttpRequest& request, const HttpAgentOption
   const CURLcode code = curl_easy_perform(curl);
   if (transfer.sink_error) return Error{*transfer.sink_error};
   if (code == CURLE_ABORTED_BY_CALLBACK) return fail("{}", cancelled_text);
-  if (code != CURLE_OK) return Error{transport_error_text(code, error_text)};
+  if (code != CURLE_OK) return Error{transport_error_text(code, error_text), ErrorKind::offline};
   return Exchange{response_status(curl), redirect_target(curl), std::move(transfer.body)};
 }
 

@@ -44,22 +44,21 @@ std::string form_body(const std::vector<FormField>& fields) {
   return body;
 }
 
-HttpError no_reply(std::string message) {
-  return HttpError{std::move(message), 0, {}};
+HttpError no_reply(Error error) {
+  return HttpError{std::move(error.message), 0, {}, error.kind};
 }
 
 HttpError status_error(const std::string& url, int redirects, const std::string& first_url,
                        Exchange exchange) {
   std::string message = fmt::format("{}: status code {}", url, exchange.status);
   if (redirects > 0) message += fmt::format(" (redirected from {})", first_url);
-  return HttpError{std::move(message), exchange.status, std::move(exchange.body)};
+  return HttpError{std::move(message), exchange.status, std::move(exchange.body),
+                   ErrorKind::refused};
 }
 
 }  // namespace
 
-HttpAgent::HttpAgent(HttpAgentOptions options) : options_(std::move(options)) {
-  initialise_curl_once();
-}
+HttpAgent::HttpAgent(HttpAgentOptions options) : options_(std::move(options)) {}
 
 HttpAgent HttpAgent::with_cancel(CancelToken token) const {
   HttpAgentOptions options = options_;
@@ -88,10 +87,13 @@ HttpResult HttpAgent::post_json(std::string url, std::string json, HttpHeaders h
 }
 
 HttpResult HttpAgent::send(HttpRequest request, const BodySink* sink) const noexcept {
+  // At the first transfer, not when the agent is made: every mode builds one at start,
+  // and most never send anything.
+  initialise_curl_once();
   try {
     return follow_redirects(std::move(request), sink);
   } catch (const std::exception& error) {
-    return no_reply(error.what());
+    return no_reply(Error{error.what()});
   }
 }
 
@@ -99,11 +101,11 @@ HttpResult HttpAgent::follow_redirects(HttpRequest request, const BodySink* sink
   const std::string first_url = request.url;
   for (int redirects = 0;; ++redirects) {
     auto exchange = exchange_once(request, options_, sink);
-    if (!exchange) return no_reply(exchange.error());
+    if (!exchange) return no_reply(exchange.failure());
     if (is_redirect_status(exchange->status) && exchange->redirect_target) {
       auto next = redirected_request(std::move(request), exchange->status,
                                      *exchange->redirect_target, redirects);
-      if (!next) return no_reply(next.error());
+      if (!next) return no_reply(next.failure());
       request = std::move(*next);
       continue;
     }

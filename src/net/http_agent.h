@@ -20,7 +20,7 @@ struct HttpAgentOptions {
   // A reply that stays silent this long fails; a slow but steady one never does.
   std::chrono::seconds read_silence = std::chrono::seconds(90);
   // Once cancelled, transfers under way stop and new ones fail with `cancelled_text`.
-  std::optional<CancelToken> cancel;
+  std::optional<CancelToken> cancel = std::nullopt;
 };
 
 inline constexpr char cancelled_text[] = "cancelled";

@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "util/result.h"
+
 namespace velka::net {
 
 struct HttpHeader {
@@ -34,6 +36,7 @@ struct HttpError {
   std::string message;
   long status = 0;   // the error status; 0 when there was no reply to give one
   std::string body;  // the error status's reply body
+  ErrorKind kind = ErrorKind::internal;  // offline without a reply, refused with an error status
 };
 
 class [[nodiscard]] HttpResult {

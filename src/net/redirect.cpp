@@ -32,17 +32,20 @@ bool is_redirect_status(long status) {
 Result<HttpRequest> redirected_request(HttpRequest request, long status, std::string_view target,
                                        int redirects_followed) {
   if (redirects_followed >= max_redirects) {
-    return fail("{}: too many redirects (more than {})", request.url, max_redirects);
+    return fail(ErrorKind::refused, "{}: too many redirects (more than {})", request.url,
+                max_redirects);
   }
   if (!has_scheme(target, "http") && !has_scheme(target, "https")) {
-    return fail("{}: refused redirect to {}: only http and https are followed", request.url,
-                target);
+    return fail(ErrorKind::refused, "{}: refused redirect to {}: only http and https are followed",
+                request.url, target);
   }
   if (has_scheme(request.url, "https") && has_scheme(target, "http")) {
-    return fail("{}: refused redirect from https to plain http {}", request.url, target);
+    return fail(ErrorKind::refused, "{}: refused redirect from https to plain http {}", request.url,
+                target);
   }
   if (request.body && (status == 307 || status == 308)) {
-    return fail("{}: refused redirect {} to {}: it would send the request body again", request.url,
+    return fail(ErrorKind::refused,
+                "{}: refused redirect {} to {}: it would send the request body again", request.url,
                 status, target);
   }
   if (request.body) {

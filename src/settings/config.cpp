@@ -2,9 +2,7 @@
 
 #include <system_error>
 
-#include "accounts/launcher_account.h"
 #include "platform/file_replace.h"
-#include "settings/data_home.h"
 #include "util/file_io.h"
 #include "util/unicode.h"
 
@@ -56,11 +54,6 @@ void repair(Config& config, const LauncherPlayerName& launcher_player_name) {
   }
 }
 
-std::optional<std::string> official_player_name() {
-  if (auto account = read_launcher_account()) return account->name;
-  return std::nullopt;
-}
-
 }  // namespace
 
 Config default_config() { return Config{}; }
@@ -80,16 +73,10 @@ Config load_settings(const std::filesystem::path& file,
   return config;
 }
 
-Config load_settings() {
-  return load_settings(data_layout().settings_path(), official_player_name);
-}
-
 void save_settings(const Config& config, const std::filesystem::path& file) {
   std::error_code ignored;
   std::filesystem::create_directories(file.parent_path(), ignored);
   (void)platform::replace_file_contents(file, serialize_config(config));
 }
-
-void save_settings(const Config& config) { save_settings(config, data_layout().settings_path()); }
 
 }  // namespace velka

@@ -71,7 +71,8 @@ std::string unknown_account_kind_error(std::string_view name);
 // every key in record order, no line break after the closing brace.
 std::string serialize_config(const Config& config);
 
-// The official launcher's current player name, asked only when the username is blank.
+// The official launcher's current player name, asked only when the username is blank. The
+// settings do not read that launcher themselves: the caller, which knows where it is, does.
 using LauncherPlayerName = std::function<std::optional<std::string>()>;
 
 // Brings a record of an older format up to date, then repairs values out of range.
@@ -81,10 +82,8 @@ void migrate_and_repair(Config& config, const LauncherPlayerName& launcher_playe
 // the defaults.
 Config load_settings(const std::filesystem::path& file,
                      const LauncherPlayerName& launcher_player_name);
-Config load_settings();
 
 // Writes the whole record; failures are ignored, the record in memory keeps the change.
 void save_settings(const Config& config, const std::filesystem::path& file);
-void save_settings(const Config& config);
 
 }  // namespace velka

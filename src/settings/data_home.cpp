@@ -58,8 +58,4 @@ std::optional<std::filesystem::path> official_launcher_dir(const EnvLookup& env)
   return folder;
 }
 
-std::optional<std::filesystem::path> official_launcher_dir() {
-  return official_launcher_dir(process_environment());
-}
-
 }  // namespace velka

@@ -56,6 +56,5 @@ const DataLayout& data_layout();
 // The official game launcher's folder: `.minecraft` under APPDATA when that is set, else
 // under HOME; none when it is not a directory. Looked up anew on every call.
 std::optional<std::filesystem::path> official_launcher_dir(const EnvLookup& env);
-std::optional<std::filesystem::path> official_launcher_dir();
 
 }  // namespace velka

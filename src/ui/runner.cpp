@@ -58,8 +58,9 @@ class Runner final : public UiContext {
   Runner& operator=(const Runner&) = delete;
 
   void run(App& app) {
-    while (!close_wanted_) {
+    for (;;) {
       wait_for_frame();
+      if (close_wanted_) return;
       update_fonts();
       run_frame(app);
     }
@@ -91,6 +92,7 @@ class Runner final : public UiContext {
 
  private:
   void wait_for_frame();
+  void handle_pending_events();
   void handle_event(const SDL_Event& event);
   void handle_window_event(const SDL_WindowEvent& event);
   void record_key(const SDL_KeyboardEvent& event);
@@ -145,10 +147,16 @@ void Runner::set_zoom(float zoom) {
   request_repaint();
 }
 
-// Blocks until a frame is due: at the earliest repaint requested, or on any event, and
-// never sooner than the frame-rate cap allows. Events that arrive meanwhile are handled.
+// Handles every event that has arrived, then blocks until a frame is due: at the earliest
+// repaint requested, or on any event, and never sooner than the frame-rate cap allows. The
+// cap only ever delays a frame: when frames take longer than its interval (a software
+// renderer, one busy core) a frame is due at once on every pass, and the events are still
+// read first, so the close button, the window manager's close request and SIGTERM always
+// reach the window. Returns at once when the window is to close.
 void Runner::wait_for_frame() {
+  handle_pending_events();
   for (;;) {
+    if (close_wanted_) return;
     const auto due = next_frame_due(schedule_);
     const auto now = FrameClock::now();
     if (due && *due <= now) return;
@@ -156,10 +164,14 @@ void Runner::wait_for_frame() {
     const int got = due ? SDL_WaitEventTimeout(&event, wait_timeout_ms(now, *due))
                         : SDL_WaitEvent(&event);
     if (got == 0) continue;
-    do {
-      handle_event(event);
-    } while (SDL_PollEvent(&event) != 0);
+    handle_event(event);
+    handle_pending_events();
   }
+}
+
+void Runner::handle_pending_events() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) handle_event(event);
 }
 
 void Runner::handle_event(const SDL_Event& event) {

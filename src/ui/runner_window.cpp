@@ -4,39 +4,10 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <dlfcn.h>
-#include <link.h>
-
-#include <string>
-#include <string_view>
-#include <vector>
-#endif
+#include "platform/window_system.h"
 
 namespace velka::ui {
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-// Mesa unloads its driver when SDL closes the display, before the leak check at exit; the
-// checker can then neither name the driver's allocations, so the suppressions for Mesa do
-// not match, nor see the driver's own pointers to them. Sanitizer builds keep it mapped.
-void keep_gl_driver_loaded() {
-  std::vector<std::string> drivers;
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, std::size_t, void* found) {
-        if (std::string_view(info->dlpi_name).ends_with("_dri.so")) {
-          static_cast<std::vector<std::string>*>(found)->emplace_back(info->dlpi_name);
-        }
-        return 0;
-      },
-      &drivers);
-  for (const std::string& driver : drivers) {
-    dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-  }
-}
-#else
-void keep_gl_driver_loaded() {}
-#endif
 
 Error sdl_failure() {
   return fail("could not open the window: {}", SDL_GetError());
@@ -114,6 +85,7 @@ SdlSession::SdlSession() {
   // Without a display SDL would fall back to its invisible offscreen driver; a window
   // nobody can see must be an error. SDL_VIDEODRIVER, when set, still wins.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, video_drivers());
+  platform::keep_window_system_errors_non_fatal();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) status_ = sdl_failure();
 }
 
@@ -143,7 +115,7 @@ Result<std::unique_ptr<GlWindow>> open_gl_window(const WindowOptions& options) {
   set_icon(window, options.icon);
   SDL_GL_MakeCurrent(window, context);
   SDL_GL_SetSwapInterval(1);
-  keep_gl_driver_loaded();
+  platform::keep_gl_driver_loaded();
   return std::make_unique<GlWindow>(window, context, version->glsl_version);
 }
 

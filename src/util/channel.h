@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -26,9 +28,16 @@ class OneShotState {
     std::lock_guard lock(mutex_);
     return sender_gone_;
   }
+  bool sender_gone_by(std::chrono::steady_clock::time_point deadline) const {
+    std::unique_lock lock(mutex_);
+    return sender_gone_changed_.wait_until(lock, deadline, [this] { return sender_gone_; });
+  }
   void drop_sender() {
-    std::lock_guard lock(mutex_);
-    sender_gone_ = true;
+    {
+      std::lock_guard lock(mutex_);
+      sender_gone_ = true;
+    }
+    sender_gone_changed_.notify_all();
   }
   void drop_receiver() {
     std::lock_guard lock(mutex_);
@@ -37,6 +46,7 @@ class OneShotState {
 
  private:
   mutable std::mutex mutex_;
+  mutable std::condition_variable sender_gone_changed_;
   std::optional<T> value_;
   bool sender_gone_ = false;
   bool receiver_gone_ = false;
@@ -78,6 +88,11 @@ class Receiver {
 
   // True once the sender is gone; a value it sent may still be waiting to be received.
   bool sender_gone() const { return state_->sender_gone(); }
+
+  // Waits until the sender is gone, until `deadline` at most; whether it is gone.
+  bool sender_gone_by(std::chrono::steady_clock::time_point deadline) const {
+    return state_->sender_gone_by(deadline);
+  }
 
  private:
   void release() {

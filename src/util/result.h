@@ -2,15 +2,27 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <variant>
 
 namespace velka {
 
-// A human-readable English error text; operations return it instead of throwing.
+// What kind of failure an error is, so that the window decides on the kind and never on
+// the English text.
+enum class ErrorKind : std::uint8_t {
+  internal,  // anything not below: the file system, a process, the program itself
+  offline,   // no reply from the network: no connection, a time-out, a broken transfer
+  refused,   // a server answered with an error status or refused what was asked
+  invalid,   // data that cannot be used: a reply, a file or a value that does not read
+};
+
+// A human-readable English error text and its kind; operations return it instead of
+// throwing.
 struct Error {
   std::string message;
+  ErrorKind kind = ErrorKind::internal;
 };
 
 template <typename... Args>
@@ -18,7 +30,12 @@ Error fail(fmt::format_string<Args...> text, Args&&... args) {
   return Error{fmt::format(text, std::forward<Args>(args)...)};
 }
 
-// Either a value or an error text.
+template <typename... Args>
+Error fail(ErrorKind kind, fmt::format_string<Args...> text, Args&&... args) {
+  return Error{fmt::format(text, std::forward<Args>(args)...), kind};
+}
+
+// Either a value or an error.
 template <typename T>
 class [[nodiscard]] Result {
  public:
@@ -36,25 +53,30 @@ class [[nodiscard]] Result {
   T& operator*() & { return value(); }
   const T& operator*() const& { return value(); }
 
-  const std::string& error() const { return std::get<1>(state_).message; }
+  const std::string& error() const { return failure().message; }
+  ErrorKind error_kind() const { return failure().kind; }
+  // The whole error, to pass on with its kind.
+  const Error& failure() const { return std::get<1>(state_); }
 
  private:
   std::variant<T, Error> state_;
 };
 
-// Success or an error text, for operations that produce no value.
+// Success or an error, for operations that produce no value.
 template <>
 class [[nodiscard]] Result<void> {
  public:
   Result() = default;
-  Result(Error error) : error_(std::move(error.message)), failed_(true) {}
+  Result(Error error) : error_(std::move(error)), failed_(true) {}
 
   bool ok() const { return !failed_; }
   explicit operator bool() const { return ok(); }
-  const std::string& error() const { return error_; }
+  const std::string& error() const { return error_.message; }
+  ErrorKind error_kind() const { return error_.kind; }
+  const Error& failure() const { return error_; }
 
  private:
-  std::string error_;
+  Error error_;
   bool failed_ = false;
 };
 

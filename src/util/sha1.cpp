@@ -50,7 +50,7 @@ Result<std::string> sha1_file(const std::filesystem::path& path) {
     digest.update(block);
     return Status{};
   });
-  if (!read) return Error{read.error()};
+  if (!read) return read.failure();
   return digest.finish();
 }
 

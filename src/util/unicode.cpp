@@ -40,6 +40,37 @@ std::optional<DecodedCodePoint> decode_at(std::string_view text, std::size_t pos
   return DecodedCodePoint{value, length};
 }
 
+// How many bytes at `pos`, which do not start a well-formed character, are one ill-formed
+// stretch: the lead byte and the continuation bytes that could still have followed it.
+std::size_t ill_formed_length(std::string_view text, std::size_t pos) {
+  const auto lead = static_cast<std::uint8_t>(text[pos]);
+  std::size_t expected = 0;
+  std::uint8_t second_low = 0x80;
+  std::uint8_t second_high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    expected = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    expected = 3;
+    if (lead == 0xE0) second_low = 0xA0;
+    if (lead == 0xED) second_high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    expected = 4;
+    if (lead == 0xF0) second_low = 0x90;
+    if (lead == 0xF4) second_high = 0x8F;
+  } else {
+    return 1;
+  }
+  std::size_t length = 1;
+  while (length < expected && pos + length < text.size()) {
+    const auto next = static_cast<std::uint8_t>(text[pos + length]);
+    const bool fits =
+        length == 1 ? next >= second_low && next <= second_high : (next & 0xC0) == 0x80;
+    if (!fits) break;
+    ++length;
+  }
+  return length;
+}
+
 bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
@@ -53,6 +84,26 @@ std::size_t previous_code_point_start(std::string_view text, std::size_t end) {
   return start;
 }
 
+// Where a well-formed sequence led by `lead` may continue: its length and the range of its
+// second byte (later bytes are always 80..BF).
+struct Utf8Lead {
+  std::size_t length;
+  unsigned char second_low;
+  unsigned char second_high;
+};
+
+Utf8Lead utf8_lead(unsigned char lead) {
+  if (lead < 0x80) return {1, 0, 0};
+  if (lead >= 0xC2 && lead <= 0xDF) return {2, 0x80, 0xBF};
+  if (lead == 0xE0) return {3, 0xA0, 0xBF};
+  if (lead == 0xED) return {3, 0x80, 0x9F};
+  if (lead >= 0xE1 && lead <= 0xEF) return {3, 0x80, 0xBF};
+  if (lead == 0xF0) return {4, 0x90, 0xBF};
+  if (lead >= 0xF1 && lead <= 0xF3) return {4, 0x80, 0xBF};
+  if (lead == 0xF4) return {4, 0x80, 0x8F};
+  return {0, 0, 0};
+}
+
 }  // namespace
 
 bool is_valid_utf8(std::string_view text) {
@@ -62,6 +113,21 @@ bool is_valid_utf8(std::string_view text) {
     pos += decoded->length;
   }
   return true;
+}
+
+std::string lossy_utf8(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    if (const auto decoded = decode_at(bytes, pos)) {
+      text.append(bytes.substr(pos, decoded->length));
+      pos += decoded->length;
+    } else {
+      text.append("\xEF\xBF\xBD");
+      pos += ill_formed_length(bytes, pos);
+    }
+  }
+  return text;
 }
 
 std::string_view trim_unicode_whitespace(std::string_view text) {
@@ -79,6 +145,26 @@ std::string_view trim_unicode_whitespace(std::string_view text) {
     end = start;
   }
   return text.substr(begin, end - begin);
+}
+
+std::vector<std::string_view> split_unicode_whitespace(std::string_view text) {
+  std::vector<std::string_view> pieces;
+  std::size_t piece_start = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const auto decoded = decode_at(text, pos);
+    const std::size_t length = decoded ? decoded->length : 1;
+    if (decoded && is_white_space(decoded->value)) {
+      if (pos > piece_start) pieces.push_back(text.substr(piece_start, pos - piece_start));
+      piece_start = pos + length;
+    }
+    pos += length;
+  }
+  if (text.size() > piece_start) pieces.push_back(text.substr(piece_start));
+  return pieces;
+}
+
+std::size_t utf8_sequence_length(unsigned char lead) {
+  return utf8_lead(lead).length;
 }
 
 }  // namespace velka

@@ -1,12 +1,18 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velka {
 
 // True when the bytes are well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
 bool is_valid_utf8(std::string_view text);
+
+// The text with every ill-formed stretch (each maximal part of a character that cannot be
+// completed) replaced by U+FFFD; well-formed UTF-8 comes back unchanged.
+std::string lossy_utf8(std::string_view bytes);
 
 // Removes characters with the Unicode White_Space property from both ends of UTF-8 text.
 std::string_view trim_unicode_whitespace(std::string_view text);
@@ -15,5 +21,11 @@ std::string_view trim_unicode_whitespace(std::string_view text);
 inline std::string trimmed(std::string_view text) {
   return std::string(trim_unicode_whitespace(text));
 }
+
+// The pieces of UTF-8 text between runs of Unicode White_Space, empty pieces dropped.
+std::vector<std::string_view> split_unicode_whitespace(std::string_view text);
+
+// The length of the well-formed sequence that `lead` can begin; 0 when it begins none.
+std::size_t utf8_sequence_length(unsigned char lead);
 
 }  // namespace velka

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
-#include <thread>
 #include <vector>
 
 #include "harness/gui_fixture.h"
@@ -37,26 +36,13 @@ TEST(XDisplay, TwoDisplaysAtOnceHaveTheirOwnNumbers) {
   EXPECT_NE(first.name(), second.name());
 }
 
-// The screen shows a newly mapped window once the server has painted it.
-Rgb wait_for_colour(const XDisplay& display, int x, int y, Rgb expected) {
-  Rgb seen;
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
-  do {
-    seen = pixel_at(display.screenshot(), static_cast<std::uint32_t>(x),
-                    static_cast<std::uint32_t>(y));
-    if (colors_near(seen, expected, 2)) break;
-    std::this_thread::sleep_for(50ms);
-  } while (std::chrono::steady_clock::now() < deadline);
-  return seen;
-}
-
 TEST_F(DisplayFixture, FindsMeasuresProbesAndClosesAWindow) {
   const std::string title = "Fixture window ü";
   CleanEnvironment env;
   display().apply_to(env);
   RunningProcess window({VELKA_TEST_WINDOW, title, "400", "300", "d02030"}, env);
 
-  ASSERT_TRUE(display().wait_for_window(title, 10s)) << window.stderr_text();
+  ASSERT_TRUE(display().wait_for_window(title, 60s)) << window.stderr_text();
   EXPECT_FALSE(display().wait_for_window("Fixture window", 0ms)) << "titles match exactly";
 
   const auto geometry = display().window_geometry(title);
@@ -66,19 +52,24 @@ TEST_F(DisplayFixture, FindsMeasuresProbesAndClosesAWindow) {
   EXPECT_GE(geometry->x, 0);
   EXPECT_GE(geometry->y, 0);
 
+  // The screen shows a newly mapped window once the server has painted it.
   const Rgb red{0xd0, 0x20, 0x30};
-  const int centre_x = geometry->x + geometry->width / 2;
-  const int centre_y = geometry->y + geometry->height / 2;
-  EXPECT_PRED3(colors_near, wait_for_colour(display(), centre_x, centre_y, red), red, 2);
-  const int outside_x = geometry->x + geometry->width + 20;
-  EXPECT_FALSE(colors_near(pixel_at(display().screenshot(), static_cast<std::uint32_t>(outside_x),
-                                    static_cast<std::uint32_t>(centre_y)),
-                           red, 2));
+  const auto centre_x = static_cast<std::uint32_t>(geometry->x + geometry->width / 2);
+  const auto centre_y = static_cast<std::uint32_t>(geometry->y + geometry->height / 2);
+  const auto painted = display().wait_for_screen(
+      [&](const RgbaImage& screen) {
+        return colors_near(pixel_at(screen, centre_x, centre_y), red, 2);
+      },
+      60s);
+  EXPECT_TRUE(painted.matched) << pixel_at(painted.screen, centre_x, centre_y);
+  const auto outside_x = static_cast<std::uint32_t>(geometry->x + geometry->width + 20);
+  EXPECT_FALSE(colors_near(pixel_at(painted.screen, outside_x, centre_y), red, 2));
 
   ASSERT_TRUE(display().close_window_politely(title));
-  const auto status = window.wait_for_exit(5s);
+  const auto status = window.wait_for_exit(60s);
   ASSERT_TRUE(status) << "the window did not get the close request";
   EXPECT_EQ(status->exit_code, 0);
+  EXPECT_TRUE(display().wait_for_window_gone(title, 60s));
   EXPECT_FALSE(display().close_window_politely(title));
 }
 

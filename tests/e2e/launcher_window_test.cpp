@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <regex>
@@ -15,6 +17,10 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string window_title = "Velka Client";
+
+// How long a window may take to appear, draw or end: a working one takes seconds, the
+// sanitizer build on a fully loaded machine many times that.
+constexpr auto patience = 120s;
 
 std::filesystem::path screenshot_path(const std::string& name) {
   const std::filesystem::path folder = VELKA_SCREENSHOT_DIR;
@@ -36,7 +42,8 @@ std::optional<std::string> wait_for_file(const std::filesystem::path& path,
   return std::nullopt;
 }
 
-// The centre of the first area drawn in the button outline colour inside the window.
+// The centre of the area drawn in the button outline colour inside the window, when that
+// area has about the size of a button (stray pixels of that colour elsewhere make it larger).
 std::optional<std::pair<int, int>> find_button(const RgbaImage& screen, const WindowGeometry& window) {
   const Rgb outline{38, 72, 140};
   int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
@@ -48,7 +55,27 @@ std::optional<std::pair<int, int>> find_button(const RgbaImage& screen, const Wi
     }
   }
   if (right < 0) return std::nullopt;
+  const int width = right - left + 1;
+  const int height = bottom - top + 1;
+  if (width < 60 || width > 240 || height < 20 || height > 80) return std::nullopt;
   return std::make_pair((left + right) / 2, (top + bottom) / 2);
+}
+
+// The night sky is drawn: the cleared window is one colour from top to bottom.
+bool shows_night_sky(const RgbaImage& screen) {
+  return !colors_near(pixel_at(screen, 960, 100), pixel_at(screen, 960, 1000), 4);
+}
+
+// One of the CPUs this test may use, so that tests running side by side spread out.
+int one_allowed_cpu() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 0;
+  std::vector<int> cpus;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &allowed)) cpus.push_back(cpu);
+  }
+  return cpus.empty() ? 0 : cpus[static_cast<std::size_t>(getpid()) % cpus.size()];
 }
 
 class LauncherWindow : public GuiTest {
@@ -63,15 +90,21 @@ class LauncherWindow : public GuiTest {
         std::vector<std::string>{velka_executable().string()}, env);
   }
   std::filesystem::path data_folder() { return home_.path() / "data"; }
+  void xdotool(const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {"xdotool"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const auto result = run_program(command, CleanEnvironment().set("DISPLAY", display().name()));
+    EXPECT_EQ(result.status.exit_code, 0) << result;
+  }
 
   TempDir home_;
 };
 
 TEST_F(LauncherWindow, OpensFullScreenAndRecordsItsStartTime) {
   auto launcher = start_launcher(environment());
-  ASSERT_TRUE(display().wait_for_window(window_title, 30s, launcher->pid()))
+  ASSERT_TRUE(display().wait_for_window(window_title, patience, launcher->pid()))
       << launcher->stderr_text();
-  const auto start_time = wait_for_file(data_folder() / "logs" / "launcher-start.txt", 30s);
+  const auto start_time = wait_for_file(data_folder() / "logs" / "launcher-start.txt", patience);
   ASSERT_TRUE(start_time.has_value());
   EXPECT_TRUE(std::regex_match(*start_time, std::regex("[0-9]+\n"))) << *start_time;
 
@@ -81,11 +114,12 @@ TEST_F(LauncherWindow, OpensFullScreenAndRecordsItsStartTime) {
   EXPECT_EQ(geometry->y, 0);
   EXPECT_EQ(geometry->width, XDisplay::width);
   EXPECT_EQ(geometry->height, XDisplay::height);
-  std::this_thread::sleep_for(1s);  // lets the background picture arrive
-  save_png(display().screenshot(), screenshot_path("main-window-en"));
+  const auto shown = display().wait_for_screen(shows_night_sky, patience);
+  save_png(shown.screen, screenshot_path("main-window-en"));
+  EXPECT_TRUE(shown.matched) << "the night sky is drawn over the whole window";
 
   ASSERT_TRUE(display().close_window_politely(window_title, launcher->pid()));
-  const auto status = launcher->wait_for_exit(30s);
+  const auto status = launcher->wait_for_exit(patience);
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(status->exit_code, 0) << launcher->stderr_text();
 }
@@ -94,17 +128,15 @@ TEST_F(LauncherWindow, DrawsTheBackgroundInRussianAtALargerZoom) {
   std::filesystem::create_directories(data_folder());
   std::ofstream(data_folder() / "vkclient.json") << R"({"ui_scale": 1.4, "language": "ru_ru"})";
   auto launcher = start_launcher(environment());
-  ASSERT_TRUE(display().wait_for_window(window_title, 30s, launcher->pid()))
+  ASSERT_TRUE(display().wait_for_window(window_title, patience, launcher->pid()))
       << launcher->stderr_text();
-  ASSERT_TRUE(wait_for_file(data_folder() / "logs" / "launcher-start.txt", 30s).has_value());
-  std::this_thread::sleep_for(1s);  // lets the background picture arrive
-  const RgbaImage screen = display().screenshot();
-  save_png(screen, screenshot_path("main-window-ru-zoom-1.4"));
-  EXPECT_FALSE(colors_near(pixel_at(screen, 960, 100), pixel_at(screen, 960, 1000), 4))
-      << "the night sky is drawn over the whole window";
+  ASSERT_TRUE(wait_for_file(data_folder() / "logs" / "launcher-start.txt", patience).has_value());
+  const auto shown = display().wait_for_screen(shows_night_sky, patience);
+  save_png(shown.screen, screenshot_path("main-window-ru-zoom-1.4"));
+  EXPECT_TRUE(shown.matched) << "the night sky is drawn over the whole window";
 
   ASSERT_TRUE(display().close_window_politely(window_title, launcher->pid()));
-  const auto status = launcher->wait_for_exit(30s);
+  const auto status = launcher->wait_for_exit(patience);
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(status->exit_code, 0) << launcher->stderr_text();
 }
@@ -113,37 +145,69 @@ TEST_F(LauncherWindow, DrawsTheBackgroundInRussianAtALargerZoom) {
 // both end only the notice.
 TEST_F(LauncherWindow, SecondStartShowsTheNoticeAndTheFirstGoesOn) {
   auto first = start_launcher(environment());
-  ASSERT_TRUE(display().wait_for_window(window_title, 30s, first->pid())) << first->stderr_text();
+  ASSERT_TRUE(display().wait_for_window(window_title, patience, first->pid()))
+      << first->stderr_text();
 
   const std::vector<std::pair<std::string, bool>> starts = {
       {"en_US.UTF-8", false}, {"de_DE.UTF-8", true}, {"uk_UA.UTF-8", false}};
   for (const auto& [lang, close_by_button] : starts) {
+    // Away from where the notice opens, so its button is not drawn hovered.
+    xdotool({"mousemove", "0", "0"});
     auto notice = start_launcher(environment(lang));
-    ASSERT_TRUE(display().wait_for_window(window_title, 30s, notice->pid()))
+    ASSERT_TRUE(display().wait_for_window(window_title, patience, notice->pid()))
         << notice->stderr_text();
     const auto geometry = display().window_geometry(window_title, notice->pid());
     ASSERT_TRUE(geometry.has_value());
     EXPECT_EQ(geometry->width, 520);
     EXPECT_EQ(geometry->height, 200);
-    std::this_thread::sleep_for(500ms);
-    const RgbaImage screen = display().screenshot();
-    save_png(screen, screenshot_path("notice-window-" + lang.substr(0, 2)));
+    const auto drawn = display().wait_for_screen(
+        [&](const RgbaImage& screen) { return find_button(screen, *geometry).has_value(); },
+        patience);
+    save_png(drawn.screen, screenshot_path("notice-window-" + lang.substr(0, 2)));
+    ASSERT_TRUE(drawn.matched) << "no Close button drawn";
     if (close_by_button) {
-      const auto button = find_button(screen, *geometry);
-      ASSERT_TRUE(button.has_value()) << "no Close button drawn";
-      run_program({"xdotool", "mousemove", std::to_string(button->first),
-                   std::to_string(button->second), "click", "1"},
-                  CleanEnvironment().set("DISPLAY", display().name()));
+      const auto button = find_button(drawn.screen, *geometry);
+      xdotool({"mousemove", std::to_string(button->first), std::to_string(button->second), "click",
+               "1"});
     } else {
       ASSERT_TRUE(display().close_window_politely(window_title, notice->pid()));
     }
-    const auto status = notice->wait_for_exit(30s);
+    const auto status = notice->wait_for_exit(patience);
     ASSERT_TRUE(status.has_value()) << lang;
     EXPECT_EQ(status->exit_code, 0) << notice->stderr_text();
     EXPECT_FALSE(first->wait_for_exit(0ms).has_value()) << "the first launcher goes on";
   }
   ASSERT_TRUE(display().close_window_politely(window_title, first->pid()));
-  EXPECT_TRUE(first->wait_for_exit(30s).has_value());
+  EXPECT_TRUE(first->wait_for_exit(patience).has_value());
+}
+
+// On one core with the software renderer on one thread a frame takes longer than the frame
+// interval, and the focused window asks for the next frame at once: the window manager's
+// close request and SIGTERM must still end it. The fault this guards against was a window
+// that never ended, so the wait is long enough for a fully loaded machine.
+TEST_F(LauncherWindow, EndsWhenAskedWhileItsFramesAreSlow) {
+  enum class Ask { close_politely, terminate };
+  for (const Ask ask : {Ask::close_politely, Ask::terminate}) {
+    auto env = environment();
+    env.set("LP_NUM_THREADS", "1");
+    RunningProcess launcher(
+        {"taskset", "-c", std::to_string(one_allowed_cpu()), velka_executable().string()}, env);
+    ASSERT_TRUE(display().wait_for_window(window_title, patience, launcher.pid()))
+        << launcher.stderr_text();
+    ASSERT_TRUE(display().wait_for_screen(shows_night_sky, patience).matched)
+        << launcher.stderr_text();
+
+    if (ask == Ask::close_politely) {
+      ASSERT_TRUE(display().close_window_politely(window_title, launcher.pid()));
+    } else {
+      launcher.terminate();
+    }
+    const auto status = launcher.wait_for_exit(patience);
+    ASSERT_TRUE(status.has_value())
+        << (ask == Ask::close_politely ? "close" : "SIGTERM") << " was not heard\n"
+        << launcher.stderr_text();
+    EXPECT_EQ(status->exit_code, 0) << launcher.stderr_text();
+  }
 }
 
 }  // namespace

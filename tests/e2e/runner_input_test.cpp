@@ -16,15 +16,6 @@ ProcessResult xdotool(const XDisplay& display, const std::vector<std::string>& a
   return run_program(command, CleanEnvironment().set("DISPLAY", display.name()));
 }
 
-bool wait_until_gone(const XDisplay& display, const std::string& title, pid_t owner) {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (display.wait_for_window(title, 0ms, owner)) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
-}
-
 bool wait_until_active(const XDisplay& display, const std::string& title) {
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   for (;;) {
@@ -110,7 +101,8 @@ TEST_F(RunnerInput, AWakerShowsAndFocusesAHiddenWindow) {
   DemoRun demo(display(), {"--title", title, "--hide-until-signal"});
   const pid_t pid = demo.process().pid();
   ASSERT_TRUE(demo.wait_for_log("hidden", 20s)) << demo.story();
-  ASSERT_TRUE(wait_until_gone(display(), title, pid)) << "the window stayed\n" << demo.story();
+  ASSERT_TRUE(display().wait_for_window_gone(title, 10s, pid)) << "the window stayed\n"
+                                                               << demo.story();
 
   // The demo's signal thread sends show and focus through its Waker.
   ASSERT_EQ(kill(pid, SIGUSR1), 0);

@@ -166,6 +166,23 @@ fs::path screenshot_path(const std::string& name) {
   return folder / (name + ".png");
 }
 
+// The test page is painted: mostly white, with its dark heading.
+bool shows_the_test_page(const RgbaImage& screen, const WindowGeometry& window) {
+  std::size_t white = 0;
+  std::size_t dark = 0;
+  for (int y = window.y; y < window.y + window.height; ++y) {
+    for (int x = window.x; x < window.x + window.width; ++x) {
+      const Rgb pixel =
+          pixel_at(screen, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+      if (colors_near(pixel, {255, 255, 255}, 8)) ++white;
+      if (colors_near(pixel, {0, 0, 0}, 60)) ++dark;
+    }
+  }
+  const auto area =
+      static_cast<std::size_t>(window.width) * static_cast<std::size_t>(window.height);
+  return white * 2 > area && dark > 0;
+}
+
 class SignInWindow : public GuiTest {
  protected:
   CleanEnvironment environment() {
@@ -248,8 +265,10 @@ TEST_F(SignInWindow, APoliteCloseEndsWithCodeTwo) {
   ASSERT_TRUE(geometry.has_value());
   EXPECT_EQ(geometry->width, 560);
   EXPECT_EQ(geometry->height, 720);
-  std::this_thread::sleep_for(1s);  // lets the page paint, for the screenshot only
-  save_png(display().screenshot(), screenshot_path("sign_in_window"));
+  const auto painted = display().wait_for_screen(
+      [&](const RgbaImage& screen) { return shows_the_test_page(screen, *geometry); }, 60s);
+  save_png(painted.screen, screenshot_path("sign_in_window"));
+  EXPECT_TRUE(painted.matched) << "the sign-in page was not painted";
 
   ASSERT_TRUE(display().close_window_politely(window_title, child.pid()));
   const auto status = child.wait_for_exit(30s);

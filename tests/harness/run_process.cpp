@@ -1,6 +1,7 @@
 #include "harness/run_process.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -171,6 +172,30 @@ bool exchange_io(UniqueFd& in, std::string_view pending_in, UniqueFd& out, Uniqu
   return true;
 }
 
+// Options of ours come last, so they win over the same names before them.
+std::string with_options(std::optional<std::string> first, const std::string& ours) {
+  if (!first || first->empty()) return ours;
+  return *first + ":" + ours;
+}
+
+std::optional<std::string> from_test_run(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return value;
+}
+
+void fail_on_sanitizer_report(const std::string& program, const ExitStatus& status,
+                              const std::string& error_output) {
+  if (const auto report = find_sanitizer_report(error_output)) {
+    ADD_FAILURE() << program << " wrote a sanitizer report: " << *report << "\n--- stderr ---\n"
+                  << error_output;
+  } else if (status.exit_code == sanitizer_exit_code) {
+    ADD_FAILURE() << program << " ended with the sanitizers' exit code " << sanitizer_exit_code
+                  << "\n--- stderr ---\n"
+                  << error_output;
+  }
+}
+
 std::string read_whole_file(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream text;
@@ -179,6 +204,18 @@ std::string read_whole_file(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+std::optional<std::string> find_sanitizer_report(std::string_view error_output) {
+  static constexpr std::string_view markers[] = {
+      "ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
+      "runtime error: ", "SUMMARY: UndefinedBehaviorSanitizer"};
+  std::size_t first = std::string_view::npos;
+  for (const std::string_view marker : markers) first = std::min(first, error_output.find(marker));
+  if (first == std::string_view::npos) return std::nullopt;
+  const std::size_t line_start = error_output.rfind('\n', first);
+  const std::size_t begin = line_start == std::string_view::npos ? 0 : line_start + 1;
+  return std::string(error_output.substr(begin, error_output.find('\n', first) - begin));
+}
 
 CleanEnvironment CleanEnvironment::for_home(const TempDir& root) {
   const auto home = root.path() / "home";
@@ -215,10 +252,17 @@ std::optional<std::string> CleanEnvironment::get(const std::string& name) const 
 std::vector<std::string> CleanEnvironment::entries() const {
   auto all = variables_;
   all.try_emplace("PATH", "/usr/local/bin:/usr/bin:/bin");
-  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
-    if (const char* value = std::getenv(name)) all.try_emplace(name, value);
-  }
-  all.try_emplace("LSAN_OPTIONS", std::string("suppressions=") + VELKA_LSAN_SUPPRESSIONS);
+  const std::string exit_code = "exitcode=" + std::to_string(sanitizer_exit_code);
+  // The test's own options, else the test run's; the exit code always.
+  const auto chosen = [this](const char* name) -> std::optional<std::string> {
+    if (auto value = get(name)) return value;
+    return from_test_run(name);
+  };
+  all["ASAN_OPTIONS"] = with_options(chosen("ASAN_OPTIONS"), exit_code);
+  all["UBSAN_OPTIONS"] = with_options(chosen("UBSAN_OPTIONS"), "halt_on_error=1:" + exit_code);
+  all["LSAN_OPTIONS"] = with_options(
+      get("LSAN_OPTIONS").value_or(std::string("suppressions=") + VELKA_LSAN_SUPPRESSIONS),
+      exit_code);
   std::vector<std::string> result;
   for (const auto& [name, value] : all) result.push_back(name + "=" + value);
   return result;
@@ -269,6 +313,7 @@ ProcessResult run_program(const std::vector<std::string>& argv, const CleanEnvir
     result.timed_out = true;
     result.status = kill_and_reap(pid);
   }
+  fail_on_sanitizer_report(argv[0], result.status, result.err);
   return result;
 }
 
@@ -284,7 +329,8 @@ ProcessResult run_executable(const std::vector<std::string>& args, const CleanEn
 }
 
 RunningProcess::RunningProcess(const std::vector<std::string>& argv, const CleanEnvironment& env,
-                               int passed_fd) {
+                               int passed_fd)
+    : program_(argv.empty() ? std::string() : argv[0]) {
   const UniqueFd in = open_or_throw("/dev/null", O_RDONLY);
   const UniqueFd out =
       open_or_throw((output_dir_.path() / "stdout").string(), O_WRONLY | O_CREAT | O_TRUNC);
@@ -296,12 +342,20 @@ RunningProcess::RunningProcess(const std::vector<std::string>& argv, const Clean
 RunningProcess::~RunningProcess() {
   // Once reaped, the process id may belong to someone else: only an unreaped child (and
   // the group it leads) is ours to kill.
-  if (!exit_status_) kill_and_reap(pid_);
+  if (!exit_status_) exit_status_ = kill_and_reap(pid_);
+  check_for_sanitizer_report();
 }
 
 std::optional<ExitStatus> RunningProcess::wait_for_exit(std::chrono::milliseconds timeout) {
   if (!exit_status_) exit_status_ = wait_until(pid_, Clock::now() + timeout);
+  if (exit_status_) check_for_sanitizer_report();
   return exit_status_;
+}
+
+void RunningProcess::check_for_sanitizer_report() {
+  if (checked_) return;
+  checked_ = true;
+  fail_on_sanitizer_report(program_, *exit_status_, stderr_text());
 }
 
 void RunningProcess::terminate() {

@@ -8,15 +8,26 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "harness/temp_dir.h"
 
 namespace velka::test {
 
+// The exit code of a sanitizer-built program that the sanitizers stopped (an error found,
+// leaks at exit). Every child gets it in its sanitizer options, and ctest gives it to the
+// test programs, so a report is never taken for a program's own exit code 1.
+inline constexpr int sanitizer_exit_code = 86;
+
+// The first line of a sanitizer report (AddressSanitizer, LeakSanitizer, UBSan) in a
+// program's error output; none when there is no report.
+std::optional<std::string> find_sanitizer_report(std::string_view error_output);
+
 // The environment of a child process. It starts empty, as under `env -i`, so a child only
 // sees what the test chose; every child also gets a fixed PATH, the sanitizer options of
-// the test run and the suppressions for leaks inside system libraries.
+// the test run with the sanitizers' own exit code, and the suppressions for leaks inside
+// system libraries.
 class CleanEnvironment {
  public:
   // HOME, APPDATA, XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME and VKCLIENT_HOME below
@@ -59,7 +70,8 @@ struct RunOptions {
 
 // Runs argv (argv[0] is a path or a name looked up in the test's PATH) without a shell,
 // collects all of stdout and stderr and waits for it. On timeout the child and everything
-// it started are killed.
+// it started are killed. A sanitizer report in its stderr, or the sanitizers' exit code,
+// fails the running test.
 ProcessResult run_program(const std::vector<std::string>& argv, const CleanEnvironment& env,
                           const RunOptions& options = {});
 
@@ -72,7 +84,8 @@ ProcessResult run_executable(const std::vector<std::string>& args, const CleanEn
 
 // A child left running in the background, its stdin /dev/null and its stdout and stderr
 // written to files of its own. The child and everything it started are killed and reaped
-// when this value goes away.
+// when this value goes away. As with run_program, a sanitizer report in its stderr or the
+// sanitizers' exit code fails the running test, once it has ended or when it goes away.
 class RunningProcess {
  public:
   // `passed_fd`, when not -1, is given to the child as descriptor 3.
@@ -94,9 +107,13 @@ class RunningProcess {
   std::string stderr_text() const;
 
  private:
+  void check_for_sanitizer_report();
+
+  std::string program_;
   TempDir output_dir_;
   pid_t pid_ = -1;
   std::optional<ExitStatus> exit_status_;
+  bool checked_ = false;
 };
 
 }  // namespace velka::test

@@ -80,6 +80,23 @@ DisplayHandle open_display(const std::string& name) {
   return display;
 }
 
+// Whether the window manager has put the window into a frame of its own.
+bool framed(Display* display, Window window) {
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return false;
+  if (children != nullptr) XFree(children);
+  return parent != root;
+}
+
+bool unmapped(Display* display, Window window) {
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(display, window, &attributes) != 0 &&
+         attributes.map_state == IsUnmapped;
+}
+
 int channel_shift(unsigned long mask) {
   return mask == 0 ? 0 : __builtin_ctzl(mask);
 }
@@ -102,7 +119,7 @@ XDisplay::XDisplay() {
                                "-nolisten", "tcp", "-noreset"},
       server_env, write_end.get());
   write_end.reset();
-  const auto number = read_display_number(read_end.get(), Clock::now() + 10s);
+  const auto number = read_display_number(read_end.get(), Clock::now() + 60s);
   if (!number || number->empty()) {
     throw std::runtime_error("Xvfb did not start: " + xvfb_->stderr_text());
   }
@@ -125,23 +142,34 @@ CleanEnvironment XDisplay::tool_environment() const {
   return CleanEnvironment().set("HOME", home_.path().string()).set("DISPLAY", name_);
 }
 
+// Openbox announces itself before it has finished starting, and a window that asks to be
+// shown in between is never managed. A probe window that asks again until openbox frames it
+// shows that every window from now on will be.
 void XDisplay::wait_for_window_manager() {
-  const auto deadline = Clock::now() + 10s;
-  for (;;) {
+  const auto deadline = Clock::now() + 60s;
+  const auto display = open_display(name_);
+  const Window probe =
+      XCreateSimpleWindow(display.get(), DefaultRootWindow(display.get()), 0, 0, 1, 1, 0, 0, 0);
+  auto asked_at = Clock::time_point{};
+  while (!framed(display.get(), probe)) {
     if (auto status = window_manager_->wait_for_exit(0ms)) {
       std::ostringstream reason;
       reason << "openbox ended (" << *status << "): " << window_manager_->stderr_text();
       throw std::runtime_error(reason.str());
     }
-    if (run_program({"wmctrl", "-m"}, tool_environment(), tool_run).status.exit_code == 0) {
-      return;
-    }
     if (Clock::now() >= deadline) {
-      throw std::runtime_error("openbox did not answer within 10 s: " +
+      throw std::runtime_error("openbox did not manage a window within 60 s: " +
                                window_manager_->stderr_text());
     }
-    std::this_thread::sleep_for(50ms);
+    if (Clock::now() - asked_at >= 500ms && unmapped(display.get(), probe)) {
+      XMapWindow(display.get(), probe);
+      XSync(display.get(), False);
+      asked_at = Clock::now();
+    }
+    std::this_thread::sleep_for(20ms);
   }
+  XDestroyWindow(display.get(), probe);
+  XSync(display.get(), False);
 }
 
 CleanEnvironment& XDisplay::apply_to(CleanEnvironment& env) const {
@@ -164,6 +192,16 @@ bool XDisplay::wait_for_window(const std::string& title, std::chrono::millisecon
   const auto deadline = Clock::now() + timeout;
   for (;;) {
     if (window_id(title, owner)) return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+}
+
+bool XDisplay::wait_for_window_gone(const std::string& title, std::chrono::milliseconds timeout,
+                                    std::optional<pid_t> owner) const {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    if (!window_id(title, owner)) return true;
     if (Clock::now() >= deadline) return false;
     std::this_thread::sleep_for(50ms);
   }
@@ -216,6 +254,17 @@ RgbaImage XDisplay::screenshot() const {
   }
   XDestroyImage(picture);
   return image;
+}
+
+XDisplay::ScreenWait XDisplay::wait_for_screen(const std::function<bool(const RgbaImage&)>& wanted,
+                                               std::chrono::milliseconds timeout) const {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    ScreenWait wait{screenshot(), false};
+    wait.matched = wanted(wait.screen);
+    if (wait.matched || Clock::now() >= deadline) return wait;
+    std::this_thread::sleep_for(50ms);
+  }
 }
 
 std::ostream& operator<<(std::ostream& stream, Rgb color) {

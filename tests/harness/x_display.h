@@ -1,14 +1,15 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
-
-#include <sys/types.h>
 
 #include "harness/run_process.h"
 #include "harness/temp_dir.h"
@@ -47,6 +48,10 @@ class XDisplay {
   // Whether such a window is managed before the timeout.
   bool wait_for_window(const std::string& title, std::chrono::milliseconds timeout,
                        std::optional<pid_t> owner = std::nullopt) const;
+  // Whether no such window is managed any more before the timeout; a window manager lists
+  // a closed window a moment longer.
+  bool wait_for_window_gone(const std::string& title, std::chrono::milliseconds timeout,
+                            std::optional<pid_t> owner = std::nullopt) const;
   std::optional<WindowGeometry> window_geometry(const std::string& title,
                                                 std::optional<pid_t> owner = std::nullopt) const;
   // Asks the window to close, as its close button does; false when there is no such window.
@@ -55,6 +60,14 @@ class XDisplay {
 
   // The whole screen.
   RgbaImage screenshot() const;
+
+  struct ScreenWait {
+    RgbaImage screen;  // the last one taken, to save or probe when nothing matched
+    bool matched = false;
+  };
+  // Takes screenshots until one shows what `wanted` looks for or the timeout passes.
+  ScreenWait wait_for_screen(const std::function<bool(const RgbaImage&)>& wanted,
+                             std::chrono::milliseconds timeout) const;
 
  private:
   CleanEnvironment tool_environment() const;

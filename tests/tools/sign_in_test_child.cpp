@@ -5,9 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "accounts/token_chain.h"
+#include "main/process_environment.h"
 #include "main/sign_in_window.h"
-#include "platform/user_seal.h"
 
 int main(int argc, char** argv) {
   if (argc != 9 || std::string(argv[1]) != "--ms-login") {
@@ -16,9 +15,7 @@ int main(int argc, char** argv) {
                stderr);
     return 64;
   }
-  const velka::TokenChainContext chain{
-      .endpoints = {argv[2], argv[3], argv[4], argv[5], argv[6], argv[7], argv[8]},
-      .seal_key_folder = velka::platform::user_seal_key_folder(),
-  };
-  return velka::run_sign_in_window(chain);
+  velka::Environment env = velka::this_process_environment();
+  env.endpoints = {argv[2], argv[3], argv[4], argv[5], argv[6], argv[7], argv[8]};
+  return velka::run_sign_in_window(env.token_chain_context(), env.layout);
 }

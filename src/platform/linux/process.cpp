@@ -1,9 +1,14 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
+#include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,6 +35,10 @@ class FileActions {
 
   int null_device(int target, int flags) {
     return ::posix_spawn_file_actions_addopen(&actions_, target, "/dev/null", flags, 0);
+  }
+  int input(int pipe_reader) {
+    if (pipe_reader < 0) return null_device(STDIN_FILENO, O_RDONLY);
+    return ::posix_spawn_file_actions_adddup2(&actions_, pipe_reader, STDIN_FILENO);
   }
   int output(int target, const OutputFile* file) {
     if (file == nullptr) return null_device(target, O_WRONLY);
@@ -72,8 +81,9 @@ class SpawnAttributes {
   posix_spawnattr_t attributes_;
 };
 
-int prepare(const SpawnRequest& request, FileActions& actions, SpawnAttributes& attributes) {
-  if (const int error = actions.null_device(STDIN_FILENO, O_RDONLY)) return error;
+int prepare(const SpawnRequest& request, int pipe_reader, FileActions& actions,
+            SpawnAttributes& attributes) {
+  if (const int error = actions.input(pipe_reader)) return error;
   if (!request.shares_output) {
     if (const int error = actions.output(STDOUT_FILENO, request.stdout_file)) return error;
     if (const int error = actions.output(STDERR_FILENO, request.stderr_file)) return error;
@@ -100,7 +110,56 @@ ExitStatus decode(int status) {
   return ExitStatus{.exit_code = WEXITSTATUS(status), .signal = 0};
 }
 
+// Both ends of a new pipe, closed on exec; the child gets the reading end only as its
+// standard input.
+struct Pipe {
+  OwnedDescriptor reader;
+  OwnedDescriptor writer;
+};
+
+Result<Pipe> open_pipe() {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return Error{os_error_text(errno)};
+  return Pipe{OwnedDescriptor(ends[0]), OwnedDescriptor(ends[1])};
+}
+
+// Holds SIGPIPE back on this thread while a pipe is written, and takes away the one that a
+// write to a closed pipe raises, so the write reports EPIPE whatever the process's signal
+// set-up is.
+class BrokenPipeSignalHeld {
+ public:
+  BrokenPipeSignalHeld() {
+    sigemptyset(&sigpipe_);
+    sigaddset(&sigpipe_, SIGPIPE);
+    sigset_t pending;
+    sigemptyset(&pending);
+    ::sigpending(&pending);
+    was_pending_ = sigismember(&pending, SIGPIPE) == 1;
+    ::pthread_sigmask(SIG_BLOCK, &sigpipe_, &previous_mask_);
+  }
+  ~BrokenPipeSignalHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_mask_, nullptr); }
+  BrokenPipeSignalHeld(const BrokenPipeSignalHeld&) = delete;
+  BrokenPipeSignalHeld& operator=(const BrokenPipeSignalHeld&) = delete;
+
+  void discard_raised() {
+    if (was_pending_) return;
+    const timespec no_wait{};
+    while (::sigtimedwait(&sigpipe_, nullptr, &no_wait) < 0 && errno == EINTR) {
+    }
+  }
+
+ private:
+  sigset_t sigpipe_;
+  sigset_t previous_mask_;
+  bool was_pending_ = false;
+};
+
 }  // namespace
+
+std::string exit_status_text(const ExitStatus& status) {
+  if (status.signal != 0) return fmt::format("signal: {}", status.signal);
+  return fmt::format("exit code: {}", status.exit_code);
+}
 
 Result<OutputFile> OutputFile::create(const std::filesystem::path& path) {
   const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -108,28 +167,34 @@ Result<OutputFile> OutputFile::create(const std::filesystem::path& path) {
   return OutputFile(descriptor);
 }
 
-OutputFile::OutputFile(OutputFile&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)) {}
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)),
+      input_pipe_(std::move(other.input_pipe_)),
+      exit_status_(std::exchange(other.exit_status_, {})) {}
 
-OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
   if (this != &other) {
-    if (descriptor_ >= 0) ::close(descriptor_);
-    descriptor_ = std::exchange(other.descriptor_, -1);
+    pid_ = std::exchange(other.pid_, -1);
+    input_pipe_ = std::move(other.input_pipe_);
+    exit_status_ = std::exchange(other.exit_status_, {});
   }
   return *this;
 }
 
-OutputFile::~OutputFile() {
-  if (descriptor_ >= 0) ::close(descriptor_);
-}
-
-ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : pid_(std::exchange(other.pid_, -1)), exit_status_(std::exchange(other.exit_status_, {})) {}
-
-ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
-  pid_ = std::exchange(other.pid_, -1);
-  exit_status_ = std::exchange(other.exit_status_, {});
-  return *this;
+Status ChildProcess::write_input(std::string_view bytes) {
+  BrokenPipeSignalHeld held;
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(input_pipe_.get(), bytes.data(), bytes.size());
+    if (written < 0) {
+      const int error = errno;
+      if (error == EINTR) continue;
+      if (error == EPIPE) held.discard_raised();
+      return Error{os_error_text(error)};
+    }
+    if (written == 0) return Error{"failed to write whole buffer"};
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return {};
 }
 
 Result<ExitStatus> ChildProcess::wait() {
@@ -161,16 +226,43 @@ Status ChildProcess::terminate() {
 }
 
 Result<ChildProcess> spawn_process(const SpawnRequest& request) {
+  Pipe input;
+  if (request.stdin_pipe) {
+    Result<Pipe> opened = open_pipe();
+    if (!opened) return Error{opened.error()};
+    input = std::move(*opened);
+  }
   FileActions actions;
   SpawnAttributes attributes;
-  if (const int error = prepare(request, actions, attributes)) return Error{os_error_text(error)};
+  if (const int error = prepare(request, input.reader.get(), actions, attributes)) {
+    return Error{os_error_text(error)};
+  }
   const std::string program = request.program.string();
   std::vector<char*> argv = argument_vector(program, request.args);
   pid_t pid = -1;
   const int error =
       ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), environ);
   if (error != 0) return Error{os_error_text(error)};
-  return ChildProcess(pid);
+  return ChildProcess(pid, std::move(input.writer));
+}
+
+Result<ProcessEndWatch> ProcessEndWatch::open(pid_t pid) {
+  // glibc 2.36 declares pidfd_open without C linkage, so the system call is made directly.
+  const int descriptor = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (descriptor < 0) return Error{os_error_text(errno)};
+  return ProcessEndWatch(descriptor);
+}
+
+// A process descriptor becomes readable when the process ends, whether or not anyone has
+// collected its status yet.
+Result<bool> ProcessEndWatch::wait_for_end(std::chrono::milliseconds timeout) const {
+  pollfd watched{.fd = descriptor_.get(), .events = POLLIN, .revents = 0};
+  const int ready = ::poll(&watched, 1, static_cast<int>(timeout.count()));
+  if (ready < 0) {
+    if (errno == EINTR) return false;
+    return Error{os_error_text(errno)};
+  }
+  return ready > 0;
 }
 
 }  // namespace velka::platform

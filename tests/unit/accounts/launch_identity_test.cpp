@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -208,7 +209,7 @@ TEST(EnsureFreshSession, OtherKindsAndNoHeldSignInAnswerAsLaunchAccount) {
       ensure_fresh_session(config_of(AccountKind::microsoft), std::nullopt, job, folders.sources());
   ASSERT_TRUE(std::holds_alternative<Error>(unheld));
   EXPECT_EQ(std::get<Error>(unheld).message, kMicrosoftExpired);
-  EXPECT_FALSE(job.busy);
+  EXPECT_FALSE(job.busy());
 }
 
 TEST(EnsureFreshSession, ACurrentHeldSignInTakesTheIdentityFromTheFile) {
@@ -227,7 +228,7 @@ TEST(EnsureFreshSession, ACurrentHeldSignInTakesTheIdentityFromTheFile) {
       ensure_fresh_session(config_of(AccountKind::microsoft), kStored, job, folders.sources());
   ASSERT_TRUE(std::holds_alternative<Error>(deleted));
   EXPECT_EQ(std::get<Error>(deleted).message, kSignInFirst);
-  EXPECT_FALSE(job.busy);
+  EXPECT_FALSE(job.busy());
 }
 
 TEST(EnsureFreshSession, AnExpiredHeldSignInStartsOneRefreshAndWaits) {
@@ -238,18 +239,17 @@ TEST(EnsureFreshSession, AnExpiredHeldSignInStartsOneRefreshAndWaits) {
     const auto answer =
         ensure_fresh_session(config_of(AccountKind::microsoft), held, job, folders.sources());
     EXPECT_TRUE(std::holds_alternative<RefreshPending>(answer));
-    EXPECT_TRUE(job.busy);
-    ASSERT_TRUE(job.rx);
-    job.thread.join();
+    EXPECT_TRUE(job.busy());
+    ASSERT_TRUE(job.refresh.ended_by(std::chrono::steady_clock::now() + std::chrono::minutes(1)));
 
     // The first refresh's result has not been taken, so the job is still busy.
     const auto again =
         ensure_fresh_session(config_of(AccountKind::microsoft), held, job, folders.sources());
     EXPECT_TRUE(std::holds_alternative<RefreshPending>(again));
-    EXPECT_FALSE(job.thread.joinable()) << "no second refresh thread";
     const auto result = take_refresh_result(job);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->error(), "the stored sign in could not be read, sign in again");
+    EXPECT_FALSE(job.busy()) << "no second refresh started";
   }
 }
 

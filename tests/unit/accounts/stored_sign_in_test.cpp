@@ -11,17 +11,19 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "harness/http_server.h"
 #include "harness/temp_dir.h"
 #include "platform/user_seal.h"
+#include "unit/accounts/refresh_setup.h"
 #include "util/base64.h"
 
 namespace velka {
 namespace {
 
 namespace fs = std::filesystem;
+using test::RefreshSetup;
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
@@ -43,88 +45,6 @@ mode_t mode_of(const fs::path& path) {
 
 const MsAccount kSteve{"Steve", "0123456789abcdef0123456789abcdef", "game.token", 1700000000,
                        "c2VhbGVk"};
-
-// The token endpoint and the four services after it on one loopback server. The token
-// endpoint can be held back until the test opens it, to keep a refresh running.
-class ChainServer {
- public:
-  ChainServer() {
-    http_.server().Post("/token",
-                        [this](const httplib::Request& request, httplib::Response& response) {
-                          std::unique_lock lock(mutex_);
-                          token_bodies_.push_back(request.body);
-                          opened_.wait(lock, [this] { return open_; });
-                          response.status = token_status_;
-                          response.set_content(token_reply_, "application/json");
-                        });
-    answer("/user", R"({"Token":"user-token","DisplayClaims":{"xui":[{"uhs":"hash"}]}})");
-    answer("/xsts", R"({"Token":"xsts-token","DisplayClaims":{"xui":[{"uhs":"hash"}]}})");
-    answer("/login", R"({"access_token":"new-game-token","expires_in":86400})");
-    http_.server().Get("/profile", [](const httplib::Request&, httplib::Response& response) {
-      response.set_content(R"({"id":"fedcba9876543210fedcba9876543210","name":"Alex"})",
-                           "application/json");
-    });
-  }
-  ~ChainServer() { open(); }
-
-  MicrosoftEndpoints endpoints() const {
-    const std::string base = http_.base_url();
-    return {base + "/authorize", base + "/desktop", base + "/token",  base + "/user",
-            base + "/xsts",      base + "/login",   base + "/profile"};
-  }
-
-  void reply_to_token(int status, std::string body) {
-    const std::lock_guard lock(mutex_);
-    token_status_ = status;
-    token_reply_ = std::move(body);
-  }
-
-  void hold_token_replies() {
-    const std::lock_guard lock(mutex_);
-    open_ = false;
-  }
-
-  void open() {
-    {
-      const std::lock_guard lock(mutex_);
-      open_ = true;
-    }
-    opened_.notify_all();
-  }
-
-  std::vector<std::string> token_bodies() const {
-    const std::lock_guard lock(mutex_);
-    return token_bodies_;
-  }
-
- private:
-  void answer(const char* path, std::string body) {
-    http_.server().Post(path, [body](const httplib::Request&, httplib::Response& response) {
-      response.set_content(body, "application/json");
-    });
-  }
-
-  test::HttpServer http_;
-  mutable std::mutex mutex_;
-  std::condition_variable opened_;
-  bool open_ = true;
-  int token_status_ = 200;
-  std::string token_reply_ = R"({"access_token":"ms-access","refresh_token":"new-refresh"})";
-  std::vector<std::string> token_bodies_;
-};
-
-// A refresh context whose key lives in a temporary folder.
-struct RefreshSetup {
-  test::TempDir keys;
-  ChainServer services;
-  TokenChainContext context{services.endpoints(), keys.path()};
-
-  std::string sealed(std::string_view refresh_token) const {
-    const auto blob = platform::seal_for_user(refresh_token, keys.path());
-    EXPECT_TRUE(blob) << blob.error();
-    return blob ? base64_encode(*blob) : std::string();
-  }
-};
 
 // The pairs of a form body, in order, still encoded.
 std::vector<std::string> form_pairs(const std::string& body) {
@@ -273,10 +193,7 @@ TEST(StoredSignIn, TokenIsCurrentOnlyWhenNotEmptyAndExpiringAfterNow) {
     EXPECT_EQ(token_still_valid(c.token, c.expires_at, c.now), c.current)
         << "'" << c.token << "' " << c.expires_at << " at " << c.now;
   }
-  const std::int64_t now = unix_now_seconds();
-  EXPECT_GT(now, 1'600'000'000);
-  EXPECT_TRUE(token_still_valid("t", now + 3600));
-  EXPECT_FALSE(token_still_valid("t", now - 1));
+  EXPECT_GT(unix_now_seconds(), 1'600'000'000);
 }
 
 TEST(StoredSignIn, RefreshIsDueAtStartWithinThreeHours) {
@@ -379,6 +296,14 @@ TEST(RefreshStoredSignIn, TokenEndpointFailuresComeBackUnchanged) {
   }
 }
 
+// Waits for the refresh thread to end, as a frame would find it ended later.
+::testing::AssertionResult refresh_ends(const AccountJob& job) {
+  if (job.refresh.ended_by(std::chrono::steady_clock::now() + std::chrono::minutes(1))) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "the refresh did not end";
+}
+
 TEST(RefreshThread, DeliversOneResultThenTheJobIsIdle) {
   RefreshSetup setup;
   AccountJob job;
@@ -387,21 +312,19 @@ TEST(RefreshThread, DeliversOneResultThenTheJobIsIdle) {
   MsAccount stored = kSteve;
   stored.refresh_protected = setup.sealed("refresh");
   ASSERT_TRUE(spawn_refresh_thread(job, stored, setup.context));
-  EXPECT_TRUE(job.busy);
-  ASSERT_TRUE(job.rx);
-  job.thread.join();
+  EXPECT_TRUE(job.busy());
+  ASSERT_TRUE(refresh_ends(job));
 
   auto result = take_refresh_result(job);
   ASSERT_TRUE(result);
   ASSERT_TRUE(*result) << result->error();
   EXPECT_EQ((*result)->name, "Alex");
-  EXPECT_FALSE(job.busy);
-  EXPECT_FALSE(job.rx);
+  EXPECT_FALSE(job.busy());
   EXPECT_EQ(take_refresh_result(job), std::nullopt);
 
   // Idle again, so the next refresh may start.
   ASSERT_TRUE(spawn_refresh_thread(job, stored, setup.context));
-  job.thread.join();
+  ASSERT_TRUE(refresh_ends(job));
   EXPECT_TRUE(take_refresh_result(job));
 }
 
@@ -415,25 +338,46 @@ TEST(RefreshThread, ASecondRefreshWhileOneRunsDoesNothing) {
   ASSERT_TRUE(spawn_refresh_thread(job, stored, setup.context));
   EXPECT_FALSE(spawn_refresh_thread(job, stored, setup.context));
   EXPECT_FALSE(refresh_stored_sign_in_at_start(job, stored, stored.expires_at, setup.context));
-  EXPECT_TRUE(job.busy);
+  EXPECT_TRUE(job.busy());
   EXPECT_EQ(take_refresh_result(job), std::nullopt) << "still running";
 
   setup.services.open();
-  job.thread.join();
+  ASSERT_TRUE(refresh_ends(job));
   const auto result = take_refresh_result(job);
-  ASSERT_TRUE(result) << "the first refresh's receiver stayed in place";
+  ASSERT_TRUE(result) << "the first refresh's result stayed in place";
   EXPECT_EQ(result->error(), "HTTP 400: first");
   EXPECT_EQ(setup.services.token_bodies().size(), 1u);
 }
 
-// The thread's send fails quietly once the window dropped its receiver.
-TEST(RefreshThread, AResultNobodyReceivesIsDropped) {
+// Sign-out while a refresh waits on the server: the refresh is cancelled at once and its
+// result never comes out, though the job is busy until the thread has ended.
+TEST(RefreshThread, ADroppedResultNeverComesOut) {
   RefreshSetup setup;
+  setup.services.hold_token_replies();
   AccountJob job;
-  ASSERT_TRUE(spawn_refresh_thread(job, MsAccount{}, setup.context));
-  job.rx.reset();
-  job.thread.join();
+  MsAccount stored = kSteve;
+  stored.refresh_protected = setup.sealed("refresh");
+  ASSERT_TRUE(spawn_refresh_thread(job, stored, setup.context));
+  const auto asked = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (setup.services.token_bodies().empty() && std::chrono::steady_clock::now() < asked) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_EQ(setup.services.token_bodies().size(), 1u) << "the refresh is waiting on the server";
+
+  drop_refresh_result(job);
+  EXPECT_TRUE(job.busy());
+  ASSERT_TRUE(refresh_ends(job)) << "the held request is abandoned, not waited for";
   EXPECT_EQ(take_refresh_result(job), std::nullopt);
+  EXPECT_FALSE(job.busy());
+  EXPECT_FALSE(job.drop_result) << "spent on the dropped result";
+
+  // The next refresh's result comes out as usual.
+  setup.services.open();
+  ASSERT_TRUE(spawn_refresh_thread(job, stored, setup.context));
+  ASSERT_TRUE(refresh_ends(job));
+  const auto next = take_refresh_result(job);
+  ASSERT_TRUE(next);
+  EXPECT_TRUE(*next) << next->error();
 }
 
 TEST(RefreshAtStart, StartsForASignInExpiringWithinThreeHours) {
@@ -455,8 +399,7 @@ TEST(RefreshAtStart, StartsForASignInExpiringWithinThreeHours) {
     AccountJob job;
     EXPECT_EQ(refresh_stored_sign_in_at_start(job, c.account, now, setup.context), c.starts)
         << c.what;
-    EXPECT_EQ(job.busy, c.starts) << c.what;
-    if (job.thread.joinable()) job.thread.join();
+    EXPECT_EQ(job.busy(), c.starts) << c.what;
   }
 }
 
@@ -472,7 +415,7 @@ TEST(RefreshAtStart, ANameOnlyFileRefreshesAndFailsToReadTheToken) {
   AccountJob job;
   ASSERT_TRUE(
       refresh_stored_sign_in_at_start(job, load_account(file), unix_now_seconds(), setup.context));
-  job.thread.join();
+  ASSERT_TRUE(refresh_ends(job));
   const auto result = take_refresh_result(job);
   ASSERT_TRUE(result);
   ASSERT_FALSE(*result);

@@ -534,7 +534,7 @@ TEST(SwitcherImportContext, FindsTheSourceFoldersInTheEnvironment) {
       if (found == c.env.end()) return std::nullopt;
       return found->second;
     };
-    const auto context = switcher_import_context(env, temp.path() / "data");
+    const auto context = switcher_import_context(env, temp.path() / "data", Clock{});
     EXPECT_EQ(context.data_dir, temp.path() / "data") << c.name;
     EXPECT_EQ(context.official_dir, c.official) << c.name;
     EXPECT_EQ(context.modrinth_base_dir, c.modrinth_base) << c.name;

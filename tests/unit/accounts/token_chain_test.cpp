@@ -251,7 +251,7 @@ TEST_F(TokenChain, CodeExchangeSendsEveryRequestExactlyAndBuildsTheAccount) {
 
 TEST_F(TokenChain, RefreshFormIsPostedInItsOrder) {
   const MicrosoftEndpoints endpoints = services.endpoints();
-  const auto reply = post_token_form(endpoints, refresh_token_form(endpoints, "M.R3_BL2.a*b c"));
+  const auto reply = post_token_form(context(), refresh_token_form(endpoints, "M.R3_BL2.a*b c"));
   ASSERT_TRUE(reply.ok()) << reply.error();
   EXPECT_EQ(*reply, json::parse(ok_token.body));
 
@@ -284,7 +284,7 @@ TEST_F(TokenChain, FormEncodingAndPercentEncodingDiffer) {
   };
   const MicrosoftEndpoints endpoints = services.endpoints();
   for (const Case& c : cases) {
-    const auto reply = post_token_form(endpoints, {{c.text, c.text}});
+    const auto reply = post_token_form(context(), {{c.text, c.text}});
     ASSERT_TRUE(reply.ok()) << reply.error();
     EXPECT_EQ(services.requests().back().body, c.form + "=" + c.form) << c.text;
     EXPECT_EQ(percent_encode(c.text), c.percent) << c.text;

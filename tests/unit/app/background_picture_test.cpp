@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "embedded/embedded_files.h"
 
 namespace velka {
@@ -24,16 +22,16 @@ TEST(BackgroundPicture, PremultipliesInLinearLight) {
   EXPECT_EQ(image.pixels, expected);
 }
 
-TEST(BackgroundPicture, ThreadSendsTheDecodedPictureOnce) {
-  auto [picture_tx, picture_rx] = make_channel<RgbaImage>();
-  std::thread(background_image_thread, std::move(picture_tx)).join();
-  const auto picture = picture_rx.try_receive();
+TEST(BackgroundPicture, DecodesTheEmbeddedPictureUnlessCancelled) {
+  const auto picture = decode_background_picture(CancelToken());
   ASSERT_TRUE(picture.has_value());
   EXPECT_EQ(picture->width, 1152u);
   EXPECT_EQ(picture->height, 768u);
   EXPECT_EQ(picture->pixels.size(), 1152u * 768u * 4u);
-  EXPECT_TRUE(picture_rx.sender_gone());
-  EXPECT_FALSE(picture_rx.try_receive().has_value());
+
+  CancelToken cancelled;
+  cancelled.cancel();
+  EXPECT_FALSE(decode_background_picture(cancelled).has_value());
 }
 
 TEST(Channel, EitherEndMayGoFirst) {

@@ -9,7 +9,7 @@ namespace velka {
 namespace {
 
 TEST(AuthorizeUrl, RealServicesGiveTheAuthorizePageWithFourParameters) {
-  EXPECT_EQ(authorize_url(),
+  EXPECT_EQ(authorize_url(microsoft_endpoints()),
             "https://login.live.com/oauth20_authorize.srf"
             "?client_id=00000000402b5328"
             "&response_type=code"

@@ -1,6 +1,7 @@
 #include "harness/run_process.h"
 
 #include <fcntl.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -57,7 +58,8 @@ TEST(CleanEnvironment, ChildSeesOnlyWhatTheTestSetPlusTheFixedEntries) {
   EXPECT_NE(std::find(expected.begin(), expected.end(), "PATH=/usr/local/bin:/usr/bin:/bin"),
             expected.end());
   EXPECT_NE(std::find(expected.begin(), expected.end(),
-                      std::string("LSAN_OPTIONS=suppressions=") + VELKA_LSAN_SUPPRESSIONS),
+                      std::string("LSAN_OPTIONS=suppressions=") + VELKA_LSAN_SUPPRESSIONS +
+                          ":exitcode=86"),
             expected.end());
   for (const auto& entry : expected) {
     EXPECT_NE(entry.rfind("HOME=", 0), 0u) << "the test run's own HOME leaked into the child";
@@ -71,6 +73,24 @@ TEST(CleanEnvironment, ATestMayReplaceTheFixedPath) {
   EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
                           [](const std::string& entry) { return entry.rfind("PATH=", 0) == 0; }),
             1);
+}
+
+// The sanitizers' exit code is added to whatever options the test chose, and wins.
+TEST(CleanEnvironment, EverySanitizerEndsAChildWithItsOwnExitCode) {
+  const auto entries = CleanEnvironment()
+                           .set("ASAN_OPTIONS", "detect_leaks=1:exitcode=1")
+                           .set("LSAN_OPTIONS", "report_objects=1")
+                           .entries();
+  const auto has = [&entries](const std::string& entry) {
+    return std::find(entries.begin(), entries.end(), entry) != entries.end();
+  };
+  EXPECT_TRUE(has("ASAN_OPTIONS=detect_leaks=1:exitcode=1:exitcode=86"));
+  EXPECT_TRUE(has("LSAN_OPTIONS=report_objects=1:exitcode=86"));
+  const auto ubsan = std::find_if(entries.begin(), entries.end(), [](const std::string& entry) {
+    return entry.starts_with("UBSAN_OPTIONS=");
+  });
+  ASSERT_NE(ubsan, entries.end());
+  EXPECT_TRUE(ubsan->ends_with("halt_on_error=1:exitcode=86")) << *ubsan;
 }
 
 TEST(CleanEnvironment, ForHomePutsEveryUserFolderInsideTheTempFolder) {
@@ -238,6 +258,67 @@ TEST(RunningProcess, PassesTheGivenDescriptorAsThree) {
   close(fds[0]);
   EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(count, 0))),
             "through\n");
+}
+
+TEST(FindSanitizerReport, NamesTheReportsFirstLine) {
+  struct Case {
+    const char* output;
+    std::optional<std::string> report;
+  };
+  const Case cases[] = {
+      {"", std::nullopt},
+      {"warning: no audio device\nSuppressions used:\n  count bytes template\n", std::nullopt},
+      {"==12==ERROR: AddressSanitizer: heap-buffer-overflow on address 0x1\n#0 main\n",
+       "==12==ERROR: AddressSanitizer: heap-buffer-overflow on address 0x1"},
+      {"starting\n\n==7==ERROR: LeakSanitizer: detected memory leaks\n",
+       "==7==ERROR: LeakSanitizer: detected memory leaks"},
+      {"a.cpp:3:9: runtime error: signed integer overflow",
+       "a.cpp:3:9: runtime error: signed integer overflow"},
+      {"SUMMARY: UndefinedBehaviorSanitizer: undefined-behavior a.cpp:3:9\n",
+       "SUMMARY: UndefinedBehaviorSanitizer: undefined-behavior a.cpp:3:9"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(find_sanitizer_report(c.output), c.report) << c.output;
+}
+
+// EXPECT_NONFATAL_FAILURE's statement cannot see local variables.
+ProcessResult faulty_run;
+
+// A child that wrote a report and was never waited for: it fails the test when it goes away.
+void drop_after_its_report() {
+  const RunningProcess process({VELKA_SANITIZER_FAULT, "overflow"}, {});
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (!find_sanitizer_report(process.stderr_text()) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
+// The harness fails the test that ran a program on a sanitizer report, whatever the test
+// itself expects, and the report's exit code is the sanitizers' own.
+TEST(SanitizerReports, FailTheTestThatRanTheProgram) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "this build has no sanitizers";
+#endif
+  static std::string fault;
+  for (const char* each : {"overflow", "leak", "undefined"}) {
+    fault = each;
+    EXPECT_NONFATAL_FAILURE(faulty_run = run_program({VELKA_SANITIZER_FAULT, fault}, {}),
+                            "wrote a sanitizer report");
+    EXPECT_EQ(faulty_run.status.exit_code, sanitizer_exit_code) << each << "\n" << faulty_run;
+  }
+  EXPECT_NONFATAL_FAILURE(
+      {
+        RunningProcess process({VELKA_SANITIZER_FAULT, "overflow"}, {});
+        process.wait_for_exit(60s);
+      },
+      "wrote a sanitizer report");
+  EXPECT_NONFATAL_FAILURE(drop_after_its_report(), "wrote a sanitizer report");
+}
+
+// A report written somewhere else (a log file) still shows in the exit code.
+TEST(SanitizerReports, TheirExitCodeAloneFailsTheTest) {
+  EXPECT_NONFATAL_FAILURE(faulty_run = run_program({"sh", "-c", "exit 86"}, {}),
+                          "ended with the sanitizers' exit code 86");
 }
 
 }  // namespace

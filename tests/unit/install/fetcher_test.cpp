@@ -283,7 +283,7 @@ TEST(Fetcher, SilentServerFailsEachAttemptAfterTheAgentsReadSilence) {
   const test::SilentPort silent;
   const net::HttpAgent impatient(net::HttpAgentOptions{.read_silence = 1s});
   FetchOptions options = quick_retries;
-  options.agent = &impatient;
+  options.agent = impatient;
   test::TempDir dir;
   InstallProgress progress;
   const auto start = std::chrono::steady_clock::now();
@@ -393,12 +393,14 @@ TEST(Fetcher, NeverMoreThanTheWorkerLimitAtOnce) {
     std::size_t active = 0;
     std::size_t peak = 0;
     test::HttpServer http;
-    // Each request is held long enough for every allowed worker to arrive meanwhile; one
-    // request too many ends the holding at once.
+    // Each request is held until every allowed worker has arrived, however slowly, and a
+    // moment longer, so that a worker too many would arrive meanwhile; one request too many
+    // ends the holding at once.
     http.server().Get("/slow/(\\d+)", [&](const httplib::Request&, httplib::Response& response) {
       std::unique_lock lock(mutex);
       peak = std::max(peak, ++active);
       changed.notify_all();
+      changed.wait_for(lock, 60s, [&] { return peak >= limit; });
       changed.wait_for(lock, 50ms, [&] { return peak > limit; });
       --active;
       response.set_content("x", "text/plain");

@@ -6,7 +6,6 @@
 #include <functional>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "harness/temp_dir.h"
@@ -235,20 +234,6 @@ TEST_F(IsInstalledTest, EmptyStampFailsWithoutAnyFolder) {
   config.installed.clear();
   EXPECT_FALSE(is_installed(config, context(temp_.path() / "nothing")));
   EXPECT_FALSE(fs::exists(temp_.path() / "nothing"));
-}
-
-TEST_F(IsInstalledTest, CheckThreadSendsItsAnswerOnce) {
-  const fs::path root = fresh_copy();
-  for (const bool stamp : {true, false}) {
-    Config config = default_config();
-    if (stamp) config = stamped(config);
-    auto [result_tx, result_rx] = make_channel<bool>();
-    std::thread check(install_check_thread, config, std::move(result_tx), context(root));
-    check.join();
-    EXPECT_TRUE(result_rx.sender_gone());
-    EXPECT_EQ(result_rx.try_receive(), std::optional<bool>(stamp));
-    EXPECT_EQ(result_rx.try_receive(), std::nullopt);
-  }
 }
 
 // Bytes this process has read through read() so far, from the kernel's own count.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -555,7 +556,7 @@ TEST_F(InstallJobTest, DeliversOneResultAfterSettingFinished) {
   InstallJob job;
   const std::shared_ptr<InstallProgress> before = job.progress;
   ASSERT_TRUE(start_install_job(job, config, false, context()));
-  EXPECT_TRUE(job.busy);
+  EXPECT_TRUE(job.busy());
   EXPECT_NE(job.progress, before);
   const std::shared_ptr<InstallProgress> progress = job.progress;
 
@@ -567,8 +568,7 @@ TEST_F(InstallJobTest, DeliversOneResultAfterSettingFinished) {
   ASSERT_TRUE(result.has_value());
   EXPECT_TRUE(result->ok()) << result->error();
   EXPECT_TRUE(progress->finished);
-  EXPECT_FALSE(job.busy);
-  EXPECT_FALSE(job.result_rx.has_value());
+  EXPECT_FALSE(job.busy());
   EXPECT_EQ(job.progress, progress);  // kept until the next job
   EXPECT_EQ(progress->stage(), "Done");
   EXPECT_EQ(take_install_result(job), std::nullopt);
@@ -590,28 +590,56 @@ TEST_F(InstallJobTest, SendsTheErrorOfAFailedInstallAndCanStartAgain) {
   EXPECT_TRUE(succeeded->ok());
 }
 
-TEST_F(InstallJobTest, ThreadSendsExactlyOneMessage) {
-  auto [result_tx, result_rx] = make_channel<Status>();
-  auto progress = std::make_shared<InstallProgress>();
-  install_job_thread(std::move(result_tx), config, progress, false, context());
-  EXPECT_TRUE(progress->finished);
-  EXPECT_TRUE(result_rx.sender_gone());
-  const std::optional<Status> result = result_rx.try_receive();
-  ASSERT_TRUE(result.has_value());
-  EXPECT_TRUE(result->ok());
-  EXPECT_FALSE(result_rx.try_receive().has_value());
+TEST_F(InstallJobTest, BodyRunsTheInstallThenSetsFinished) {
+  InstallProgress progress;
+  const Status result = run_install_job(config, progress, false, context(), CancelToken());
+  EXPECT_TRUE(result.ok()) << result.error();
+  EXPECT_TRUE(progress.finished);
+  EXPECT_EQ(progress.stage(), "Done");
 }
 
-TEST_F(InstallJobTest, ResultNobodyWaitsForIsDropped) {
-  InstallJob job;
-  ASSERT_TRUE(start_install_job(job, config, false, context()));
-  const std::shared_ptr<InstallProgress> progress = job.progress;
-  job.result_rx.reset();  // the window went away
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-  while (!progress->finished && std::chrono::steady_clock::now() < give_up) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+// The window goes while the job waits on a server that does not answer: the job is
+// cancelled and its thread joined before it goes, and its result goes nowhere.
+TEST_F(InstallJobTest, ClosingWhileTheServerStallsCancelsAndJoinsTheJob) {
+  // Holds every request until the test ends; shared with the server's handler, which may
+  // still be leaving it when the test's own values go.
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool asked = false;
+    bool open = false;
+  };
+  const auto gate = std::make_shared<Gate>();
+  server.on_request([gate](const std::string&) {
+    std::unique_lock lock(gate->mutex);
+    gate->asked = true;
+    gate->changed.notify_all();
+    gate->changed.wait(lock, [&gate] { return gate->open; });
+  });
+  struct OpenAtEnd {
+    std::shared_ptr<Gate> gate;
+    ~OpenAtEnd() {
+      {
+        const std::lock_guard lock(gate->mutex);
+        gate->open = true;
+      }
+      gate->changed.notify_all();
+    }
+  } open_at_end{gate};
+
+  std::shared_ptr<InstallProgress> progress;
+  {
+    InstallJob job;
+    ASSERT_TRUE(start_install_job(job, config, false, context()));
+    progress = job.progress;
+    std::unique_lock lock(gate->mutex);
+    ASSERT_TRUE(gate->changed.wait_for(lock, std::chrono::minutes(1), [&gate] {
+      return gate->asked;
+    })) << "the job never asked the server";
   }
-  EXPECT_TRUE(progress->finished);
+  EXPECT_TRUE(progress->finished) << "the job's body returned before the job went";
+  EXPECT_EQ(progress.use_count(), 1) << "and its thread let go of the progress record";
+  EXPECT_NE(progress->stage(), "Done");
 }
 
 }  // namespace

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "harness/realworld.h"
 #include "install/library_items.h"
 #include "install/version_documents.h"
 #include "util/file_io.h"
@@ -242,13 +242,8 @@ TEST(LibraryItems, AcceptNamesThatOnlyLookLikeParentFolders) {
   EXPECT_EQ(items.size(), 3u);
 }
 
-// The publisher's real document, kept beside the repository for tests.
-fs::path realworld_dir() { return fs::path(VELKA_SOURCE_DIR) / ".." / "shared" / "realworld"; }
-
-bool running_in_ci() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && std::string(ci) == "true";
-}
+using test::realworld_dir;
+using test::running_in_ci;
 
 class RealVersionDocument : public ::testing::Test {
  protected:

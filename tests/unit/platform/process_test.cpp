@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -235,6 +236,87 @@ TEST(Process, ProgramThatCannotStartIsAnError) {
     ASSERT_FALSE(child.ok()) << test.name;
     EXPECT_EQ(child.error(), test.error) << test.name;
   }
+}
+
+TEST(Process, InputPipeCarriesWhatTheLauncherWrites) {
+  test::TempDir dir;
+  Result<OutputFile> out = OutputFile::create(dir.path() / "out.txt");
+  ASSERT_TRUE(out.ok());
+  Result<ChildProcess> child =
+      spawn_process({.program = "/bin/cat", .stdout_file = &*out, .stdin_pipe = true});
+  ASSERT_TRUE(child.ok()) << child.error();
+  ASSERT_TRUE(child->has_input_pipe());
+  ASSERT_TRUE(child->write_input("show join=a\n").ok());
+  ASSERT_TRUE(child->write_input(std::string(100'000, 'x')).ok()) << "more than a pipe holds";
+  const pid_t cat = child->id();
+  {
+    const ChildProcess moved = std::move(*child);
+    EXPECT_FALSE(child->has_input_pipe());
+    EXPECT_TRUE(moved.has_input_pipe());
+  }  // dropped: its input closes and cat ends, left for us to collect here
+  int raw_status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (::waitpid(cat, &raw_status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(WIFEXITED(raw_status) && WEXITSTATUS(raw_status) == 0) << raw_status;
+  EXPECT_EQ(contents(dir.path() / "out.txt"), "show join=a\n" + std::string(100'000, 'x'));
+
+  Result<ChildProcess> without = spawn_process({.program = "/bin/true"});
+  ASSERT_TRUE(without.ok());
+  EXPECT_FALSE(without->has_input_pipe());
+  EXPECT_TRUE(without->wait().ok());
+}
+
+// The test program keeps SIGPIPE's default action, which would end it here if the write
+// raised one.
+TEST(Process, WritingToAnEndedChildIsBrokenPipeNotASignal) {
+  const auto previous = std::signal(SIGPIPE, SIG_DFL);
+  Result<ChildProcess> child =
+      spawn_process({.program = "/bin/sh", .args = {"-c", "exit 0"}, .stdin_pipe = true});
+  ASSERT_TRUE(child.ok()) << child.error();
+  ASSERT_TRUE(child->wait().ok());
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const Status written = child->write_input("show\n");
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error(), "Broken pipe");
+  }
+  sigset_t pending;
+  sigemptyset(&pending);
+  sigpending(&pending);
+  EXPECT_EQ(sigismember(&pending, SIGPIPE), 0) << "no SIGPIPE left waiting";
+  std::signal(SIGPIPE, previous);
+}
+
+TEST(Process, EndWatchSeesTheEndWithoutCollectingIt) {
+  Result<ChildProcess> child = spawn_process({.program = "/bin/cat", .stdin_pipe = true});
+  ASSERT_TRUE(child.ok()) << child.error();
+  Result<ProcessEndWatch> watch = ProcessEndWatch::open(child->id());
+  ASSERT_TRUE(watch.ok()) << watch.error();
+  const Result<bool> running = watch->wait_for_end(std::chrono::milliseconds(1));
+  ASSERT_TRUE(running.ok());
+  EXPECT_FALSE(*running);
+
+  const ProcessEndWatch moved_watch = std::move(*watch);
+  ASSERT_TRUE(child->terminate().ok());
+  Result<bool> ended = false;
+  while (ended.ok() && !*ended) ended = moved_watch.wait_for_end(std::chrono::milliseconds(15));
+  ASSERT_TRUE(ended.ok()) << ended.error();
+  const Result<ExitStatus> status = child->wait();
+  ASSERT_TRUE(status.ok()) << "the status is still there for its owner";
+  EXPECT_EQ(*status, (ExitStatus{-1, SIGKILL}));
+
+  const Result<ProcessEndWatch> collected = ProcessEndWatch::open(child->id());
+  ASSERT_FALSE(collected.ok());
+  EXPECT_EQ(collected.error(), "No such process");
+}
+
+TEST(Process, ExitStatusTexts) {
+  EXPECT_EQ(exit_status_text({0, 0}), "exit code: 0");
+  EXPECT_EQ(exit_status_text({1, 0}), "exit code: 1");
+  EXPECT_EQ(exit_status_text({255, 0}), "exit code: 255");
+  EXPECT_EQ(exit_status_text({-1, SIGKILL}), "signal: 9");
+  EXPECT_EQ(exit_status_text({-1, SIGSEGV}), "signal: 11");
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "accounts/microsoft_endpoints.h"
+#include "accounts/token_chain.h"
+#include "install/installer.h"
+#include "net/http_agent.h"
+#include "settings/data_home.h"
+#include "util/clock.h"
+
+namespace velka {
+
+// What the launcher finds around itself: worked out once by `main` for each mode and handed
+// down, so that nothing below reads a global for it and a test can build its own. Each
+// subsystem is given only its part, as a context of its own.
+struct Environment {
+  DataLayout layout;
+  EnvLookup variables;  // the process's environment variables
+  net::HttpAgent agent;
+  Clock clock;
+  MicrosoftEndpoints endpoints;
+  std::filesystem::path seal_key_folder;  // where the key that seals the refresh token lives
+
+  // The official launcher's folder as the variables name it; looked up anew on each call.
+  std::optional<std::filesystem::path> official_dir() const;
+
+  TokenChainContext token_chain_context() const;
+  InstallContext install_context() const;
+};
+
+}  // namespace velka

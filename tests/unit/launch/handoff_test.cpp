@@ -1,0 +1,69 @@
+#include "launch/handoff.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "harness/temp_dir.h"
+
+namespace velka {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Handoff, MarkerIsPresentWhenItExistsAndIsNotAFolder) {
+  test::TempDir dir;
+  std::ofstream(dir.path() / "file") << "1700000000000";
+  std::ofstream(dir.path() / "empty");
+  fs::create_directory(dir.path() / "folder");
+  ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
+  fs::create_symlink(dir.path() / "file", dir.path() / "link-to-file");
+  fs::create_symlink(dir.path() / "folder", dir.path() / "link-to-folder");
+  fs::create_symlink(dir.path() / "missing", dir.path() / "dangling");
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"file", true},    {"empty", true},           {"fifo", true},      {"link-to-file", true},
+      {"folder", false}, {"link-to-folder", false}, {"dangling", false}, {"missing", false},
+  };
+  for (const auto& [name, present] : cases) {
+    EXPECT_EQ(marker_present(dir.path(), name), present) << name;
+  }
+  EXPECT_FALSE(marker_present(dir.path() / "no-such-folder", "ready"));
+}
+
+TEST(Handoff, ClearingCreatesTheFolderAndDeletesOnlyTheThreeMarkers) {
+  test::TempDir dir;
+  const fs::path handoff = dir.path() / "data" / ".handoff";
+  clear_markers(handoff);
+  EXPECT_TRUE(fs::is_directory(handoff));
+  for (const char* name : {"ready", "shown", "closing", "other"}) {
+    std::ofstream(handoff / name) << "1";
+  }
+  clear_markers(handoff);
+  EXPECT_FALSE(fs::exists(handoff / "ready"));
+  EXPECT_FALSE(fs::exists(handoff / "shown"));
+  EXPECT_FALSE(fs::exists(handoff / "closing"));
+  EXPECT_TRUE(fs::exists(handoff / "other"));
+
+  const fs::path blocked = dir.path() / "file-in-the-way";
+  std::ofstream(blocked) << "x";
+  clear_markers(blocked / ".handoff");  // failures are ignored
+}
+
+TEST(Handoff, TheLineIsOneShowCommand) {
+  const std::vector<std::pair<std::optional<std::string>, std::string>> cases = {
+      {std::nullopt, "show\n"},
+      {"", "show\n"},
+      {"mc.example.net", "show join=mc.example.net\n"},
+      {" spaced.example ", "show join= spaced.example \n"},
+      {"a.example\nquit", "show join=a.examplequit\n"},
+      {"a.example\r\nquit\r", "show join=a.examplequit\n"},
+      {"\r\n", "show\n"},
+  };
+  for (const auto& [server, line] : cases) {
+    EXPECT_EQ(handoff_line(server), line) << server.value_or("<none>");
+  }
+}
+
+}  // namespace
+}  // namespace velka

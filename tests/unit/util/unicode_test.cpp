@@ -1,0 +1,89 @@
+#include "util/unicode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace velka {
+namespace {
+
+TEST(SplitUnicodeWhitespace, DropsEveryRunOfWhiteSpace) {
+  using Pieces = std::vector<std::string_view>;
+  struct Case {
+    std::string text;
+    Pieces pieces;
+  };
+  const std::vector<Case> cases = {
+      {"", {}},
+      {" \t\n ", {}},
+      {"one", {"one"}},
+      {"  -Da=1\t\t-Db=2   -Dc=3 ", {"-Da=1", "-Db=2", "-Dc=3"}},
+      {"a\u3000b\u00A0c\u2028d\u0085e", {"a", "b", "c", "d", "e"}},
+      {"\u200Bzero-width is no white space", {"\u200Bzero-width", "is", "no", "white", "space"}},
+      {"bad\xFF bytes", {"bad\xFF", "bytes"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(split_unicode_whitespace(c.text), c.pieces) << c.text;
+}
+
+TEST(LossyUtf8, ReplacesEachMaximalIllFormedPart) {
+  struct Case {
+    std::string bytes;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"", ""},
+      {"plain", "plain"},
+      {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+      {"a\xFF"
+       "b",
+       "a\uFFFDb"},
+      {"\xE2\x82", "\uFFFD"},  // one cut sequence is one replacement
+      {"\xE2\x82x", "\uFFFDx"},
+      {"\xC0\xAF", "\uFFFD\uFFFD"},            // overlong lead bytes never start a sequence
+      {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},  // a surrogate
+      {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
+  };
+  for (const auto& c : cases) EXPECT_EQ(lossy_utf8(c.bytes), c.text) << c.bytes;
+}
+
+TEST(Utf8SequenceLength, FollowsTheLeadByte) {
+  EXPECT_EQ(utf8_sequence_length('a'), 1u);
+  EXPECT_EQ(utf8_sequence_length(0xC3), 2u);
+  EXPECT_EQ(utf8_sequence_length(0xE2), 3u);
+  EXPECT_EQ(utf8_sequence_length(0xF0), 4u);
+  EXPECT_EQ(utf8_sequence_length(0x80), 0u);
+  EXPECT_EQ(utf8_sequence_length(0xC0), 0u);
+  EXPECT_EQ(utf8_sequence_length(0xF5), 0u);
+}
+
+TEST(Unicode, LossyUtf8ReplacesEachIllFormedStretchOnce) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", ""},
+      {"plain /opt/java", "plain /opt/java"},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"a\xFF"
+       "b",
+       "a" + fffd + "b"},
+      {"\xFF\xFE", fffd + fffd},
+      {"a\xE2\x82"
+       "b",
+       "a" + fffd + "b"},                               // a cut three-byte character
+      {"\xF0\x9F\x98", fffd},                           // cut at the end
+      {"\xC0\xAF", fffd + fffd},                        // overlong lead bytes never start one
+      {"\xE0\x80\xAF", fffd + fffd + fffd},             // overlong three-byte form
+      {"\xED\xA0\x80", fffd + fffd + fffd},             // a surrogate
+      {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},  // past U+10FFFF
+      {"\x80"
+       "x",
+       fffd + "x"},  // a lone continuation byte
+  };
+  for (const auto& [bytes, text] : cases) {
+    EXPECT_EQ(lossy_utf8(bytes), text) << bytes;
+    EXPECT_TRUE(is_valid_utf8(lossy_utf8(bytes)));
+  }
+}
+
+}  // namespace
+}  // namespace velka
