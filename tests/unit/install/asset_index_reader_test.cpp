@@ -76,6 +76,7 @@ TEST(ReadAssetIndex, TextThatIsNotJsonIsRefused) {
     ASSERT_FALSE(entries.ok()) << text;
     EXPECT_TRUE(entries.error().starts_with("asset index: [json.exception.parse_error"))
         << text << ": " << entries.error();
+    EXPECT_EQ(entries.error_kind(), ErrorKind::invalid);
   }
 }
 

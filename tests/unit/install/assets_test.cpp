@@ -24,7 +24,7 @@ Result<std::vector<DownloadItem>> items_of(std::string_view text, const DataLayo
                                            const std::optional<fs::path>& official_dir,
                                            std::string_view base_url) {
   Result<std::vector<AssetEntry>> entries = read_asset_index(text);
-  if (!entries) return Error{entries.error()};
+  if (!entries) return entries.failure();
   return asset_object_items(std::move(*entries), layout, official_dir, base_url);
 }
 
@@ -128,6 +128,7 @@ TEST(AssetObjectItems, HashesThatAreNotFortyDigitsAreRefused) {
               "asset index: the hash of \"minecraft/bad\" is not 40 hexadecimal "
               "digits: " +
                   json(hash).dump());
+    EXPECT_EQ(items.error_kind(), ErrorKind::invalid);
   }
 }
 

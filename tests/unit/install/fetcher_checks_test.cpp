@@ -124,6 +124,7 @@ TEST(FetcherChecks, JavaArchiveWithoutSha1MustBeAZipArchive) {
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), "download failed: not a zip archive: " + path.string() + " (" +
                                   c.reason + ") (" + url + ")");
+    EXPECT_EQ(result.error_kind(), ErrorKind::invalid);
     EXPECT_FALSE(fs::exists(path));
     EXPECT_FALSE(fs::exists(part_path(path)));
   }
