@@ -158,7 +158,12 @@ bool refresh_due_at_start(std::int64_t expires_at, std::int64_t now) {
 }
 
 std::optional<MsAccount> parse_account_json(std::string_view text) {
-  if (!is_valid_utf8(text) || starts_with_byte_order_mark(text)) return std::nullopt;
+  // The parser takes a NUL byte for the end of the text, so whatever stood after one would
+  // pass unread; valid JSON holds none.
+  if (!is_valid_utf8(text) || starts_with_byte_order_mark(text) ||
+      text.find('\0') != std::string_view::npos) {
+    return std::nullopt;
+  }
   MsAccount account;
   AccountSaxReader reader(account);
   if (!nlohmann::json::sax_parse(text, &reader)) return std::nullopt;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "accounts/token_redaction.h"
 #include "platform/user_seal.h"
 #include "util/base64.h"
 
@@ -77,17 +78,33 @@ std::string compact(const json& value) {
   return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-Result<json> read_json(std::string_view body) {
+// A reply as an error text shows it: compact, without the credentials it holds or that the
+// request sent (`secrets`).
+std::string shown_reply(const json& reply, const std::vector<std::string>& secrets) {
+  return hide_secrets(compact(without_token_values(reply)), secrets);
+}
+
+// The reader's fault description quotes what it last read, which may be a credential.
+Result<json> read_json(std::string_view body, const std::vector<std::string>& secrets) {
   try {
     return json::parse(body);
   } catch (const json::exception& error) {
-    return fail(ErrorKind::invalid, "Failed to read JSON: {}", error.what());
+    return fail(ErrorKind::invalid, "Failed to read JSON: {}", hide_secrets(error.what(), secrets));
   }
 }
 
-Result<json> read_reply(const net::HttpResult& result) {
-  if (!result) return Error{http_error_text(result.error()), result.error().kind};
-  return read_json(result->body);
+Result<json> read_reply(const net::HttpResult& result, const std::vector<std::string>& secrets) {
+  if (!result) return Error{http_error_text(result.error(), secrets), result.error().kind};
+  return read_json(result->body, secrets);
+}
+
+// The credentials a form carries: the authorization code and any token.
+std::vector<std::string> form_secrets(const std::vector<net::FormField>& pairs) {
+  std::vector<std::string> secrets;
+  for (const net::FormField& pair : pairs) {
+    if (pair.name == "code" || is_token_name(pair.name)) secrets.push_back(pair.value);
+  }
+  return secrets;
 }
 
 const std::string* text_at(const json& value, const char* key) {
@@ -150,7 +167,7 @@ Result<std::string> xbox_user_token(const net::HttpAgent& agent, const std::stri
       continue;
     }
     if (auto token = xbox_token(*reply)) return std::move(token->token);
-    last_error = fail(ErrorKind::invalid, "unexpected Xbox reply: {}", compact(*reply));
+    last_error = fail(ErrorKind::invalid, "unexpected Xbox reply: {}", shown_reply(*reply, {ticket}));
   }
   return fail(last_error.kind, "Xbox Live sign in failed: {}", last_error.message);
 }
@@ -173,7 +190,9 @@ Result<XboxToken> xsts_token(const net::HttpAgent& agent, const std::string& url
   const auto reply = post_json(agent, url, xsts_body(user_token));
   if (!reply) return xsts_refusal(reply.failure());
   auto token = xbox_token(*reply);
-  if (!token) return fail(ErrorKind::invalid, "unexpected XSTS reply: {}", compact(*reply));
+  if (!token) {
+    return fail(ErrorKind::invalid, "unexpected XSTS reply: {}", shown_reply(*reply, {user_token}));
+  }
   return std::move(*token);
 }
 
@@ -198,13 +217,15 @@ struct GameLogin {
 
 Result<GameLogin> game_login(const net::HttpAgent& agent, const std::string& url,
                              const XboxToken& xsts) {
+  const std::string identity_token = fmt::format("XBL3.0 x={};{}", xsts.user_hash, xsts.token);
   json body = json::object();
-  body["identityToken"] = fmt::format("XBL3.0 x={};{}", xsts.user_hash, xsts.token);
+  body["identityToken"] = identity_token;
   const auto reply = post_json(agent, url, body);
   if (!reply) return fail(reply.error_kind(), "Minecraft sign in failed: {}", reply.error());
   const std::string* access_token = text_at(*reply, "access_token");
   if (access_token == nullptr) {
-    return fail(ErrorKind::invalid, "unexpected Minecraft reply: {}", compact(*reply));
+    return fail(ErrorKind::invalid, "unexpected Minecraft reply: {}",
+                shown_reply(*reply, {identity_token, xsts.token}));
   }
   return GameLogin{*access_token, expires_in_of(*reply)};
 }
@@ -221,14 +242,15 @@ Result<GameProfile> game_profile(const net::HttpAgent& agent, const std::string&
     if (reply.error().status == 404) {
       return fail(ErrorKind::refused, "this Microsoft account does not own Minecraft Java Edition");
     }
-    return Error{http_error_text(reply.error()), reply.error().kind};
+    return Error{http_error_text(reply.error(), {access_token}), reply.error().kind};
   }
-  const auto profile = read_json(reply->body);
+  const auto profile = read_json(reply->body, {access_token});
   if (!profile) return profile.failure();
   const std::string* id = text_at(*profile, "id");
   const std::string* name = text_at(*profile, "name");
   if (id == nullptr || name == nullptr) {
-    return fail(ErrorKind::invalid, "no Minecraft profile on this account: {}", compact(*profile));
+    return fail(ErrorKind::invalid, "no Minecraft profile on this account: {}",
+                shown_reply(*profile, {access_token}));
   }
   return GameProfile{*id, *name};
 }
@@ -299,18 +321,20 @@ Result<MsAccount> microsoft_sign_in(const TokenChainContext& context, const json
 
 Result<json> post_token_form(const TokenChainContext& context,
                              const std::vector<net::FormField>& pairs) {
-  return read_reply(context.agent.post_form(context.endpoints.token, pairs));
+  return read_reply(context.agent.post_form(context.endpoints.token, pairs), form_secrets(pairs));
 }
 
 Result<json> post_json(const net::HttpAgent& agent, const std::string& url, const json& body) {
-  return read_reply(agent.post_json(url, compact(body), {{"Accept", "application/json"}}));
+  return read_reply(agent.post_json(url, compact(body), {{"Accept", "application/json"}}),
+                    token_values_in(body));
 }
 
-std::string http_error_text(const net::HttpError& error) {
+std::string http_error_text(const net::HttpError& error, const std::vector<std::string>& secrets) {
   if (error.status == 0) return error.message;
   const std::string_view body =
       error.body.size() > max_error_body_bytes ? std::string_view() : error.body;
-  return fmt::format("HTTP {}: {}", error.status, lossy_utf8_prefix(body, error_body_characters));
+  const std::string shown = hide_secrets(hide_token_values(body), secrets);
+  return fmt::format("HTTP {}: {}", error.status, lossy_utf8_prefix(shown, error_body_characters));
 }
 
 std::int64_t account_expires_at(std::int64_t now, std::int64_t expires_in) {

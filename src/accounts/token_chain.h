@@ -48,8 +48,11 @@ Result<nlohmann::json> post_token_form(const TokenChainContext& context,
 Result<nlohmann::json> post_json(const net::HttpAgent& agent, const std::string& url,
                                  const nlohmann::json& body);
 
-// "HTTP {status}: {start of the body}" for an error status, else the transport's text.
-std::string http_error_text(const net::HttpError& error);
+// "HTTP {status}: {start of the body}" for an error status, else the transport's text. The
+// body shows no credential: the values of token-named members are hidden, and so is each of
+// `secrets` (what the request sent), should the service echo it.
+std::string http_error_text(const net::HttpError& error,
+                            const std::vector<std::string>& secrets = {});
 
 // now + expires_in - 300, held at the ends of the 64-bit range instead of overflowing.
 std::int64_t account_expires_at(std::int64_t now, std::int64_t expires_in);

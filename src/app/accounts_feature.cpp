@@ -51,6 +51,19 @@ std::optional<bool> AccountsFeature::poll_refresh(SharedState& shared) {
   return true;
 }
 
+void AccountsFeature::poll_sign_in(SharedState& shared) {
+  const std::optional<SignInResult> result = poll_sign_in_child(sign_in_child_, login_result_file_);
+  if (!result) return;
+  if (!result->signed_in) {
+    shared.show_error(result->text);
+    return;
+  }
+  held_ = load_account(account_file_);
+  shared.config.account = AccountKind::microsoft;
+  shared.save_settings();
+  shared.show_info(signed_in_text(shared.language, result->text));
+}
+
 void AccountsFeature::cancel_jobs() {
   job_.refresh.cancel();
 }

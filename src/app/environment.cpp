@@ -10,6 +10,13 @@ TokenChainContext Environment::token_chain_context() const {
   return {endpoints, seal_key_folder, agent, clock};
 }
 
+IdentitySources Environment::identity_sources() const {
+  return {.account_json = layout.account_json_path(),
+          .official_dir = official_dir(),
+          .chain = token_chain_context(),
+          .now = clock.unix_seconds()};
+}
+
 InstallContext Environment::install_context() const {
   return InstallContext{.layout = layout,
                         .find_official_launcher_dir =

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "accounts/launch_identity.h"
 #include "accounts/microsoft_endpoints.h"
 #include "accounts/token_chain.h"
 #include "install/installer.h"
@@ -28,6 +29,8 @@ struct Environment {
 
   TokenChainContext token_chain_context() const;
   InstallContext install_context() const;
+  // Where a launch identity comes from, read now (the official folder, the time).
+  IdentitySources identity_sources() const;
 };
 
 }  // namespace velka

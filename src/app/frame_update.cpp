@@ -10,7 +10,9 @@
 #include "app/frame_rules.h"
 #include "app/full_window_panel.h"
 #include "app/launcher_app.h"
+#include "install/install_check.h"
 #include "platform/file_replace.h"
+#include "platform/system_memory.h"
 #include "util/process_clock.h"
 
 namespace velka {
@@ -47,7 +49,7 @@ void write_start_time_once(FrameState& frame, const DataLayout& layout) {
 }
 
 void close_when_due(const LauncherApp& app, ui::UiContext& ctx, SteadyTime now) {
-  if (app.close_due && now >= *app.close_due) ctx.send(ui::ViewportCommand::close);
+  if (app.launch.close_due(now)) ctx.send(ui::ViewportCommand::close);
 }
 
 void apply_zoom(FrameState& frame, float ui_scale, ui::UiContext& ctx) {
@@ -57,7 +59,7 @@ void apply_zoom(FrameState& frame, float ui_scale, ui::UiContext& ctx) {
 }
 
 void request_next_frame(const LauncherApp& app, ui::UiContext& ctx) {
-  const auto delay = repaint_delay(ctx.minimized(), app.handed_off, ctx.focused());
+  const auto delay = repaint_delay(ctx.minimized(), app.launch.handed_off(), ctx.focused());
   if (delay.count() == 0) {
     ctx.request_repaint();
   } else {
@@ -88,13 +90,34 @@ void draw_central_panel(const LauncherApp& app, ui::UiContext& ctx, SteadyTime n
   std::_Exit(0);
 }
 
+// What a start of the game reads of the other features; the app outlives its launch
+// controller, so the functions may hold it.
+LaunchServices launch_services(LauncherApp& app) {
+  return LaunchServices{
+      .launch_context = launch_context(app.env.layout),
+      .total_memory = platform::total_physical_memory,
+      .install_state = [&app] { return app.install.state(); },
+      .install_busy = [&app] { return app.install.install_busy(); },
+      .start_install = [&app] { app.install.start_install(app.shared.config, /*deep=*/false); },
+      .fresh_session =
+          [&app] {
+            return app.accounts.fresh_session(app.shared.config, app.env.identity_sources());
+          },
+      .current_identity =
+          [&app] { return launch_account(app.shared.config, app.env.identity_sources()); },
+      .warm_file_cache = [context = app.env.install_context()] { warm_file_cache(context); },
+  };
+}
+
 }  // namespace
 
 LauncherApp::LauncherApp(Environment environment)
     : env(std::move(environment)),
       shared{.settings_file = env.layout.settings_path(), .clock = env.clock},
       install(env.install_context()),
-      accounts(env.token_chain_context(), env.layout.account_json_path()) {
+      accounts(env.token_chain_context(), env.layout.account_json_path(),
+               env.layout.login_result_path()),
+      launch(shared, launch_services(*this), env.clock) {
   frame.started_at = env.clock.steady_now();
   frame.last_frame_at = frame.started_at;
 }
@@ -104,9 +127,15 @@ std::array<float, 4> LauncherApp::clear_color() const {
 }
 
 void poll_background(LauncherApp& app) {
-  app.install.poll_check(app.shared);
-  app.install.poll_job(app.shared);
-  app.accounts.poll_refresh(app.shared);
+  if (app.install.poll_check(app.shared)) app.launch.on_found_installed();
+  if (const std::optional<bool> installed = app.install.poll_job(app.shared)) {
+    app.launch.on_install_job_ended(*installed);
+  }
+  if (const std::optional<bool> refreshed = app.accounts.poll_refresh(app.shared)) {
+    app.launch.on_refresh_ended(*refreshed);
+  }
+  app.accounts.poll_sign_in(app.shared);
+  app.launch.poll();
 }
 
 void LauncherApp::update(ui::UiContext& ctx) {
@@ -122,12 +151,13 @@ void LauncherApp::update(ui::UiContext& ctx) {
 }
 
 void LauncherApp::on_exit() {
+  launch.on_window_closing();
   install.cancel_jobs();
   accounts.cancel_jobs();
   background.cancel();
   const SteadyTime deadline = std::chrono::steady_clock::now() + exit_wait_for_jobs;
   const bool all_ended = install.jobs_ended_by(deadline) && accounts.jobs_ended_by(deadline) &&
-                         background.ended_by(deadline);
+                         launch.jobs_ended_by(deadline) && background.ended_by(deadline);
   if (!all_ended) end_process_now();
 }
 

@@ -8,6 +8,7 @@
 #include "app/background_picture.h"
 #include "app/environment.h"
 #include "app/install_feature.h"
+#include "app/launch_feature.h"
 #include "app/shared_state.h"
 #include "ui/runner.h"
 
@@ -36,18 +37,15 @@ struct LauncherApp : ui::App {
   SharedState shared;  // settings, language, status line
   InstallFeature install;
   AccountsFeature accounts;
+  LaunchFeature launch;  // the held game, LAUNCH and the hand-off
   BackgroundPicture background;
   std::uint64_t startup_estimate_ms = 30'000;
-
-  // The game session: the launch controller's.
-  bool handed_off = false;
-  std::optional<std::chrono::steady_clock::time_point> close_due;
 
   FrameState frame;
 };
 
-// Each frame, before anything is drawn: takes the results the background jobs have sent,
-// never waiting.
+// Each frame, before anything is drawn: takes the results the background jobs have sent and
+// hands them to the launch controller, which then watches the held game; never waits.
 void poll_background(LauncherApp& app);
 
 }  // namespace velka

@@ -3,10 +3,33 @@
 #include "accounts/launcher_account.h"
 #include "app/startup_estimate.h"
 #include "install/options_file.h"
+#include "ui/click_sound.h"
 #include "ui/fonts.h"
 #include "ui/theme.h"
 
 namespace velka {
+namespace {
+
+// The window operations of the launch controller. The runner outlives the application, so
+// the functions may hold it; the waiter's thread reaches the window through a waker only.
+LaunchWindowHooks launch_window_hooks(ui::UiContext& ctx) {
+  const ui::Waker waker = ctx.waker();
+  return LaunchWindowHooks{
+      .hide = [&ctx] { ctx.send(ui::ViewportCommand::hide); },
+      .focus = [&ctx] { ctx.send(ui::ViewportCommand::focus); },
+      .click = ui::play_click,
+      .open_log_tracker = {},  // the log tracker comes with its own screen
+      .close_settings = {},    // so does the SETTINGS screen
+      .waiter = {.show_and_raise =
+                     [waker] {
+                       waker.send(ui::ViewportCommand::show);
+                       waker.send(ui::ViewportCommand::focus);
+                     },
+                 .repaint = [waker] { waker.request_repaint(); }},
+  };
+}
+
+}  // namespace
 
 std::unique_ptr<LauncherApp> create_main_app(ui::UiContext& ctx, const Environment& env) {
   ui::apply_base_style(ctx);
@@ -26,6 +49,7 @@ std::unique_ptr<LauncherApp> create_main_app(ui::UiContext& ctx, const Environme
   ui::setup_fonts(ctx, app->shared.config.launcher_font, choice.cyrillic);
 
   app->accounts.load(std::move(launcher_account));
+  app->launch.set_window(launch_window_hooks(ctx));
   app->install.start_check(app->shared.config);
   app->accounts.refresh_if_due_at_start(env.clock.unix_seconds());
   return app;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <system_error>
@@ -13,6 +12,7 @@
 #include "install/library_items.h"
 #include "install/mods.h"
 #include "install/resource_pack.h"
+#include "platform/file_cache.h"
 
 namespace velka {
 namespace {
@@ -61,12 +61,6 @@ bool selected_mods_present(const Config& config, const InstallContext& context) 
   });
 }
 
-void read_through(const fs::path& path, std::vector<char>& buffer) {
-  std::ifstream file(path, std::ios::binary);
-  while (file.read(buffer.data(), static_cast<std::streamsize>(buffer.size()))) {
-  }
-}
-
 std::vector<fs::path> warm_up_paths(const InstallContext& context) {
   std::vector<fs::path> paths = library_paths(context).value_or(std::vector<fs::path>{});
   std::error_code error;
@@ -109,7 +103,9 @@ bool is_installed(const Config& config, const InstallContext& context) {
 
 void warm_file_cache(const InstallContext& context) {
   std::vector<char> buffer(1024 * 1024);
-  for (const fs::path& path : warm_up_paths(context)) read_through(path, buffer);
+  for (const fs::path& path : warm_up_paths(context)) {
+    platform::read_into_file_cache(path, buffer);
+  }
 }
 
 }  // namespace velka

@@ -43,14 +43,14 @@ Result<platform::ChildProcess> spawn_game_process(const LaunchSpec& spec) {
 }
 
 Status spawn_for_handoff(GameSession& session, const LaunchIdentity& identity,
-                         const LaunchSpecBuilder& build_spec) {
+                         const LaunchSpecBuilder& build_spec, const Clock& clock) {
   Result<LaunchSpec> spec = build_spec(identity);
   if (!spec) return Error{spec.error()};
   std::string fingerprint = preload_fingerprint(*spec);
   if (std::exchange(session.keep_crash_log, false)) keep_crash_log(spec->log_file);
   Result<platform::ChildProcess> child = spawn_game_process(*spec);
   if (!child) return Error{child.error()};
-  const SteadyTime spawned_at = std::chrono::steady_clock::now();
+  const SteadyTime spawned_at = clock.steady_now();
   session.stop_requested = false;
   session.game = std::move(*child);
   session.handed_off = false;
@@ -82,7 +82,7 @@ Status maybe_preload_game(GameSession& session, const PrestartContext& context) 
       [&](const auto& answer) -> Status {
         using Answer = std::decay_t<decltype(answer)>;
         if constexpr (std::is_same_v<Answer, LaunchIdentity>) {
-          return spawn_for_handoff(session, answer, context.build_spec);
+          return spawn_for_handoff(session, answer, context.build_spec, context.clock);
         } else if constexpr (std::is_same_v<Answer, RefreshPending>) {
           session.prestart_after_refresh = true;
         }

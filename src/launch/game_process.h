@@ -10,6 +10,7 @@
 #include "launch/game_session.h"
 #include "launch/launch_spec.h"
 #include "platform/process.h"
+#include "util/clock.h"
 #include "util/result.h"
 
 namespace velka {
@@ -28,10 +29,10 @@ Result<platform::ChildProcess> spawn_game_process(const LaunchSpec& spec);
 using LaunchSpecBuilder = std::function<Result<LaunchSpec>(const LaunchIdentity&)>;
 
 // Pre-starts the game hidden and records it in the session as the held game with a new
-// `Prestart`. An older held game is released, not stopped; its input pipe closes, which
-// ends a game that is still hidden. Errors are the build's or the spawn's text.
+// `Prestart`, dated by `clock`. An older held game is released, not stopped; its input pipe
+// closes, which ends a game that is still hidden. Errors are the build's or the spawn's text.
 Status spawn_for_handoff(GameSession& session, const LaunchIdentity& identity,
-                         const LaunchSpecBuilder& build_spec);
+                         const LaunchSpecBuilder& build_spec, const Clock& clock = {});
 
 // Writes the hand-off line (see `handoff_line`) to the game. Errors: "the game was not
 // started for handoff", "handoff: {}" with the system's text.
@@ -53,6 +54,7 @@ struct PrestartContext {
   MemoryQuery total_memory;
   std::function<SessionAnswer()> fresh_session;  // `ensure_fresh_session` for the window
   LaunchSpecBuilder build_spec;
+  Clock clock = {};  // dates the pre-start
 };
 
 // Pre-starts the game when the policy allows it, no game is held, no install job runs and

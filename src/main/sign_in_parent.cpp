@@ -1,12 +1,9 @@
 #include "main/sign_in_parent.h"
 
-#include <string_view>
 #include <system_error>
 
 #include "platform/own_executable.h"
 #include "settings/message_catalog.h"
-#include "util/file_io.h"
-#include "util/unicode.h"
 
 namespace velka {
 namespace {
@@ -14,10 +11,6 @@ namespace {
 void remove_login_result(const DataLayout& layout) {
   std::error_code ignored;
   std::filesystem::remove(layout.login_result_path(), ignored);
-}
-
-std::string read_trimmed(const std::filesystem::path& file) {
-  return trimmed(read_whole_file(file).value_or(std::string()));
 }
 
 }  // namespace
@@ -43,23 +36,6 @@ std::optional<SignInNotice> open_signin_window(
   return SignInNotice{std::string(tr(language, MessageId::sign_in_window_opened)), false};
 }
 
-SignInResult read_login_result(const std::filesystem::path& file) {
-  const std::string text = read_trimmed(file);
-  const std::string_view line = text;
-  if (line.starts_with("ok ")) return {true, std::string(line.substr(3))};
-  if (line.starts_with("error ")) return {false, std::string(line.substr(6))};
-  return {false, "sign in window closed"};
-}
-
-std::optional<SignInResult> poll_sign_in_child(std::optional<platform::ChildProcess>& sign_in_child,
-                                               const std::filesystem::path& result_file) {
-  if (!sign_in_child) return std::nullopt;
-  auto ended = sign_in_child->try_wait();
-  if (!ended || !*ended) return std::nullopt;
-  sign_in_child.reset();
-  return read_login_result(result_file);
-}
-
 Result<SignInRun> run_sign_in_and_wait(const DataLayout& layout,
                                        const Result<platform::SpawnRequest>& command) {
   if (!command) return command.failure();
@@ -70,7 +46,7 @@ Result<SignInRun> run_sign_in_and_wait(const DataLayout& layout,
   if (!child) return fail("could not open the sign in window: {}", child.error());
   auto status = child->wait();
   if (!status) return fail("could not open the sign in window: {}", status.error());
-  return SignInRun{status->exit_code, read_trimmed(layout.login_result_path())};
+  return SignInRun{status->exit_code, read_login_text(layout.login_result_path())};
 }
 
 }  // namespace velka

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "accounts/sign_in_result.h"
 #include "platform/process.h"
 #include "settings/data_home.h"
 #include "settings/ui_language.h"
@@ -29,22 +30,6 @@ std::optional<SignInNotice> open_signin_window(
     std::optional<platform::ChildProcess>& sign_in_child, bool account_job_busy,
     const DataLayout& layout, UiLanguage language,
     const Result<platform::SpawnRequest>& command = sign_in_command());
-
-// What login-result.txt says once the sign-in process has ended.
-struct SignInResult {
-  bool signed_in = false;
-  std::string text;  // the player's name when signed in, else the error text
-  bool operator==(const SignInResult&) const = default;
-};
-
-// Reads and trims the file: "ok " and a name is signed in, "error " and a text is that
-// error, anything else (a missing file included) is "sign in window closed".
-SignInResult read_login_result(const std::filesystem::path& file);
-
-// The window's per-frame look at the child, never waiting: once it has ended, releases it
-// and reads its result. None while it runs, when none is held, or when asking fails.
-std::optional<SignInResult> poll_sign_in_child(std::optional<platform::ChildProcess>& sign_in_child,
-                                               const std::filesystem::path& result_file);
 
 // The command line's sign-in: runs the process on the same terminal and waits for it.
 struct SignInRun {

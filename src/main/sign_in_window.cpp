@@ -124,7 +124,9 @@ class SignInSession {
 void write_login_result(const DataLayout& layout, std::string_view line) {
   std::error_code ignored;
   std::filesystem::create_directories(layout.logs_dir(), ignored);
-  static_cast<void>(platform::replace_file_contents(layout.login_result_path(), line));
+  // A failed chain's text may quote a server's reply: the file is the owner's alone.
+  static_cast<void>(platform::replace_file_contents(layout.login_result_path(), line,
+                                                    platform::FileAccess::owner_only));
 }
 
 int run_sign_in_window(const TokenChainContext& chain, const DataLayout& layout) {

@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
 #include <memory>
 
@@ -10,40 +12,73 @@
 namespace velka::net {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // An error page is kept for the caller to show, not to fill the memory; one byte more than
 // the sign-in chain shows, so it can still tell an oversized page from a large one.
 constexpr std::size_t max_error_body = 10 * 1024 * 1024 + 1;
+// A reply held whole in memory (documents, the sign-in's answers) is never near this; a
+// larger one is refused rather than allowed to take the memory.
+constexpr std::size_t max_reply_body = 64 * 1024 * 1024;
 constexpr long read_size = 64 * 1024;
+// How often a transfer looks at its cancel token and its silence while it waits.
+constexpr int check_interval_ms = 50;
 
+// This thread's easy handle inside this thread's multi handle, which keeps the open
+// connections between requests.
 class ThreadCurl {
  public:
-  ThreadCurl() : handle_(curl_easy_init()) {}
-  ~ThreadCurl() { curl_easy_cleanup(handle_); }
+  ThreadCurl() : easy_(curl_easy_init()), multi_(curl_multi_init()) {}
+  ~ThreadCurl() {
+    curl_easy_cleanup(easy_);
+    curl_multi_cleanup(multi_);
+  }
   ThreadCurl(const ThreadCurl&) = delete;
   ThreadCurl& operator=(const ThreadCurl&) = delete;
-  CURL* get() const { return handle_; }
+  CURL* easy() const { return easy_; }
+  CURLM* multi() const { return multi_; }
 
  private:
-  CURL* handle_;
+  CURL* easy_;
+  CURLM* multi_;
 };
 
-// Lends this thread's handle for one request. Giving it back resets its settings, which
-// point into the request, but keeps its open connections for the next request.
+// Lends this thread's handles for one request. Giving them back resets the easy handle's
+// settings, which point into the request, but keeps the open connections.
 class BorrowedCurl {
  public:
   BorrowedCurl() {
     thread_local ThreadCurl curl;
-    handle_ = curl.get();
+    handles_ = &curl;
   }
   ~BorrowedCurl() {
-    if (handle_ != nullptr) curl_easy_reset(handle_);
+    if (handles_->easy() != nullptr) curl_easy_reset(handles_->easy());
   }
   BorrowedCurl(const BorrowedCurl&) = delete;
   BorrowedCurl& operator=(const BorrowedCurl&) = delete;
-  CURL* get() const { return handle_; }
+  CURL* easy() const { return handles_->easy(); }
+  CURLM* multi() const { return handles_->multi(); }
 
  private:
-  CURL* handle_;
+  const ThreadCurl* handles_;
+};
+
+// The easy handle's membership of the multi handle for one transfer.
+class Attached {
+ public:
+  Attached(CURLM* multi, CURL* easy)
+      : multi_(multi), easy_(easy), ok_(curl_multi_add_handle(multi, easy) == CURLM_OK) {}
+  ~Attached() {
+    if (ok_) curl_multi_remove_handle(multi_, easy_);
+  }
+  Attached(const Attached&) = delete;
+  Attached& operator=(const Attached&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  CURLM* multi_;
+  CURL* easy_;
+  bool ok_;
 };
 
 struct HeaderListFree {
@@ -87,19 +122,23 @@ struct Transfer {
   const BodySink* sink;
   std::string body;
   std::optional<std::string> sink_error;
+  // The silence of a reply counts from the request going out or the last byte received,
+  // whichever is later; before the connection stands, the connect time-out rules.
+  bool connected = false;
+  Clock::time_point last_heard = Clock::now();
+
+  void heard() { last_heard = Clock::now(); }
 
   bool take(std::string_view piece) noexcept {
+    heard();
     try {
       const long status = response_status(curl);
-      if (is_redirect_status(status) && redirect_target(curl)) return true;
+      if (status >= 300 && status < 400) return true;  // a redirect's page: nobody reads it
       if (status >= 400) {
         body.append(piece.substr(0, max_error_body - std::min(body.size(), max_error_body)));
         return true;
       }
-      if (sink == nullptr) {
-        body.append(piece);
-        return true;
-      }
+      if (sink == nullptr) return keep(piece);
       if (Status taken = (*sink)(piece); !taken) {
         sink_error = taken.error();
         return false;
@@ -110,13 +149,16 @@ struct Transfer {
       return false;
     }
   }
-};
 
-// Returning non-zero aborts the transfer; libcurl calls this many times a second.
-int on_progress(void* options, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  const auto& cancel = static_cast<const HttpAgentOptions*>(options)->cancel;
-  return cancel && cancel->cancelled() ? 1 : 0;
-}
+  bool keep(std::string_view piece) {
+    if (piece.size() > max_reply_body - body.size()) {
+      sink_error = fmt::format("the reply is larger than {} MiB", max_reply_body / (1024 * 1024));
+      return false;
+    }
+    body.append(piece);
+    return true;
+  }
+};
 
 std::size_t on_body(char* data, std::size_t, std::size_t count, void* transfer) {
   return static_cast<Transfer*>(transfer)->take(std::string_view(data, count))
@@ -124,13 +166,24 @@ std::size_t on_body(char* data, std::size_t, std::size_t count, void* transfer) 
              : CURL_WRITEFUNC_ERROR;
 }
 
+std::size_t on_header(char*, std::size_t, std::size_t count, void* transfer) {
+  static_cast<Transfer*>(transfer)->heard();
+  return count;
+}
+
+// Called once the connection stands (new or reused), just before the request goes out.
+int on_connected(void* transfer, char*, char*, int, int) {
+  auto* self = static_cast<Transfer*>(transfer);
+  self->connected = true;
+  self->heard();
+  return CURL_PREREQFUNC_OK;
+}
+
 void set_agent_options(CURL* curl, const HttpAgentOptions& options) {
   curl_easy_setopt(curl, CURLOPT_USERAGENT, user_agent);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
                    static_cast<long>(options.connect_timeout.count()));
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.read_silence.count()));
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_PROXY, "");
   curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
@@ -139,11 +192,6 @@ void set_agent_options(CURL* curl, const HttpAgentOptions& options) {
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, read_size);
-  if (options.cancel) {
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &options);
-  }
 }
 
 void set_request(CURL* curl, const HttpRequest& request, curl_slist* headers, Transfer& transfer,
@@ -152,6 +200,10 @@ void set_request(CURL* curl, const HttpRequest& request, curl_slist* headers, Tr
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, on_connected);
+  curl_easy_setopt(curl, CURLOPT_PREREQDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
   if (request.body) {
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
@@ -164,13 +216,48 @@ std::string transport_error_text(CURLcode code, const char* error_text) {
   return error_text[0] != '\0' ? error_text : curl_easy_strerror(code);
 }
 
+std::optional<CURLcode> finished_code(CURLM* multi) {
+  int left = 0;
+  while (const CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    if (message->msg == CURLMSG_DONE) return message->data.result;
+  }
+  return std::nullopt;
+}
+
+// Runs the transfer in short turns, so that a cancel or a silence past the limit ends it
+// within one turn, whatever the server does.
+Status drive(const BorrowedCurl& curl, Transfer& transfer, const HttpAgentOptions& options,
+             const char* error_text) {
+  const Attached attached(curl.multi(), curl.easy());
+  if (!attached.ok()) return fail("cannot start an HTTP transfer");
+  for (;;) {
+    int running = 0;
+    if (const CURLMcode code = curl_multi_perform(curl.multi(), &running); code != CURLM_OK) {
+      return fail("{}", curl_multi_strerror(code));
+    }
+    if (const auto code = finished_code(curl.multi())) {
+      if (transfer.sink_error) return Error{*transfer.sink_error};
+      if (*code != CURLE_OK) {
+        return Error{transport_error_text(*code, error_text), ErrorKind::offline};
+      }
+      return {};
+    }
+    if (options.cancel && options.cancel->cancelled()) return fail("{}", cancelled_text);
+    if (transfer.connected && Clock::now() - transfer.last_heard >= options.read_silence) {
+      return fail(ErrorKind::offline, "the server sent nothing for {} seconds",
+                  options.read_silence.count());
+    }
+    curl_multi_poll(curl.multi(), nullptr, 0, check_interval_ms, nullptr);
+  }
+}
+
 }  // namespace
 
 Result<Exchange> exchange_once(const HttpRequest& request, const HttpAgentOptions& options,
                                const BodySink* sink) {
   const BorrowedCurl borrowed;
-  CURL* curl = borrowed.get();
-  if (curl == nullptr) return fail("cannot start an HTTP client");
+  CURL* curl = borrowed.easy();
+  if (curl == nullptr || borrowed.multi() == nullptr) return fail("cannot start an HTTP client");
   if (options.cancel && options.cancel->cancelled()) return fail("{}", cancelled_text);
   auto headers = header_list(request.headers);
   if (!headers) return headers.failure();
@@ -178,10 +265,9 @@ Result<Exchange> exchange_once(const HttpRequest& request, const HttpAgentOption
   char error_text[CURL_ERROR_SIZE] = {};
   set_agent_options(curl, options);
   set_request(curl, request, headers->get(), transfer, error_text);
-  const CURLcode code = curl_easy_perform(curl);
-  if (transfer.sink_error) return Error{*transfer.sink_error};
-  if (code == CURLE_ABORTED_BY_CALLBACK) return fail("{}", cancelled_text);
-  if (code != CURLE_OK) return Error{transport_error_text(code, error_text), ErrorKind::offline};
+  if (Status done = drive(borrowed, transfer, options, error_text); !done) {
+    return done.failure();
+  }
   return Exchange{response_status(curl), redirect_target(curl), std::move(transfer.body)};
 }
 

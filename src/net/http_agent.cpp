@@ -109,6 +109,11 @@ HttpResult HttpAgent::follow_redirects(HttpRequest request, const BodySink* sink
       request = std::move(*next);
       continue;
     }
+    // A redirect without an address to follow, or a 3xx that is no redirect, is no reply.
+    if (exchange->status >= 300 && exchange->status < 400) {
+      return no_reply(fail(ErrorKind::refused, "{}: status code {} with no redirect to follow",
+                           request.url, exchange->status));
+    }
     if (exchange->status >= 400) {
       return status_error(request.url, redirects, first_url, std::move(*exchange));
     }

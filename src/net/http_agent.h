@@ -17,9 +17,11 @@ inline constexpr char user_agent[] = "VelkaClient/1.0 (Minecraft launcher)";
 
 struct HttpAgentOptions {
   std::chrono::milliseconds connect_timeout = std::chrono::seconds(15);
-  // A reply that stays silent this long fails; a slow but steady one never does.
+  // A reply that stays silent this long, counted from the request or from the last byte
+  // received, fails; a slow reply whose bytes keep coming never does.
   std::chrono::seconds read_silence = std::chrono::seconds(90);
-  // Once cancelled, transfers under way stop and new ones fail with `cancelled_text`.
+  // Once cancelled, transfers under way stop within a twentieth of a second and new ones
+  // fail with `cancelled_text`.
   std::optional<CancelToken> cancel = std::nullopt;
 };
 
@@ -42,6 +44,7 @@ class HttpAgent {
  public:
   explicit HttpAgent(HttpAgentOptions options = {});
 
+  // Replies held in memory (all but `get_streamed`'s) fail beyond 64 MiB.
   HttpResult get(std::string url, HttpHeaders headers = {}) const;
   // The body goes to `sink` instead of the reply; an error status's body stays in the error.
   HttpResult get_streamed(std::string url, const BodySink& sink, HttpHeaders headers = {}) const;

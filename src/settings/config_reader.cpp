@@ -238,6 +238,9 @@ std::string unknown_account_kind_error(std::string_view name) {
 }
 
 Result<Config> deserialize_config(std::string_view text) {
+  // The parser takes a NUL byte for the end of the text, so whatever stood after one would
+  // pass unread; valid JSON holds none.
+  if (text.find('\0') != std::string_view::npos) return fail("settings file is not valid");
   // The parser would skip a byte-order mark; the file format does not allow one.
   const auto first = std::find_if_not(text.begin(), text.end(), is_json_white_space);
   if (first == text.end() || (*first != '{' && *first != '[')) {

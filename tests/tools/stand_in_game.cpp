@@ -16,8 +16,8 @@
 //                       "closing", "quit", "exit N", "signal N", "limit reached"; texts
 //                       with "\" escaped and CR and LF written as \r and \n
 //   STAND_IN_SCENARIO   normal (default), crash_before_ready, never_ready, ignore_show,
-//                       close_input_after_ready (closes its input and stays hidden),
-//                       closing_as_folder (creates `closing` as a folder),
+//                       close_input_after_ready (closes its input as it becomes ready and stays
+//                       hidden), closing_as_folder (creates `closing` as a folder),
 //                       slow_ready_stale_markers (leaves old markers alone; loads 300 ms)
 //   STAND_IN_LOAD_MS    loading time (default 0)
 //   STAND_IN_PLAY_MS    how long it plays once shown or visible (default: until it is
@@ -208,13 +208,14 @@ class Game {
       playing_since_ = Clock::now();
       return;
     }
-    record_.line("ready");
-    write_file(*marker_dir_ / "ready", unix_millis());
+    // Closed before `ready` appears, so a hand-off after `ready` always finds it closed.
     if (settings_.scenario == "close_input_after_ready") {
       ::close(STDIN_FILENO);
       input_open_ = false;
       record_.line("input closed");
     }
+    record_.line("ready");
+    write_file(*marker_dir_ / "ready", unix_millis());
     if (show_requested_) show();
   }
 

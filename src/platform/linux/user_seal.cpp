@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "platform/environment.h"
+#include "platform/owned_descriptor.h"
 
 namespace velka::platform {
 namespace {
@@ -44,20 +45,6 @@ struct CipherContextFree {
   void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
 };
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-  }
-  int get() const { return descriptor_; }
-
- private:
-  int descriptor_;
-};
 
 Error os_error(const char* action, const fs::path& path) {
   return fail("could not {} {}: {}", action, path.string(), std::strerror(errno));
@@ -85,9 +72,21 @@ bool write_exactly(int descriptor, const unsigned char* buffer, std::size_t size
   return true;
 }
 
+// A key someone else owns could be theirs, and one that others may read is no secret:
+// the first is refused, the second closed to others before use.
+Status guard_key_file(int descriptor, const struct stat& info, const fs::path& file) {
+  if (info.st_uid != ::geteuid()) {
+    return fail("the key file {} belongs to another user", file.string());
+  }
+  if ((info.st_mode & 077) != 0 && ::fchmod(descriptor, 0600) != 0) {
+    return os_error("protect", file);
+  }
+  return {};
+}
+
 // The key file as it is, or none when there is no key file yet.
 std::optional<Result<SealKey>> read_key(const fs::path& file) {
-  const FileDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  const OwnedDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
   if (descriptor.get() < 0) {
     if (errno == ENOENT) return std::nullopt;
     return Result<SealKey>(os_error("open", file));
@@ -97,6 +96,9 @@ std::optional<Result<SealKey>> read_key(const fs::path& file) {
   if (!S_ISREG(info.st_mode) || info.st_size != static_cast<off_t>(kKeySize)) {
     return Result<SealKey>(fail("the key file {} is damaged", file.string()));
   }
+  if (auto guarded = guard_key_file(descriptor.get(), info, file); !guarded) {
+    return Result<SealKey>(Error{guarded.error()});
+  }
   SealKey key;
   if (!read_exactly(descriptor.get(), key.bytes.data(), key.bytes.size())) {
     return Result<SealKey>(os_error("read", file));
@@ -104,21 +106,33 @@ std::optional<Result<SealKey>> read_key(const fs::path& file) {
   return Result<SealKey>(std::move(key));
 }
 
-// The folder holding the key: created for the owner alone, and tightened to that when an
-// earlier version of it let others in.
+// The folder holding the key, when it exists: closed to others when an earlier version of
+// it let them in, and refused when it belongs to someone else, who could swap the key.
+Status guard_key_folder(const fs::path& folder) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0) {
+    return errno == ENOENT ? Status{} : os_error("open", folder);
+  }
+  if (!S_ISDIR(info.st_mode)) return fail("{} is not a folder", folder.string());
+  if (info.st_uid != ::geteuid()) {
+    return fail("the key folder {} belongs to another user", folder.string());
+  }
+  if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) {
+    return os_error("protect", folder);
+  }
+  return {};
+}
+
+// The folder holding the key, created for the owner alone.
 Status prepare_key_folder(const fs::path& folder) {
   std::error_code ignored;
   fs::create_directories(folder.parent_path(), ignored);
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return os_error("create", folder);
-  struct stat info {};
-  if (::stat(folder.c_str(), &info) != 0) return os_error("open", folder);
-  if (!S_ISDIR(info.st_mode)) return fail("{} is not a folder", folder.string());
-  if ((info.st_mode & 077) != 0 && info.st_uid == ::geteuid()) ::chmod(folder.c_str(), 0700);
-  return {};
+  return guard_key_folder(folder);
 }
 
 void sync_folder(const fs::path& folder) {
-  const FileDescriptor descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const OwnedDescriptor descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (descriptor.get() >= 0) ::fsync(descriptor.get());
 }
 
@@ -135,18 +149,17 @@ Status publish_new_key(const fs::path& folder, const fs::path& file) {
   for (const unsigned char byte : suffix) name += fmt::format("{:02x}", byte);
   const fs::path temporary = folder / name;
 
-  const int descriptor =
-      ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (descriptor < 0) return os_error("create", temporary);
-  const bool written =
-      write_exactly(descriptor, key.bytes.data(), kKeySize) && ::fsync(descriptor) == 0;
-  const int write_errno = errno;
-  ::close(descriptor);
   Status status;
-  if (!written) {
-    errno = write_errno;
-    status = os_error("write", temporary);
-  } else if (::link(temporary.c_str(), file.c_str()) != 0 && errno != EEXIST) {
+  {
+    const OwnedDescriptor descriptor(
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!descriptor) return os_error("create", temporary);
+    if (!write_exactly(descriptor.get(), key.bytes.data(), kKeySize) ||
+        ::fsync(descriptor.get()) != 0) {
+      status = os_error("write", temporary);
+    }
+  }
+  if (status && ::link(temporary.c_str(), file.c_str()) != 0 && errno != EEXIST) {
     status = os_error("create", file);
   }
   ::unlink(temporary.c_str());
@@ -156,6 +169,7 @@ Status publish_new_key(const fs::path& folder, const fs::path& file) {
 
 Result<SealKey> load_or_create_key(const fs::path& folder) {
   const fs::path file = folder / kKeyFileName;
+  if (auto guarded = guard_key_folder(folder); !guarded) return Error{guarded.error()};
   if (auto existing = read_key(file)) return std::move(*existing);
   if (auto prepared = prepare_key_folder(folder); !prepared) return Error{prepared.error()};
   if (auto published = publish_new_key(folder, file); !published) {
@@ -169,6 +183,7 @@ Result<SealKey> load_or_create_key(const fs::path& folder) {
 // could exist.
 Result<SealKey> load_existing_key(const fs::path& folder) {
   const fs::path file = folder / kKeyFileName;
+  if (auto guarded = guard_key_folder(folder); !guarded) return Error{guarded.error()};
   if (auto existing = read_key(file)) return std::move(*existing);
   return fail("no key to unseal with in {}", folder.string());
 }

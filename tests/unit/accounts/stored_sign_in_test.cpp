@@ -17,6 +17,8 @@
 #include "harness/temp_dir.h"
 #include "platform/user_seal.h"
 #include "unit/accounts/refresh_setup.h"
+#include "unit/platform/file_checks.h"
+#include "unit/platform/forked_child.h"
 #include "util/base64.h"
 
 namespace velka {
@@ -24,24 +26,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::RefreshSetup;
+using namespace std::string_literals;
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 
-std::string read_file(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-mode_t mode_of(const fs::path& path) {
-  struct stat info {};
-  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-  return info.st_mode & 07777;
-}
+using test::mode_of;
+using test::read_file;
+using test::write_file;
 
 const MsAccount kSteve{"Steve", "0123456789abcdef0123456789abcdef", "game.token", 1700000000,
                        "c2VhbGVk"};
@@ -106,6 +98,45 @@ TEST(AccountFile, SaveIntoAnUnwritablePlaceReportsIt) {
   EXPECT_FALSE(save_account(kSteve, dir.path() / "file" / "account.json"));
 }
 
+// The disk fills up while the new account is written (a file size limit in a child
+// process): the stored sign-in stays byte for byte, and the save says it failed.
+TEST(AccountFile, SaveOnAFullDiskKeepsTheOldFileAndReportsIt) {
+  test::TempDir dir;
+  const fs::path file = dir.path() / "account.json";
+  ASSERT_TRUE(save_account(kSteve, file));
+  MsAccount longer = kSteve;
+  longer.access_token = std::string(2000, 't');
+  const int child = test::run_in_child({.file_size_limit = 200},
+                                       [&] { return save_account(longer, file) ? 0 : 1; });
+  EXPECT_EQ(child, 1);
+  EXPECT_EQ(read_file(file), account_json_text(kSteve));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+// In a folder closed to new files the save writes in place; a link planted there must not
+// carry the token to where it points. The tests run as root, who passes every permission
+// check, so the save runs in a child as another user.
+TEST(AccountFile, SaveNeverWritesThroughALinkInAClosedFolder) {
+  test::TempDir dir;
+  fs::permissions(dir.path(), fs::perms::all & ~(fs::perms::group_write | fs::perms::others_write));
+  const fs::path folder = dir.path() / "data";
+  fs::create_directory(folder);
+  const fs::path elsewhere = dir.path() / "elsewhere.txt";
+  write_file(elsewhere, "untouched");
+  test::give_to_child_user(elsewhere);
+  fs::create_symlink(elsewhere, folder / "account.json");
+  fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+
+  const int child =
+      test::run_in_child({.file_size_limit = std::nullopt, .as_other_user = true},
+                         [&] { return save_account(kSteve, folder / "account.json") ? 0 : 1; });
+  fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(child, 1);
+  EXPECT_EQ(read_file(elsewhere), "untouched");
+  EXPECT_TRUE(fs::is_symlink(folder / "account.json"));
+}
+
 TEST(AccountFile, LoadIsStrict) {
   struct Case {
     const char* what;
@@ -160,6 +191,9 @@ TEST(AccountFile, LoadIsStrict) {
       {"invalid UTF-8 in a text", "{\"name\":\"St\xFF\"}", std::nullopt},
       {"lone surrogate", R"({"name":"\ud800"})", std::nullopt},
       {"nesting past the limit", too_deep, std::nullopt},
+      // The parser would stop at a NUL byte and never see what follows.
+      {"NUL and a second object", "{\"name\":\"N\"}\0{\"name\":\"evil\"}"s, std::nullopt},
+      {"NUL after the object", "{\"name\":\"Steve\"}\0"s, std::nullopt},
   };
   test::TempDir dir;
   const fs::path file = dir.path() / "account.json";

@@ -322,14 +322,15 @@ TEST(TokenChainErrors, EveryFailureGivesItsText) {
       {"both user-token attempts refused", answer(user_path, {{400, "first"}, {401, "second"}}),
        "Xbox Live sign in failed: HTTP 401: second"},
       {"user-token reply without user hash", answer(user_path, {{200, R"({"Token":"t"})"}}),
-       R"(Xbox Live sign in failed: unexpected Xbox reply: {"Token":"t"})"},
+       R"(Xbox Live sign in failed: unexpected Xbox reply: {"Token":"<hidden>"})"},
       {"user-token claims not an array",
        answer(user_path, {{200, R"({"Token":"t","DisplayClaims":{"xui":{"0":{"uhs":"h"}}}})"}}),
        R"(Xbox Live sign in failed: unexpected Xbox reply: )"
-       R"({"DisplayClaims":{"xui":{"0":{"uhs":"h"}}},"Token":"t"})"},
+       R"({"DisplayClaims":{"xui":{"0":{"uhs":"h"}}},"Token":"<hidden>"})"},
       {"user-token claims empty",
        answer(user_path, {{200, R"({"Token":"t","DisplayClaims":{"xui":[]}})"}}),
-       R"(Xbox Live sign in failed: unexpected Xbox reply: {"DisplayClaims":{"xui":[]},"Token":"t"})"},
+       R"(Xbox Live sign in failed: unexpected Xbox reply: )"
+       R"({"DisplayClaims":{"xui":[]},"Token":"<hidden>"})"},
       {"user-token not JSON", answer(user_path, {{200, "nope"}}),
        "Xbox Live sign in failed: " + reader_error("nope")},
       {"XSTS: no Xbox profile",
@@ -339,7 +340,7 @@ TEST(TokenChainErrors, EveryFailureGivesItsText) {
       {"XSTS fails otherwise", answer(xsts_path, {{500, "busy"}}),
        "Xbox security token failed: HTTP 500: busy"},
       {"XSTS reply incomplete", answer(xsts_path, {{200, R"({"Token":"x"})"}}),
-       R"(unexpected XSTS reply: {"Token":"x"})"},
+       R"(unexpected XSTS reply: {"Token":"<hidden>"})"},
       {"game login fails", answer(login_path, {{503, "down"}}),
        "Minecraft sign in failed: HTTP 503: down"},
       {"game login not JSON", answer(login_path, {{200, "{"}}),
@@ -365,6 +366,59 @@ TEST(TokenChainErrors, EveryFailureGivesItsText) {
     ASSERT_FALSE(account.ok()) << c.what;
     EXPECT_EQ(account.error(), c.message) << c.what;
     EXPECT_TRUE(fs::is_empty(keys.path())) << c.what << ": nothing sealed";
+  }
+}
+
+// Replies that hold credentials, or echo the ones the request sent, at every step: the
+// error text still shows the reply, but none of the credentials.
+TEST(TokenChainErrors, NoErrorTextCarriesACredential) {
+  const std::string code = "M.C5_BAY.2.U.code";
+  const std::string cut_token(100, 'T');
+  const struct {
+    const char* what;
+    std::function<void(MockServices&)> arrange;
+  } cases[] = {
+      {"token endpoint refusal quoting tokens and the code",
+       answer(token_path, {{400, R"({"error":"invalid_grant","refresh_token":"leaked-refresh-1",)"
+                                 R"("id_token":"leaked-id-2","error_description":"code )" +
+                                     code + R"( was used"})"}})},
+      {"user-token refusals echoing the tickets",
+       answer(user_path, {{401, "bad ticket ms-access"}, {401, "bad ticket d=ms-access"}})},
+      {"user-token reply without claims",
+       answer(user_path, {{200, R"({"Token":"fresh-user-3"})"}})},
+      {"XSTS reply incomplete, echoing the user token",
+       answer(xsts_path, {{200, R"({"Token":"fresh-xsts-4","UserTokens":["user-token"]})"}})},
+      {"XSTS refusal echoing the request",
+       answer(xsts_path, {{500, R"({"Properties":{"UserTokens": [ "user-token" ]}})"}})},
+      {"game login reply without its access token",
+       answer(login_path, {{200, R"({"accessToken":"camel-game-5","identityToken":)"
+                                 R"("XBL3.0 x=hash-x;xsts-token"})"}})},
+      {"game login refusal echoing the identity token",
+       answer(login_path, {{401, "unauthorized: XBL3.0 x=hash-x;xsts-token"}})},
+      {"profile refusal echoing the bearer token",
+       answer(profile_path, {{401, R"({"error":"invalid bearer game-token"})"}})},
+      {"profile without a name, echoing the token",
+       answer(profile_path, {{200, R"({"id":"abc","accessToken":"game-token"})"}})},
+      {"token value running past the shown start of the body",
+       answer(profile_path, {{500, R"({"pad":")" + std::string(200, 'p') + R"(","Token":")" +
+                                       cut_token + "\"}"}})},
+  };
+  const std::vector<std::string> credentials = {
+      "ms-access",    "ms-refresh",   "user-token",       "xsts-token",
+      "game-token",   code,           "leaked-refresh-1", "leaked-id-2",
+      "fresh-user-3", "fresh-xsts-4", "camel-game-5",     cut_token.substr(0, 8)};
+  for (const auto& c : cases) {
+    MockServices services;
+    c.arrange(services);
+    test::TempDir keys;
+    const auto account = exchange_auth_code({services.endpoints(), keys.path()}, code);
+    ASSERT_FALSE(account.ok()) << c.what;
+    for (const std::string& credential : credentials) {
+      EXPECT_EQ(account.error().find(credential), std::string::npos)
+          << c.what << ": " << account.error();
+    }
+    EXPECT_NE(account.error().find("<hidden>"), std::string::npos)
+        << c.what << ": " << account.error();
   }
 }
 

@@ -56,7 +56,9 @@ class AccountsFeatureTest : public ::testing::Test {
   test::TempDir data;
   std::string stored_text;
   SharedState shared;
-  AccountsFeature accounts{setup.context, account_file()};
+  AccountsFeature accounts{setup.context, account_file(), login_result_file()};
+
+  fs::path login_result_file() const { return data.path() / "logs" / "login-result.txt"; }
 };
 
 TEST_F(AccountsFeatureTest, ARefreshedSignInIsSavedHeldAndNamedInTheStatus) {
@@ -136,6 +138,52 @@ TEST_F(AccountsFeatureTest, ASignOutThatCannotDeleteTheFileKeepsTheSignIn) {
   ASSERT_FALSE(signed_out);
   EXPECT_TRUE(signed_out.error().starts_with(account_file().string() + ": ")) << signed_out.error();
   EXPECT_TRUE(accounts.held().has_value()) << "still stored, so still held";
+}
+
+// The sign-in window process stands in as a shell that writes the result file as the real
+// one does, and ends.
+TEST_F(AccountsFeatureTest, TheEndedSignInWindowsResultDecidesTheStatus) {
+  struct Case {
+    const char* name;
+    const char* result;  // none: the window wrote nothing
+    UiLanguage language;
+    const char* status;
+    bool is_error;
+  };
+  const Case cases[] = {
+      {"signed in", "ok Steve", UiLanguage::en_us, "Steve: signed in", false},
+      {"signed in, French", "ok Steve", UiLanguage::fr_fr, "Steve : connecté", false},
+      {"error", "error the sign in failed", UiLanguage::en_us, "the sign in failed", true},
+      {"closed", nullptr, UiLanguage::en_us, "sign in window closed", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(accounts.sign_out());
+    std::ofstream(account_file(), std::ios::binary) << stored_text;  // as the window saves it
+    shared.language = c.language;
+    shared.config.account = AccountKind::offline;
+    fs::remove(login_result_file());
+    const std::string script =
+        c.result ? "mkdir -p \"$1\" && printf '%s\\n' \"$2\" > \"$1/login-result.txt\"" : "exit 3";
+    Result<platform::ChildProcess> child = platform::spawn_process(
+        {.program = "/bin/sh",
+         .args = {"-c", script, "sh", login_result_file().parent_path().string(),
+                  c.result ? c.result : ""}});
+    ASSERT_TRUE(child.ok());
+    accounts.sign_in_child() = std::move(*child);
+
+    const auto give_up = std::chrono::steady_clock::now() + 1min;
+    while (accounts.sign_in_child() && std::chrono::steady_clock::now() < give_up) {
+      accounts.poll_sign_in(shared);
+      std::this_thread::sleep_for(2ms);
+    }
+    ASSERT_FALSE(accounts.sign_in_child().has_value()) << "the child was never seen to end";
+    ASSERT_TRUE(shared.status.has_value());
+    EXPECT_EQ(shared.status->text, c.status);
+    EXPECT_EQ(shared.status->is_error, c.is_error);
+    EXPECT_EQ(accounts.held().has_value(), !c.is_error);
+    EXPECT_EQ(shared.config.account, c.is_error ? AccountKind::offline : AccountKind::microsoft);
+  }
 }
 
 }  // namespace

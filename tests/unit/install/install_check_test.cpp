@@ -1,6 +1,7 @@
 #include "install/install_check.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "install/resource_pack.h"
 #include "options_test_files.h"
 #include "tools/make_install_fixture.h"
+#include "unit/platform/forked_child.h"
 
 namespace velka {
 namespace {
@@ -274,6 +276,25 @@ TEST_F(IsInstalledTest, WarmUpReadsLibrariesModsAndRuntimeImage) {
   before = bytes_read_by_process();
   warm_file_cache(context(root));
   EXPECT_GE(bytes_read_by_process() - before, total_size(remaining) + image);
+}
+
+// A pipe that nobody writes, a link to an endless device and a folder among the mods: the
+// warm-up passes over them at once and still reads every regular file.
+TEST_F(IsInstalledTest, WarmUpReadsOnlyRegularFilesAndNeverWaits) {
+  const fs::path root = fresh_copy();
+  const DataLayout data(root);
+  std::vector<fs::path> mods;
+  for (const auto& entry : fs::directory_iterator(data.mods_dir())) mods.push_back(entry.path());
+  ASSERT_EQ(::mkfifo((data.mods_dir() / "a-pipe.jar").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", data.mods_dir() / "endless.jar");
+  fs::create_directory(data.mods_dir() / "a-folder.jar");
+
+  ASSERT_TRUE(test::child_ends_within(std::chrono::seconds(60), [&] {
+    warm_file_cache(context(root));
+  })) << "the warm-up blocked or read without end";
+  const std::uint64_t before = bytes_read_by_process();
+  warm_file_cache(context(root));
+  EXPECT_GE(bytes_read_by_process() - before, total_size(mods));
 }
 
 }  // namespace

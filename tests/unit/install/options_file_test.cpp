@@ -4,6 +4,7 @@
 
 #include "harness/temp_dir.h"
 #include "options_test_files.h"
+#include "unit/platform/forked_child.h"
 
 namespace velka {
 namespace {
@@ -72,6 +73,22 @@ TEST(SetGameOptions, UnwritableFileIsIgnored) {
   const auto file = dir.path() / "missing-folder" / "options.txt";
   set_game_options(file, {{"lang", "en_us"}});
   EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// The disk fills up while the game's options are rewritten (a file size limit in a child
+// process): the old options stay byte for byte.
+TEST(SetGameOptions, AFullDiskLeavesTheOldFileWhole) {
+  test::TempDir dir;
+  const auto file = dir.path() / "options.txt";
+  std::string old_text;
+  for (int i = 0; i < 30; ++i) old_text += "key_" + std::to_string(i) + ":some value\n";
+  write_file(file, old_text);
+  const int child = test::run_in_child({.file_size_limit = 100}, [&] {
+    set_game_options(file, {{"lang", "en_us"}});
+    return 0;
+  });
+  EXPECT_EQ(child, 0);
+  EXPECT_EQ(read_file(file), old_text);
 }
 
 }  // namespace

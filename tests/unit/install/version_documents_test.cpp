@@ -1,16 +1,18 @@
 #include "install/version_documents.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "util/safe_paths.h"
+#include "embedded/embedded_files.h"
 #include "install/library_items.h"
 #include "install/library_rules.h"
+#include "util/safe_paths.h"
+#include "util/sha1.h"
 
 namespace velka {
 namespace {
@@ -52,6 +54,16 @@ TEST(EmbeddedDocuments, AreTheGameVersionAndTheFabricProfile) {
   ASSERT_EQ(libraries.size(), 7u);
   EXPECT_EQ(libraries.back(), json({{"name", "net.fabricmc:fabric-loader:0.19.5"},
                                     {"url", "https://maven.fabricmc.net/"}}));
+}
+
+// The version document is the publisher's own, byte for byte: the SHA-1 the publisher's
+// version manifest lists for 26.2.
+TEST(EmbeddedDocuments, VersionDocumentIsThePublishersOwn) {
+  const auto bytes = embedded::game_version_json();
+  EXPECT_EQ(bytes.size(), 51781u);
+  Sha1 digest;
+  digest.update({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+  EXPECT_EQ(digest.finish(), "c75d82e7fa6eca5a043dab0c6cf77cb8317644f4");
 }
 
 TEST(EmbeddedDocuments, HaveLibrariesForEverySystem) {

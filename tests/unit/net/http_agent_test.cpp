@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <latch>
 #include <mutex>
 #include <set>
@@ -313,7 +314,7 @@ TEST(HttpAgent, FailsWithoutAReplyForOtherProtocolsAndClosedPorts) {
 
 TEST(HttpAgent, SilentServerFailsAfterTheReadSilence) {
   const test::SilentPort silent;
-  const HttpAgent agent(HttpAgentOptions{.read_silence = 1s});
+  const HttpAgent agent(HttpAgentOptions{.read_silence = 1s, .cancel = std::nullopt});
   const auto start = std::chrono::steady_clock::now();
   const HttpResult reply = agent.get(silent.url());
   const auto elapsed = std::chrono::steady_clock::now() - start;
@@ -321,29 +322,36 @@ TEST(HttpAgent, SilentServerFailsAfterTheReadSilence) {
   EXPECT_GE(elapsed, 900ms) << "it may only give up once the silence has lasted";
 }
 
+// The silence limit applies to each wait for the next byte, not to the average speed: a
+// reply of one byte per half silence period, for three periods, arrives whole although it
+// is slower than a byte a second.
 TEST(HttpAgent, SlowButSteadyReplyIsNeverCutOff) {
+  constexpr std::chrono::seconds silence = 3s;
+  constexpr std::chrono::milliseconds half_silence = std::chrono::milliseconds(silence) / 2;
+  constexpr int bytes = 6;
   test::HttpServer http;
-  http.server().Get("/drip", [](const httplib::Request&, httplib::Response& response) {
+  http.server().Get("/drip", [=](const httplib::Request&, httplib::Response& response) {
     response.set_chunked_content_provider("text/plain",
-                                          [](std::size_t offset, httplib::DataSink& sink) {
-                                            if (offset == 8) {
+                                          [=](std::size_t offset, httplib::DataSink& sink) {
+                                            if (offset == bytes) {
                                               sink.done();
                                               return true;
                                             }
-                                            std::this_thread::sleep_for(100ms);
+                                            std::this_thread::sleep_for(half_silence);
                                             return sink.write("x", 1);
                                           });
   });
-  const HttpAgent agent(HttpAgentOptions{.read_silence = 3s});
+  const HttpAgent agent(HttpAgentOptions{.read_silence = silence, .cancel = std::nullopt});
   const HttpResult reply = agent.get(http.base_url() + "/drip");
   ASSERT_TRUE(reply.ok()) << reply.error().message;
-  EXPECT_EQ(reply->body, "xxxxxxxx");
+  EXPECT_EQ(reply->body, std::string(bytes, 'x'));
 }
 
 TEST(HttpAgent, CancellingStopsATransferThatIsWaitingForTheServer) {
   const test::SilentPort silent;
   const CancelToken token;
-  const HttpAgent agent = HttpAgent(HttpAgentOptions{.read_silence = 60s}).with_cancel(token);
+  const HttpAgent agent =
+      HttpAgent(HttpAgentOptions{.read_silence = 60s, .cancel = std::nullopt}).with_cancel(token);
   std::thread canceller([&token] {
     std::this_thread::sleep_for(200ms);
     token.cancel();
@@ -353,6 +361,77 @@ TEST(HttpAgent, CancellingStopsATransferThatIsWaitingForTheServer) {
   ASSERT_FALSE(reply.ok());
   EXPECT_EQ(reply.error().message, cancelled_text);
   EXPECT_FALSE(agent.get(silent.url()).ok()) << "a cancelled agent starts nothing new";
+}
+
+// A job that is cancelled while its transfer waits on a silent server gets its result soon
+// after, not when the silence limit ends the transfer.
+TEST(HttpAgent, CancelReachesAWaitingTransferPromptly) {
+  const test::SilentPort silent;
+  const CancelToken token;
+  const HttpAgent agent =
+      HttpAgent(HttpAgentOptions{.read_silence = 60s, .cancel = std::nullopt}).with_cancel(token);
+  auto result = std::async(std::launch::async, [&] { return agent.get(silent.url()); });
+  const auto connected_by = std::chrono::steady_clock::now() + 10s;
+  while (!silent.has_waiting_client() && std::chrono::steady_clock::now() < connected_by) {
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_TRUE(silent.has_waiting_client());
+  token.cancel();
+  ASSERT_EQ(result.wait_for(5s), std::future_status::ready) << "the transfer did not stop";
+  const HttpResult reply = result.get();
+  ASSERT_FALSE(reply.ok());
+  EXPECT_EQ(reply.error().message, cancelled_text);
+}
+
+TEST(HttpAgent, RedirectWithoutAnAddressIsAnError) {
+  test::HttpServer http;
+  http.server().Get(R"(/status/(\d+))",
+                    [](const httplib::Request& request, httplib::Response& response) {
+                      response.status = std::stoi(request.matches[1]);
+                      response.set_content("a page about moving", "text/plain");
+                    });
+  for (const int status : {300, 301, 302, 303, 304, 307, 308}) {
+    const std::string url = http.base_url() + "/status/" + std::to_string(status);
+    bool sink_called = false;
+    const HttpResult streamed = http_agent().get_streamed(url, [&](std::string_view) {
+      sink_called = true;
+      return Status{};
+    });
+    const HttpResult held = http_agent().get(url);
+    for (const HttpResult* reply : {&streamed, &held}) {
+      ASSERT_FALSE(reply->ok()) << status;
+      EXPECT_EQ(reply->error().message,
+                url + ": status code " + std::to_string(status) + " with no redirect to follow");
+    }
+    EXPECT_FALSE(sink_called) << status;
+  }
+}
+
+// A reply held in memory may not take the memory: past 64 MiB it fails with a clear text,
+// while a streamed one of the same size goes through.
+TEST(HttpAgent, ReplyHeldInMemoryIsCappedAt64MiB) {
+  constexpr std::size_t cap = 64 * 1024 * 1024;
+  test::HttpServer http;
+  http.server().Get("/huge", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content_provider(
+        cap + 1, "application/octet-stream",
+        [](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+          static const std::string block(1024 * 1024, 'h');
+          return sink.write(block.data(), std::min({length, block.size(), cap + 1 - offset}));
+        });
+  });
+  const HttpResult held = http_agent().get(http.base_url() + "/huge");
+  ASSERT_FALSE(held.ok());
+  EXPECT_EQ(held.error().message, "the reply is larger than 64 MiB");
+
+  std::size_t streamed_bytes = 0;
+  const HttpResult streamed =
+      http_agent().get_streamed(http.base_url() + "/huge", [&](std::string_view piece) {
+        streamed_bytes += piece.size();
+        return Status{};
+      });
+  ASSERT_TRUE(streamed.ok()) << streamed.error().message;
+  EXPECT_EQ(streamed_bytes, cap + 1);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <poll.h>
+
 #include <string>
 
 #include "harness/loopback_listener.h"
@@ -11,6 +13,12 @@ namespace velka::test {
 class SilentPort {
  public:
   std::string url() const { return listener_.base_url() + "/"; }
+
+  // Whether a client's connection waits in the queue, never to be answered.
+  bool has_waiting_client() const {
+    pollfd waiting{listener_.descriptor(), POLLIN, 0};
+    return ::poll(&waiting, 1, 0) == 1;
+  }
 
  private:
   LoopbackListener listener_;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "harness/temp_dir.h"
+#include "unit/platform/file_checks.h"
 
 namespace velka::platform {
 namespace {
@@ -22,24 +23,9 @@ namespace fs = std::filesystem;
 constexpr std::size_t kHeader = 1 + 12;  // version byte and nonce
 constexpr std::size_t kTag = 16;
 
-mode_t mode_of(const fs::path& path) {
-  struct stat info {};
-  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
-  return info.st_mode & 07777;
-}
-
-std::vector<std::string> names_in(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  return names;
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+using test::mode_of;
+using test::names_in;
+using test::read_file;
 
 // Lets a test create files as if no umask protected them, so the modes it sees are the
 // ones the code asked for.
@@ -166,6 +152,46 @@ TEST(UserSeal, AnExistingOpenFolderIsClosedToOthersWhenTheKeyIsMade) {
   fs::permissions(keys, fs::perms::all);
   ASSERT_TRUE(seal_for_user("token", keys));
   EXPECT_EQ(mode_of(keys), 0700u);
+}
+
+TEST(UserSeal, AnExistingKeyOpenToOthersIsClosedBeforeUse) {
+  NoUmask no_umask;
+  test::TempDir dir;
+  const fs::path keys = dir.path() / "velka-client";
+  const auto sealed = seal_for_user("token", keys);
+  ASSERT_TRUE(sealed);
+  for (const bool sealing : {true, false}) {
+    fs::permissions(keys, fs::perms::all);
+    fs::permissions(keys / "seal.key", fs::perms::owner_read | fs::perms::owner_write |
+                                           fs::perms::group_read | fs::perms::others_read);
+    if (sealing) {
+      ASSERT_TRUE(seal_for_user("token", keys));
+    } else {
+      ASSERT_TRUE(unseal_for_user(*sealed, keys));
+    }
+    EXPECT_EQ(mode_of(keys), 0700u) << (sealing ? "sealing" : "unsealing");
+    EXPECT_EQ(mode_of(keys / "seal.key"), 0600u) << (sealing ? "sealing" : "unsealing");
+  }
+}
+
+TEST(UserSeal, AKeyOrKeyFolderOfAnotherUserIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand files to another user";
+  constexpr uid_t other_user = 65534;
+  test::TempDir dir;
+  const fs::path keys = dir.path() / "velka-client";
+  const auto sealed = seal_for_user("token", keys);
+  ASSERT_TRUE(sealed);
+  const std::string key = read_file(keys / "seal.key");
+  for (const fs::path& planted : {keys / "seal.key", keys}) {
+    ASSERT_EQ(::chown(planted.c_str(), other_user, other_user), 0);
+    const auto resealed = seal_for_user("token", keys);
+    ASSERT_FALSE(resealed) << planted;
+    EXPECT_NE(resealed.error().find("belongs to another user"), std::string::npos)
+        << resealed.error();
+    EXPECT_FALSE(unseal_for_user(*sealed, keys)) << planted;
+    ASSERT_EQ(::chown(planted.c_str(), 0, 0), 0);
+  }
+  EXPECT_EQ(read_file(keys / "seal.key"), key) << "the key is never replaced";
 }
 
 TEST(UserSeal, TheKeyIsKeptAcrossCalls) {

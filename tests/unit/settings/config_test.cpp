@@ -6,9 +6,12 @@
 #include <sstream>
 
 #include "harness/temp_dir.h"
+#include "unit/platform/forked_child.h"
 
 namespace velka {
 namespace {
+
+using namespace std::string_literals;
 
 std::optional<std::string> no_launcher_account() { return std::nullopt; }
 
@@ -97,6 +100,10 @@ TEST(ConfigRead, RejectsEveryMalformedOrMistypedFile) {
        "false,false,true,true,4,true,true,\"g1\",1.0,true,true,true,true,true,\"auto\",\"\",4,1]"},
       {"nesting of 128 levels", "{\"x\": " + nested_arrays(127) + "}"},
       {"invalid escape", R"({"username": "\q"})"},
+      // The parser would stop at a NUL byte and never see what follows.
+      {"NUL and a second object", "{\"username\": \"N\"}\0{\"username\": \"evil\"}"s},
+      {"NUL after the object", "{}\0"s},
+      {"NUL inside a text", "{\"username\": \"N\0\"}"s},
   };
   for (const auto& [name, text] : cases) {
     EXPECT_FALSE(deserialize_config(text).ok()) << name;
@@ -200,6 +207,7 @@ TEST(ConfigLoad, RepairsValuesOutOfRange) {
 TEST(ConfigLoad, BadFilesGiveDefaults) {
   EXPECT_EQ(load_text(R"({"ram_mb": 4096.0, "gc": "zgc"})"), defaults_as_loaded());
   EXPECT_EQ(load_text("{\"username\": \"\xFF\"}"), defaults_as_loaded());
+  EXPECT_EQ(load_text("{\"username\": \"N\"}\0{\"username\": \"evil\"}"s), defaults_as_loaded());
 
   test::TempDir dir;
   EXPECT_EQ(load_settings(dir.path(), no_launcher_account), defaults_as_loaded())
@@ -291,11 +299,34 @@ TEST(ConfigSave, ReplacesAnExistingFileWhole) {
   EXPECT_EQ(read_file(file), serialize_config(defaults_as_loaded()));
 }
 
-TEST(ConfigSave, FailureIsSilent) {
+// A save that fails throws nothing, prints nothing and leaves what was on disk as it was:
+// here a file stands where the folder should be, and the disk fills up (a file size limit
+// in a child process) while the new text is written.
+TEST(ConfigSave, FailureIsSilentAndLeavesTheOldFile) {
   test::TempDir dir;
-  write_file(dir.path() / "blocker", "a file where a folder should be");
-  save_settings(default_config(), dir.path() / "blocker" / "vkclient.json");
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "blocker" / "vkclient.json"));
+  const auto blocker = dir.path() / "blocker";
+  write_file(blocker, "a file where a folder should be");
+  const auto file = dir.path() / "vkclient.json";
+  const std::string old_text = serialize_config(defaults_as_loaded());
+  write_file(file, old_text);
+  Config changed = defaults_as_loaded();
+  changed.username = "Changed";
+
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_NO_THROW(save_settings(changed, blocker / "vkclient.json"));
+  const int child = test::run_in_child({.file_size_limit = 100}, [&] {
+    save_settings(changed, file);
+    return 0;
+  });
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+  EXPECT_EQ(child, 0);
+  EXPECT_EQ(read_file(blocker), "a file where a folder should be");
+  EXPECT_EQ(read_file(file), old_text);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2)
+      << "no temporary file may be left behind";
 }
 
 }  // namespace

@@ -1,0 +1,73 @@
+#include "main/cli_install.h"
+
+#include <fmt/format.h>
+
+#include <exception>
+#include <memory>
+#include <string_view>
+
+#include "install/install_check.h"
+#include "settings/byte_size.h"
+#include "util/background_job.h"
+
+namespace velka {
+namespace {
+
+constexpr std::string_view thread_ended_abnormally = "install thread panicked";
+
+}  // namespace
+
+Status install_thread_body(Config config, InstallProgress& progress, bool deep,
+                           const InstallContext& context) {
+  return run_install(std::move(config), progress, deep, context);
+}
+
+std::string install_progress_line(const InstallProgress& progress) {
+  return fmt::format("{} {}/{} {}", progress.stage(), progress.done.load(), progress.total.load(),
+                     format_size(UiLanguage::en_us, progress.bytes_written.load()));
+}
+
+int run_install_mode(bool deep, const InstallContext& context, const CliOutput& output,
+                     std::chrono::milliseconds interval) {
+  Config config = load_cli_settings(context.layout, context.find_official_launcher_dir());
+  auto progress = std::make_shared<InstallProgress>();
+
+  BackgroundJob<Status> job;
+  job.start(
+      [config, progress, deep, &context](const CancelToken&) -> Status {
+        // An exception leaving the body would end the whole process; it ends the install.
+        try {
+          return install_thread_body(config, *progress, deep, context);
+        } catch (...) {
+          return fail("{}", thread_ended_abnormally);
+        }
+      },
+      [](std::string_view reason) -> Status {
+        return fail("cannot start the install: {}", reason);
+      });
+
+  std::string last_line;
+  do {
+    std::string line = install_progress_line(*progress);
+    if (line != last_line) {
+      output.result(line);
+      last_line = std::move(line);
+    }
+  } while (!job.ended_by(std::chrono::steady_clock::now() + interval));
+
+  const std::optional<Status> result = job.take_result();
+  if (!result) {
+    output.error(fmt::format("install failed: {}", thread_ended_abnormally));
+    return cli_exit::failed;
+  }
+  if (!*result) {
+    output.error(fmt::format("install failed: {}", result->error()));
+    return cli_exit::failed;
+  }
+  config.installed = install_stamp(config, context.mods);
+  save_settings(config, context.layout.settings_path());
+  output.result(fmt::format("install complete: {}", context.layout.root().string()));
+  return cli_exit::ok;
+}
+
+}  // namespace velka

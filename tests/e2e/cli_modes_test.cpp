@@ -1,0 +1,469 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "harness/run_process.h"
+#include "harness/temp_dir.h"
+#include "install/mod_table.h"
+#include "settings/config.h"
+#include "unit/launch/stand_in_support.h"
+
+namespace velka::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr const char* kSwitcherFolder = "_IAS_ACCOUNTS_DO_NOT_SEND_TO_ANYONE";
+constexpr const char* kFabricArgument = "\"-DFabricMcEmu= net.minecraft.client.main.Main \"";
+
+// Failures are left to the test's own checks.
+void write_file(const fs::path& path, const std::string& content) {
+  std::error_code ignored;
+  fs::create_directories(path.parent_path(), ignored);
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+bool matches(const std::string& text, const std::string& pattern) {
+  return std::regex_match(text, std::regex(pattern));
+}
+
+// What the settings' defaults select from the mod table.
+std::string default_mod_count(int less = 0) {
+  return std::to_string(static_cast<int>(selected_mods(default_config()).size()) - less);
+}
+
+bool process_alive(pid_t pid) {
+  return ::kill(pid, 0) == 0;
+}
+
+// The first number after `prefix` in `text`.
+std::optional<pid_t> number_after(const std::string& text, const std::string& prefix) {
+  std::smatch match;
+  if (!std::regex_search(text, match, std::regex(prefix + "(\\d+)"))) return std::nullopt;
+  return static_cast<pid_t>(std::stol(match[1]));
+}
+
+// A game the launcher left running, ended when the test ends.
+class LeftRunning {
+ public:
+  explicit LeftRunning(std::optional<pid_t> pid) : pid_(pid) {}
+  LeftRunning(const LeftRunning&) = delete;
+  LeftRunning& operator=(const LeftRunning&) = delete;
+  ~LeftRunning() {
+    if (pid_ && *pid_ > 0) ::kill(*pid_, SIGKILL);
+  }
+
+ private:
+  std::optional<pid_t> pid_;
+};
+
+// A player's folders for one run of the command line: the data folder with its settings,
+// the official launcher's folder, and the stand-in game as the Java program.
+class CliPlayer {
+ public:
+  CliPlayer() : env_(CleanEnvironment::for_home(root_)) {
+    env_.set("STAND_IN_LIMIT_MS", "60000");
+    settings_ = {{"username", "Tester"}, {"java_path", VELKA_STAND_IN_GAME}};
+  }
+
+  fs::path data() const { return *env_.get("VKCLIENT_HOME"); }
+  fs::path official() const { return fs::path(*env_.get("APPDATA")) / ".minecraft"; }
+  fs::path logs() const { return data() / "logs"; }
+  fs::path record() const { return data() / "stand-in-game.txt"; }
+  CleanEnvironment& env() { return env_; }
+  json& settings() { return settings_; }  // null: no settings file
+
+  ProcessResult run(const std::vector<std::string>& args,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(120)) {
+    if (!settings_.is_null()) write_file(data() / "vkclient.json", settings_.dump(2));
+    return run_executable(args, env_, {.stdin_text = std::nullopt, .timeout = timeout});
+  }
+
+  // The official launcher signed in as `name`, its token expiring at `expiry`.
+  void sign_in_official_launcher(const std::string& name, const std::string& expiry) {
+    const json entry = {{"accessToken", "token-of-" + name},
+                        {"accessTokenExpiresAt", expiry},
+                        {"minecraftProfile", {{"name", name}, {"id", std::string(32, 'a')}}}};
+    write_file(official() / "launcher_accounts.json",
+               json{{"accounts", {{"local", entry}}}}.dump());
+  }
+
+  bool recorded(const std::string& event) const {
+    const std::string text = read_file(record());
+    return text.find(event + "\n") != std::string::npos;
+  }
+
+ private:
+  TempDir root_;
+  CleanEnvironment env_;
+  json settings_;
+};
+
+// --status ----------------------------------------------------------------------------------
+
+TEST(CliStatus, FirstRunShowsNothingInstalledAndNoLauncherAccount) {
+  CliPlayer player;
+  player.settings() = nullptr;
+  const ProcessResult result = player.run({"--status"});
+  EXPECT_EQ(result.status.exit_code, 0) << result;
+  const fs::path java = player.data() / "runtime" / "jre" / "bin" / "java";
+  EXPECT_EQ(result.out, "root: " + player.data().string() +
+                            "\n"
+                            "installed: false\n"
+                            "java: " +
+                            java.string() +
+                            " (missing)\n"
+                            "account: Offline Player\n"
+                            "mods: " +
+                            default_mod_count() +
+                            "\n"
+                            "launcher account: none\n");
+  EXPECT_EQ(result.err, "");
+}
+
+TEST(CliStatus, ShowsTheRuntimeVersionAccountAndLauncherSignIn) {
+  struct Case {
+    std::string expiry;
+    std::string valid;
+  };
+  for (const Case& test :
+       {Case{"2999-01-01T00:00:00Z", "true"}, Case{"2020-01-01T00:00:00Z", "false"}}) {
+    SCOPED_TRACE(test.expiry);
+    CliPlayer player;
+    player.settings() = {{"username", ""}, {"account", "launcher"}, {"mod_nvidium", false}};
+    player.sign_in_official_launcher("Official_Name", test.expiry);
+    write_file(player.data() / "runtime" / "jre" / "release",
+               "IMPLEMENTOR=\"Microsoft\"\nJAVA_VERSION=\"21.0.7\"\n");
+    const ProcessResult result = player.run({"--status"});
+    EXPECT_EQ(result.status.exit_code, 0) << result;
+    const fs::path java = player.data() / "runtime" / "jre" / "bin" / "java";
+    // A blank username is taken from the official launcher's sign-in.
+    EXPECT_EQ(result.out, "root: " + player.data().string() +
+                              "\ninstalled: false\njava: " + java.string() +
+                              " (21.0.7)\n"
+                              "account: Launcher Official_Name\n"
+                              "mods: " +
+                              default_mod_count(1) +
+                              "\n"
+                              "launcher account: Official_Name valid=" +
+                              test.valid + "\n");
+  }
+}
+
+// --dry-run ---------------------------------------------------------------------------------
+
+TEST(CliDryRun, PrintsTheCommandLineWithTheFabricArgumentQuoted) {
+  CliPlayer player;
+  // A relative data folder reaches the game as an absolute path.
+  const fs::path relative = fs::relative(player.data(), fs::current_path());
+  ASSERT_TRUE(relative.is_relative());
+  player.env().set("VKCLIENT_HOME", relative.string());
+  fs::create_directories(player.data());
+  const ProcessResult result = player.run({"--dry-run"});
+  EXPECT_EQ(result.status.exit_code, 0) << result;
+  EXPECT_EQ(result.err, "");
+  const std::string& line = result.out;
+  ASSERT_TRUE(line.ends_with("\n")) << line;
+  EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+  EXPECT_TRUE(line.starts_with(std::string(VELKA_STAND_IN_GAME) + " ")) << line;
+  EXPECT_NE(line.find(std::string(" ") + kFabricArgument + " "), std::string::npos) << line;
+  EXPECT_NE(line.find(" --username Tester "), std::string::npos) << line;
+  const fs::path absolute_data = fs::absolute(relative);
+  EXPECT_NE(line.find(" --gameDir " + absolute_data.string() + " "), std::string::npos) << line;
+  // Nothing started; the game's own full-screen flags are off.
+  EXPECT_FALSE(fs::exists(player.record()));
+  const std::string options = read_file(player.data() / "options.txt");
+  EXPECT_NE(options.find("fullscreen:false"), std::string::npos) << options;
+}
+
+TEST(CliDryRun, ReportsWhyNoCommandCanBeMade) {
+  struct Case {
+    std::string name;
+    json settings;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"custom Java path missing",
+       {{"username", "Tester"}, {"java_path", "/no/such/java"}},
+       "launch: the Java path in Options does not exist\n"},
+      {"own runtime missing",
+       {{"username", "Tester"}},
+       "launch: Java runtime missing, open Options and run Verify files\n"},
+      {"offline name not allowed",
+       {{"username", "no"}, {"java_path", VELKA_STAND_IN_GAME}},
+       "account: enter a username of 3 to 16 letters, digits or underscores\n"},
+      {"no Microsoft sign-in",
+       {{"account", "microsoft"}, {"java_path", VELKA_STAND_IN_GAME}},
+       "account: sign in with Microsoft first\n"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    CliPlayer player;
+    player.settings() = test.settings;
+    const ProcessResult result = player.run({"--dry-run"});
+    EXPECT_EQ(result.status.exit_code, 2) << result;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, test.err);
+  }
+}
+
+// --launch ----------------------------------------------------------------------------------
+
+TEST(CliLaunch, NotInstalledStopsBeforeAnythingStarts) {
+  CliPlayer player;
+  const ProcessResult result = player.run({"--launch"});
+  EXPECT_EQ(result.status.exit_code, 3) << result;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "not installed, run --install first\n");
+  EXPECT_FALSE(fs::exists(player.record()));
+  EXPECT_FALSE(fs::exists(player.logs() / "last-launch.txt"));
+}
+
+TEST(CliLaunch, ReturnsWhileTheGameRuns) {
+  CliPlayer player;
+  // Set to an empty value, the variable still skips the installed check.
+  player.env().set("VKCLIENT_SKIP_CHECK", "");
+  const ProcessResult result = player.run({"--launch"});
+  const std::optional<pid_t> pid = number_after(result.out, "started pid ");
+  const LeftRunning game(pid);
+  EXPECT_EQ(result.status.exit_code, 0) << result;
+  EXPECT_EQ(result.err, "");
+  const fs::path log = player.logs() / "vkclient-latest.log";
+  ASSERT_TRUE(matches(result.out, "started pid \\d+ in \\d+ ms, log " +
+                                      std::regex_replace(log.string(), std::regex("[.]"), "\\.") +
+                                      "\n"))
+      << result.out;
+  const std::optional<pid_t> spawn_ms = number_after(result.out, " in ");
+  EXPECT_EQ(read_file(player.logs() / "last-launch.txt"),
+            "pid " + std::to_string(*pid) + "\nspawn_ms " + std::to_string(*spawn_ms) + "\n");
+  std::cout << "launch spawn time with the stand-in game: " << *spawn_ms << " ms\n";
+
+  // The game was started without the hand-off and keeps running after the command.
+  ASSERT_TRUE(wait_until([&] { return player.recorded("start pid=" + std::to_string(*pid)); }));
+  EXPECT_TRUE(process_alive(*pid));
+  EXPECT_FALSE(player.recorded("ready"));
+  ASSERT_TRUE(
+      wait_until([&] { return read_file(log).find("stand-in game output") != std::string::npos; }));
+}
+
+// The settings' Java path and extra options reach the game as they are, never through a
+// shell.
+TEST(CliLaunch, TheJavaPathAndExtraOptionsReachTheGameUnchanged) {
+  CliPlayer player;
+  player.env().set("VKCLIENT_SKIP_CHECK", "");
+  const fs::path java = player.data() / "my java; $(touch shell-ran)" / "java";
+  fs::create_directories(java.parent_path());
+  fs::create_symlink(VELKA_STAND_IN_GAME, java);
+  player.settings()["java_path"] = java.string();
+  player.settings()["extra_jvm"] = "-Dvk.a=$(touch${IFS}shell-ran) -Dvk.b=;true|false";
+  const ProcessResult result = player.run({"--launch"});
+  const LeftRunning game(number_after(result.out, "started pid "));
+  EXPECT_EQ(result.status.exit_code, 0) << result;
+  ASSERT_TRUE(wait_until([&] { return player.recorded("arg -Dvk.b=;true|false"); }));
+  EXPECT_TRUE(player.recorded("arg -Dvk.a=$(touch${IFS}shell-ran)"));
+  EXPECT_FALSE(fs::exists(player.data() / "shell-ran"));
+}
+
+TEST(CliLaunch, AFailedRefreshIsReportedAndTheExpiredSignInStopsTheLaunch) {
+  CliPlayer player;
+  player.env().set("VKCLIENT_SKIP_CHECK", "1");
+  player.settings()["account"] = "microsoft";
+  write_file(player.data() / "account.json", json{{"name", "Tester"},
+                                                  {"uuid", std::string(32, 'b')},
+                                                  {"access_token", "old"},
+                                                  {"expires_at", 1},
+                                                  {"refresh_protected", "not base64!"}}
+                                                 .dump(2));
+  const ProcessResult result = player.run({"--launch"});
+  EXPECT_EQ(result.status.exit_code, 2) << result;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "microsoft refresh: the stored sign in could not be read, sign in again\n"
+            "account: the Microsoft session expired, sign in again\n");
+}
+
+TEST(CliLaunch, AJavaProgramThatCannotRunIsASpawnFailure) {
+  for (const std::string mode : {"--launch", "--handoff-test"}) {
+    SCOPED_TRACE(mode);
+    CliPlayer player;
+    player.env().set("VKCLIENT_SKIP_CHECK", "");
+    const fs::path not_a_program = player.data() / "java.txt";
+    write_file(not_a_program, "not a program");
+    player.settings()["java_path"] = not_a_program.string();
+    const ProcessResult result = player.run({mode});
+    EXPECT_EQ(result.status.exit_code, 2) << result;
+    EXPECT_EQ(result.out, "");
+    const std::string prefix = mode == "--launch" ? "launch" : "spawn";
+    EXPECT_EQ(result.err, prefix + ": could not start Java: Permission denied\n");
+  }
+}
+
+// --handoff-test ----------------------------------------------------------------------------
+
+// The markers' contents, the game's clock in Unix milliseconds.
+long long marker_time(const CliPlayer& player, const std::string& marker) {
+  return std::stoll(read_file(player.data() / ".handoff" / marker));
+}
+
+TEST(CliHandoffTest, HoldsThenShowsTheGameAndWaitsForItsEnd) {
+  struct Case {
+    std::string hold;
+    long long least_ms;  // the hold the game must at least have seen
+  };
+  for (const Case& test : {Case{"0", 0}, Case{"abc", 2000}, Case{"+1", 1000}}) {
+    SCOPED_TRACE(test.hold);
+    CliPlayer player;
+    player.env().set("STAND_IN_PLAY_MS", "100");
+    const ProcessResult result = player.run({"--handoff-test", test.hold});
+    EXPECT_EQ(result.status.exit_code, 0) << result;
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(matches(result.out,
+                        "pid \\d+ spawned in \\d+ ms\n"
+                        "ready after \\d+ ms \\(hidden\\)\n"
+                        "shown \\d+ ms after LAUNCH\n"))
+        << result.out;
+    const std::string report = read_file(player.logs() / "handoff-test.txt");
+    EXPECT_TRUE(matches(report, "ready_ms \\d+\nshow_ms \\d+\n")) << report;
+    std::cout << "hand-off test with hold " << test.hold << ": " << report;
+    EXPECT_GE(marker_time(player, "shown") - marker_time(player, "ready"), test.least_ms);
+    // The command waited for the game's end.
+    EXPECT_TRUE(player.recorded("exit 0"));
+    EXPECT_TRUE(player.recorded("line show"));
+  }
+}
+
+TEST(CliHandoffTest, AGameThatEndsWhileLoadingNeverBecomesReady) {
+  struct Case {
+    std::string variable;
+    std::string value;
+    std::string status;
+  };
+  for (const Case& test : {Case{"STAND_IN_EXIT_CODE", "3", "exit code: 3"},
+                           Case{"STAND_IN_SIGNAL", "9", "signal: 9"}}) {
+    SCOPED_TRACE(test.status);
+    CliPlayer player;
+    player.env().set("STAND_IN_SCENARIO", "crash_before_ready").set(test.variable, test.value);
+    const ProcessResult result = player.run({"--handoff-test", "0"});
+    EXPECT_EQ(result.status.exit_code, 4) << result;
+    EXPECT_TRUE(matches(result.out, "pid \\d+ spawned in \\d+ ms\n")) << result.out;
+    EXPECT_EQ(result.err, "game exited early: " + test.status + "\nnever became ready\n");
+    EXPECT_FALSE(fs::exists(player.logs() / "handoff-test.txt"));
+  }
+}
+
+// A game that closed its input cannot be handed over; one that ignores "show" is waited for
+// the 30 seconds it has to show itself. Either is left running.
+TEST(CliHandoffTest, AGameThatCannotBeShownIsReportedWithItsOwnCode) {
+  struct Case {
+    std::string scenario;
+    int exit_code;
+    std::string err;
+  };
+  for (const Case& test : {Case{"close_input_after_ready", 5, "handoff: Broken pipe\n"},
+                           Case{"ignore_show", 6, "never shown\n"}}) {
+    SCOPED_TRACE(test.scenario);
+    CliPlayer player;
+    player.env().set("STAND_IN_SCENARIO", test.scenario);
+    const ProcessResult result = player.run({"--handoff-test", "0"});
+    const LeftRunning game(number_after(result.out, "pid "));
+    EXPECT_EQ(result.status.exit_code, test.exit_code) << result;
+    EXPECT_TRUE(
+        matches(result.out, "pid \\d+ spawned in \\d+ ms\nready after \\d+ ms \\(hidden\\)\n"))
+        << result.out;
+    EXPECT_EQ(result.err, test.err);
+    EXPECT_FALSE(fs::exists(player.logs() / "handoff-test.txt"));
+  }
+}
+
+// --install and --verify --------------------------------------------------------------------
+
+// The whole install with the real executable needs the services; here it fails at its
+// first step, before any network, and says why. The success path runs in-process against
+// a loopback fixture (tests/unit/main).
+TEST(CliInstall, AFailedInstallSaysWhyWithExitCodeOne) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--install"}, std::vector<std::string>{"--install", "x", "--deep"},
+        std::vector<std::string>{"--verify", "ignored"}}) {
+    SCOPED_TRACE(args.front());
+    CliPlayer player;
+    const fs::path blocker = player.data().parent_path() / "blocker";
+    write_file(blocker, "a file where the data folder's parent should be");
+    player.env().set("VKCLIENT_HOME", (blocker / "data").string());
+    const ProcessResult result = run_executable(args, player.env());
+    EXPECT_EQ(result.status.exit_code, 1) << result;
+    EXPECT_TRUE(matches(result.out, "( ?[^\n]* \\d+/\\d+ \\d+ KB\n)*")) << result.out;
+    EXPECT_EQ(result.err,
+              "install failed: create " + (blocker / "data").string() + ": Not a directory\n");
+  }
+}
+
+// --login -----------------------------------------------------------------------------------
+
+TEST(CliLogin, WithoutADisplayTheSignInFailsCleanly) {
+  CliPlayer player;
+  const ProcessResult result = player.run({"--login"});
+  EXPECT_EQ(result.status.exit_code, 1) << result;
+  EXPECT_EQ(result.out, "");
+  EXPECT_TRUE(matches(result.err, "login: [^\n]+\n")) << result.err;
+  // The settings are left as they were.
+  EXPECT_EQ(json::parse(read_file(player.data() / "vkclient.json")), player.settings());
+}
+
+// --import-accounts -------------------------------------------------------------------------
+
+void add_switcher_accounts(const fs::path& game_dir, const std::string& content) {
+  write_file(game_dir / kSwitcherFolder / ".hidden" / "accounts.dat", content);
+}
+
+TEST(CliImportAccounts, EachOutcomeIsPrintedInItsDebugForm) {
+  CliPlayer player;
+  EXPECT_EQ(player.run({"--import-accounts"}).out, "NothingFound\n");
+
+  add_switcher_accounts(player.official(), "official");
+  ProcessResult result = player.run({"--import-accounts"});
+  EXPECT_EQ(result.status.exit_code, 0) << result;
+  EXPECT_EQ(result.out, "Imported(\"Minecraft Launcher\")\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(read_file(player.data() / kSwitcherFolder / ".hidden" / "accounts.dat"), "official");
+
+  // Accounts are there now: they are replaced only when asked.
+  add_switcher_accounts(player.official(), "newer");
+  result = player.run({"--import-accounts"});
+  EXPECT_EQ(result.status.exit_code, 0) << result;
+  EXPECT_EQ(result.out, "WouldReplace(\"Minecraft Launcher\")\n");
+  EXPECT_EQ(read_file(player.data() / kSwitcherFolder / ".hidden" / "accounts.dat"), "official");
+
+  result = player.run({"--import-accounts", "x", "--replace"});
+  EXPECT_EQ(result.status.exit_code, 0) << result;
+  EXPECT_EQ(result.out, "Imported(\"Minecraft Launcher\")\n");
+  EXPECT_EQ(read_file(player.data() / kSwitcherFolder / ".hidden" / "accounts.dat"), "newer");
+}
+
+TEST(CliImportAccounts, AnImportErrorExitsWithOne) {
+  CliPlayer player;
+  add_switcher_accounts(player.official(), "official");
+  // The data folder is a file: nothing can be copied into it.
+  write_file(player.data(), "not a folder");
+  const ProcessResult result = player.run({"--import-accounts"});
+  EXPECT_EQ(result.status.exit_code, 1) << result;
+  EXPECT_EQ(result.out, "");
+  EXPECT_TRUE(matches(result.err, "import: [^\n]+\n")) << result.err;
+}
+
+}  // namespace
+}  // namespace velka::test

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "harness/temp_dir.h"
+#include "install/install_check.h"
+#include "main/cli_install.h"
+#include "main/cli_launch.h"
+#include "settings/config.h"
+#include "tools/make_install_fixture.h"
+
+namespace velka {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::seconds;
+
+TEST(HandoffHoldTime, DecimalSecondsWithAnOptionalPlusElseTwo) {
+  struct Case {
+    std::optional<std::string> argument;
+    seconds hold;
+  };
+  const std::vector<Case> cases = {
+      {std::nullopt, seconds(2)},
+      {"0", seconds(0)},
+      {"+1", seconds(1)},
+      {"007", seconds(7)},
+      {"abc", seconds(2)},
+      {"", seconds(2)},
+      {"+", seconds(2)},
+      {"-1", seconds(2)},
+      {"-0", seconds(2)},
+      {"++1", seconds(2)},
+      {" 1", seconds(2)},
+      {"1 ", seconds(2)},
+      {"1.5", seconds(2)},
+      {"18446744073709551615", seconds(3'153'600'000)},  // the longest hold: a century
+      {"18446744073709551616", seconds(2)},              // overflows the count
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(handoff_hold_time(test.argument), test.hold) << test.argument.value_or("(none)");
+  }
+}
+
+TEST(InstallProgressLine, StageCountsAndEnglishSize) {
+  struct Case {
+    std::uint64_t bytes;
+    std::string size;
+  };
+  const std::vector<Case> cases = {
+      {0, "0 KB"},
+      {1023, "0 KB"},
+      {1048575, "1023 KB"},
+      {1048576, "1 MB"},
+      {5 * 1048576 + 524288, "6 MB"},  // 5.5 rounds to the even neighbour
+      {1073741823, "1024 MB"},
+      {1073741824 + 536870912, "1.5 GB"},
+  };
+  for (const Case& test : cases) {
+    InstallProgress progress;
+    progress.set_stage("Libraries");
+    progress.done = 3;
+    progress.total = 10;
+    progress.bytes_written = test.bytes;
+    EXPECT_EQ(install_progress_line(progress), "Libraries 3/10 " + test.size) << test.bytes;
+  }
+}
+
+// The install mode of the command line, run in-process against a loopback fixture: the real
+// executable cannot be pointed at other service addresses.
+class CliInstallMode : public ::testing::Test {
+ protected:
+  static test::InstallFixtureShape shape() {
+    test::InstallFixtureShape shape;
+    shape.java_program = fs::path(VELKA_SOURCE_DIR) / "tests" / "tools" / "fake_java.sh";
+    return shape;
+  }
+
+  int run(bool deep) {
+    out.str("");
+    err.str("");
+    return run_install_mode(deep, context, CliOutput{out, err}, std::chrono::milliseconds(5));
+  }
+
+  Config saved_settings() const {
+    return load_settings(DataLayout(root).settings_path(), [] { return std::nullopt; });
+  }
+
+  std::vector<std::string> out_lines() const {
+    std::vector<std::string> lines;
+    std::istringstream stream(out.str());
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+  }
+
+  test::InstallFixtureServer server{shape()};
+  test::TempDir temp;
+  fs::path root = temp.path() / "data";
+  InstallContext context = server.fixture().context(root);
+  std::ostringstream out;
+  std::ostringstream err;
+};
+
+TEST_F(CliInstallMode, PrintsChangedProgressThenStampsTheSettings) {
+  for (const bool deep : {false, true}) {
+    SCOPED_TRACE(deep);
+    EXPECT_EQ(run(deep), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    const std::vector<std::string> lines = out_lines();
+    ASSERT_GE(lines.size(), 2u) << out.str();
+    EXPECT_EQ(lines.back(), "install complete: " + root.string());
+    const std::regex progress_line(".* \\d+/\\d+ \\d+ (KB|MB)");
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+      EXPECT_TRUE(std::regex_match(lines[i], progress_line)) << lines[i];
+      if (i > 0) {
+        EXPECT_NE(lines[i], lines[i - 1]);
+      }
+    }
+    const Config saved = saved_settings();
+    EXPECT_EQ(saved.installed, install_stamp(saved, context.mods));
+    EXPECT_TRUE(is_installed(saved, context));
+  }
+}
+
+TEST_F(CliInstallMode, AnInstallErrorIsReportedAndNothingIsStamped) {
+  server.fixture().put("/runtime/index.json", "not json");
+  context.java_runtime_index_url = server.fixture().url("/runtime/index.json");
+  EXPECT_EQ(run(false), 1);
+  EXPECT_TRUE(std::regex_match(err.str(), std::regex("install failed: [^\n]+\n"))) << err.str();
+  EXPECT_EQ(saved_settings().installed, "");
+}
+
+TEST_F(CliInstallMode, AnExceptionInTheInstallThreadEndsTheInstallNotTheProcess) {
+  // The first lookup is the settings' on this thread; the install's own lookup throws.
+  auto lookups = std::make_shared<int>(0);
+  context.find_official_launcher_dir = [lookups]() -> std::optional<fs::path> {
+    if ((*lookups)++ > 0) throw std::runtime_error("lookup failed");
+    return std::nullopt;
+  };
+  EXPECT_EQ(run(false), 1);
+  EXPECT_EQ(err.str(), "install failed: install thread panicked\n");
+}
+
+}  // namespace
+}  // namespace velka
