@@ -1,8 +1,9 @@
 // Whole installs over a fixture of realistic shape (about 4,000 asset objects, 100 libraries,
 // a runtime of 300 files, 26 mods; about 800 MB), served on loopback: the normal pass over a
 // complete folder, the deep verify, the install check, and an install from an official
-// launcher's folder. Beside them, the floor for the same files: stat-ing each one, and
-// hashing them with sha1sum in 8 processes. Every figure is with the files in the page cache.
+// launcher's folder. Beside them, the floor for the same files: lstat-ing each one, and
+// hashing them with sha1sum in 8 processes; the summary gives the ratios. Every figure is
+// with the files in the page cache.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
@@ -14,6 +15,7 @@
 #include "install/install_check.h"
 #include "install/installer.h"
 #include "loopback_files.h"
+#include "ratio_report.h"
 #include "tools/make_install_fixture.h"
 
 namespace velka::bench {
@@ -51,9 +53,13 @@ std::vector<fs::path> files_below(const fs::path& folder) {
 struct Setup {
   Setup() {
     server.fixture().write_official_launcher(official());
-    InstallProgress progress;
-    const Status installed = run_install(config, progress, false, context());
-    if (!installed) throw std::runtime_error(installed.error());
+    // Twice: the first install's tuning writes options.txt with other line ends than the pack
+    // list's rebuild, so only from the second on is the folder as every later pass finds it.
+    for (int pass = 0; pass < 2; ++pass) {
+      InstallProgress progress;
+      const Status installed = run_install(config, progress, false, context());
+      if (!installed) throw std::runtime_error(installed.error());
+    }
     config.installed = install_stamp(config);
     files = files_below(root());
   }
@@ -76,9 +82,8 @@ void report_files(benchmark::State& state, std::size_t count) {
   state.counters["files"] = static_cast<double>(count);
 }
 
-void install_over_complete_folder(benchmark::State& state) {
+void install_over_complete_folder(benchmark::State& state, bool deep) {
   Setup& s = setup();
-  const bool deep = state.range(0) != 0;
   const InstallContext context = s.context();
   s.server.reset_counts();
   for (auto _ : state) {
@@ -88,16 +93,61 @@ void install_over_complete_folder(benchmark::State& state) {
   }
   state.counters["requests"] = static_cast<double>(s.server.requests());
   report_files(state, s.files.size());
-  state.SetLabel(deep ? "deep verify" : "normal pass");
 }
-BENCHMARK(install_over_complete_folder)
-    ->Arg(0)
-    ->Arg(1)
+
+void normal_pass(benchmark::State& state) {
+  install_over_complete_folder(state, false);
+}
+BENCHMARK(normal_pass)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+    ->Apply(repeat_for_ratios);
+
+void deep_verify(benchmark::State& state) {
+  install_over_complete_folder(state, true);
+}
+BENCHMARK(deep_verify)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2)
+    ->Apply(repeat_for_ratios);
+
+// The floor for a pass that looks at every file's metadata: one lstat per file.
+void lstat_every_file(benchmark::State& state) {
+  Setup& s = setup();
+  for (auto _ : state) {
+    for (const fs::path& file : s.files) {
+      struct stat info {};
+      benchmark::DoNotOptimize(::lstat(file.c_str(), &info));
+    }
+  }
+  report_files(state, s.files.size());
+}
+BENCHMARK(lstat_every_file)
+    ->Name("lstat")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10)
+    ->Apply(repeat_for_ratios);
+
+// The floor for a deep verify: sha1sum in 8 processes over the files it hashes (game jar,
+// libraries, asset index and objects, mods; the runtime is never hashed).
+void sha1sum_in_8_processes(benchmark::State& state) {
+  Setup& s = setup();
+  const std::string command = "cd '" + s.root().string() +
+                              "' && find versions libraries assets mods -type f -print0 | "
+                              "xargs -0 -P8 -n 64 sha1sum > /dev/null";
+  for (auto _ : state) {
+    if (std::system(command.c_str()) != 0) state.SkipWithError("sha1sum failed");
+  }
+}
+BENCHMARK(sha1sum_in_8_processes)
+    ->Name("sha1sum8")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2)
+    ->Apply(repeat_for_ratios);
 
 void is_installed_check(benchmark::State& state) {
   Setup& s = setup();
@@ -136,47 +186,11 @@ BENCHMARK(install_from_official_folder)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// The floor for a pass that looks at every file's metadata: one stat per file.
-void stat_every_file(benchmark::State& state) {
-  Setup& s = setup();
-  for (auto _ : state) {
-    for (const fs::path& file : s.files) {
-      struct stat info {};
-      benchmark::DoNotOptimize(::stat(file.c_str(), &info));
-    }
-  }
-  report_files(state, s.files.size());
-}
-BENCHMARK(stat_every_file)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-
-// The floor for a deep verify: sha1sum in 8 processes over the files it hashes (game jar,
-// libraries, asset index and objects, mods; the runtime is never hashed), then over the whole
-// folder.
-void sha1sum_in_8_processes(benchmark::State& state) {
-  Setup& s = setup();
-  const bool whole = state.range(0) != 0;
-  const std::string folders = whole ? "." : "versions libraries assets mods";
-  const std::string command = "cd '" + s.root().string() + "' && find " + folders +
-                              " -type f -print0 | xargs -0 -P8 -n 64 sha1sum > /dev/null";
-  for (auto _ : state) {
-    if (std::system(command.c_str()) != 0) state.SkipWithError("sha1sum failed");
-  }
-  state.SetLabel(whole ? "whole folder" : "files the deep verify hashes");
-}
-BENCHMARK(sha1sum_in_8_processes)
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-
 }  // namespace
 }  // namespace velka::bench
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return velka::bench::run_with_ratios(argc, argv,
+                                       {{"normal_pass/lstat", "normal_pass", "lstat"},
+                                        {"deep_verify/sha1sum8", "deep_verify", "sha1sum8"}});
+}

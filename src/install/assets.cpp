@@ -1,52 +1,80 @@
 #include "install/assets.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
-#include <nlohmann/json.hpp>
+#include <atomic>
+#include <functional>
 
-#include "install/document_values.h"
+#include "install/fetcher_workers.h"
+#include "util/file_io.h"
 
 namespace velka {
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 
-// The whole file as text, or the operating system's error text.
+// The whole file as text, or the operating system's error text. Read in the large blocks of
+// `read_file_blocks`, so an index of hundreds of kilobytes arrives in one piece.
 Result<std::string> read_text(const fs::path& path) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                             std::fclose);
-  if (!file) return Error{std::strerror(errno)};
   std::string text;
-  char chunk[65536];
-  std::size_t count = 0;
-  while ((count = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) text.append(chunk, count);
-  if (std::ferror(file.get())) return Error{std::strerror(errno)};
+  const Status read = read_file_blocks(path, [&text](std::string_view block) {
+    text.append(block);
+    return Status{};
+  });
+  if (!read) return read.failure();
   return text;
-}
-
-std::string quoted(const std::string& text) {
-  return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 bool is_hex_digit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-DownloadItem object_item(const std::string& hash, const json& entry, const DataLayout& layout,
-                         const std::optional<fs::path>& official_dir, std::string_view base_url) {
-  const std::string prefix = hash.substr(0, 2);
-  const std::string relative = "objects/" + prefix + "/" + hash;
-  DownloadItem item{.size = document_size(entry, "size"),
-                    .path = layout.assets_dir() / "objects" / prefix / hash,
-                    .sha1 = hash,
-                    .copy_from = std::nullopt,
-                    .url = std::string(base_url) + "/" + prefix + "/" + hash};
-  if (official_dir) item.copy_from = official_asset_path(*official_dir, relative);
-  return item;
+// Puts "{start}/{first two of hash}/{hash}" in `out`, made as one string: an index has
+// thousands of entries, and a path joined part by part costs an allocation per part.
+void object_below(std::string& out, std::string_view start, const std::string& hash) {
+  out.reserve(start.size() + hash.size() + 4);
+  out.assign(start).append("/").append(hash, 0, 2).append("/").append(hash);
+}
+
+std::string below(std::string_view start, const std::string& hash) {
+  std::string joined;
+  object_below(joined, start, hash);
+  return joined;
+}
+
+std::string objects_folder(const DataLayout& layout) {
+  return (layout.assets_dir() / "objects").native();
+}
+
+// Removes the entries whose object passes the presence test and returns how many it removed;
+// entries without a string hash stay (they make no item either way). The tests run on the
+// fetch workers, each making its paths in one reused string.
+std::size_t drop_entries_in_place(std::vector<AssetEntry>& entries, const DataLayout& layout,
+                                  const FetchOptions& options) {
+  const std::string objects = objects_folder(layout);
+  std::vector<char> in_place(entries.size(), 0);  // char, not bool: written from many threads
+  std::atomic<std::size_t> next = 0;
+  const std::function<void()> look = [&] {
+    std::string path;
+    for (std::size_t i = next++; i < entries.size(); i = next++) {
+      if (!entries[i].hash) continue;
+      const std::string& hash = *entries[i].hash;
+      object_below(path, objects, hash);
+      in_place[i] = is_present(path.c_str(), entries[i].size) ? 1 : 0;
+    }
+  };
+  const std::size_t count = std::clamp<std::size_t>(options.workers, 1, entries.size());
+  FetchWorkers own_workers;
+  // Should no worker start, the calling thread has looked at every entry all the same.
+  (void)(options.pool != nullptr ? *options.pool : own_workers).run(count, look);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (in_place[i]) continue;
+    if (kept != i) entries[kept] = std::move(entries[i]);
+    ++kept;
+  }
+  const std::size_t dropped = entries.size() - kept;
+  entries.resize(kept);
+  return dropped;
 }
 
 }  // namespace
@@ -64,22 +92,26 @@ bool is_asset_hash(std::string_view hash) {
   return hash.size() == 40 && std::ranges::all_of(hash, is_hex_digit);
 }
 
-Result<std::vector<DownloadItem>> asset_object_items(
-    const nlohmann::json& index, const DataLayout& layout,
+std::vector<DownloadItem> asset_object_items(
+    std::vector<AssetEntry> entries, const DataLayout& layout,
     const std::optional<std::filesystem::path>& official_dir, std::string_view base_url) {
+  const std::string objects = objects_folder(layout);
+  const std::optional<std::string> official_objects =
+      official_dir ? std::optional(official_asset_path(*official_dir, "objects").native())
+                   : std::nullopt;
   std::vector<DownloadItem> items;
-  const json& objects = document_child(index, "objects");
-  if (!objects.is_object()) return items;
-  items.reserve(objects.size());
-  for (const auto& [name, entry] : objects.items()) {
-    const std::optional<std::string> hash = document_text(entry, "hash");
-    if (!hash) continue;
-    if (!is_asset_hash(*hash)) {
-      return fail(ErrorKind::invalid,
-                  "asset index: the hash of {} is not 40 hexadecimal digits: {}", quoted(name),
-                  quoted(*hash));
-    }
-    items.push_back(object_item(*hash, entry, layout, official_dir, base_url));
+  items.reserve(entries.size());
+  for (AssetEntry& entry : entries) {
+    if (!entry.hash) continue;
+    const std::string& hash = *entry.hash;
+    DownloadItem item{.size = entry.size,
+                      .path = below(objects, hash),
+                      .sha1 = std::nullopt,
+                      .copy_from = std::nullopt,
+                      .url = below(base_url, hash)};
+    if (official_objects) item.copy_from = below(*official_objects, hash);
+    item.sha1 = std::move(entry.hash);
+    items.push_back(std::move(item));
   }
   return items;
 }
@@ -90,16 +122,11 @@ Status install_asset_objects(const DataLayout& layout,
                              const FetchOptions& options) {
   const Result<std::string> text = read_text(asset_index_path(layout));
   if (!text) return text.failure();
-  json index;
-  try {
-    index = json::parse(*text);
-  } catch (const json::exception& error) {
-    return fail(ErrorKind::invalid, "asset index: {}", error.what());
-  }
-  Result<std::vector<DownloadItem>> items =
-      asset_object_items(index, layout, official_dir, base_url);
-  if (!items) return items.failure();
-  return fetch_all(std::move(*items), progress, deep, options);
+  Result<std::vector<AssetEntry>> entries = read_asset_index(*text);
+  if (!entries) return entries.failure();
+  const std::size_t in_place = deep ? 0 : drop_entries_in_place(*entries, layout, options);
+  return fetch_all(asset_object_items(std::move(*entries), layout, official_dir, base_url),
+                   progress, deep, options, in_place);
 }
 
 }  // namespace velka

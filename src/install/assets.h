@@ -1,12 +1,12 @@
 #pragma once
 
 #include <filesystem>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "install/asset_index_reader.h"
 #include "install/fetcher.h"
 #include "install/install_progress.h"
 #include "settings/data_home.h"
@@ -28,16 +28,17 @@ std::filesystem::path official_asset_path(const std::filesystem::path& official_
 // form that may become a path below `assets/objects`.
 bool is_asset_hash(std::string_view hash);
 
-// One item per entry of the index's `objects` whose `hash` is a string, in the reader's key
-// order: `objects/{first two}/{hash}` in the assets folder, verified by that hash and by the
-// entry's `size`, copied from the official launcher's assets folder when one is given, else
-// downloaded from `base_url`. A missing or non-object `objects` gives no items. A hash that is
-// not 40 hexadecimal digits is refused, so no entry can name a path outside the folder.
-Result<std::vector<DownloadItem>> asset_object_items(
-    const nlohmann::json& index, const DataLayout& layout,
+// One item per entry (of `read_asset_index`) whose hash is a string, in their order:
+// `objects/{first two}/{hash}` in the assets folder, verified by that hash and by the entry's
+// size, copied from the official launcher's assets folder when one is given, else downloaded
+// from `base_url`. Each path is made as one string: an index has thousands of entries.
+std::vector<DownloadItem> asset_object_items(
+    std::vector<AssetEntry> entries, const DataLayout& layout,
     const std::optional<std::filesystem::path>& official_dir, std::string_view base_url);
 
-// The "Assets" stage: reads and parses the asset index, then fetches its objects.
+// The "Assets" stage: reads the asset index, then fetches its objects. Unless `deep`, the
+// objects already in place are found first, on the fetch workers, and get no item at all:
+// over a complete folder, making thousands of items would cost more than looking.
 Status install_asset_objects(const DataLayout& layout,
                              const std::optional<std::filesystem::path>& official_dir,
                              std::string_view base_url, InstallProgress& progress, bool deep,

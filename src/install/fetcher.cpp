@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <exception>
 #include <mutex>
-#include <system_error>
-#include <thread>
-#include <unordered_map>
+#include <string_view>
 
 #include "install/fetcher_steps.h"
+#include "install/fetcher_workers.h"
 #include "util/sha1.h"
 
 namespace velka {
@@ -18,41 +19,61 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct BatchEntry {
-  DownloadItem item;
-  std::size_t copies = 1;  // items of the list with this destination
-};
+// Whether the path has a "." or ".." part or an empty one (a repeated or trailing
+// separator): only such a path can name the same file as another of different text.
+bool may_need_normalising(std::string_view path) {
+  std::size_t start = path.starts_with('/') ? 1 : 0;
+  while (start <= path.size()) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    const std::string_view part = path.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
 
 // Items naming one destination are fetched once, as the first of them says: two workers
-// would otherwise write the same part file at once. The repeats still count in `total`,
-// and all of them count in `done` once the file is in place, so `done` reaches `total`.
-std::vector<BatchEntry> merge_same_destinations(std::vector<DownloadItem> items) {
-  std::vector<BatchEntry> entries;
-  std::unordered_map<std::string, std::size_t> entry_of;
-  for (DownloadItem& item : items) {
-    const auto [found, added] =
-        entry_of.try_emplace(item.path.lexically_normal().string(), entries.size());
-    if (added) {
-      entries.push_back({std::move(item)});
+// would otherwise write the same part file at once. For each item, how many items of the
+// list it stands for: 1 and more for the first of a destination, 0 for a repeat. The
+// repeats still count in `total`, and all of them count in `done` once the file is in
+// place, so `done` reaches `total`. The destinations go into one open-addressing table:
+// thousands of items, one allocation.
+std::vector<std::size_t> count_copies(std::vector<DownloadItem>& items) {
+  constexpr std::size_t empty = SIZE_MAX;
+  std::vector<std::size_t> copies(items.size(), 1);
+  std::vector<std::size_t> slots(std::bit_ceil(2 * items.size()), empty);
+  const std::size_t mask = slots.size() - 1;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    fs::path& path = items[i].path;
+    if (may_need_normalising(path.native())) path = path.lexically_normal();
+    std::size_t slot = std::hash<std::string_view>{}(path.native()) & mask;
+    while (slots[slot] != empty && items[slots[slot]].path.native() != path.native()) {
+      slot = (slot + 1) & mask;
+    }
+    if (slots[slot] == empty) {
+      slots[slot] = i;
     } else {
-      ++entries[found->second].copies;
+      ++copies[slots[slot]];
+      copies[i] = 0;
     }
   }
-  return entries;
+  return copies;
 }
 
 bool accepted_in_place(const DownloadItem& item, bool deep) {
   if (!is_present(item.path, item.size)) return false;
-  if (!deep || !item.sha1) return true;
-  const Result<std::string> actual = sha1_file(item.path);
-  return actual && same_sha1(*actual, *item.sha1);
+  if (!deep) return true;
+  if (item.sha1) {
+    const Result<std::string> actual = sha1_file(item.path);
+    return actual && same_sha1(*actual, *item.sha1);
+  }
+  return !needs_archive_check(item) || check_zip_archive(item.path).ok();
 }
 
 // A copy that fails its checks is dropped quietly: the download follows.
 std::optional<std::uint64_t> copied_from_local_source(const DownloadItem& item) {
   if (!item.copy_from || !is_present(*item.copy_from, item.size)) return std::nullopt;
-  const Result<std::uint64_t> copied =
-      copy_local_source(*item.copy_from, item.path, item.size, item.sha1);
+  const Result<std::uint64_t> copied = copy_to_item(*item.copy_from, item);
   if (!copied) return std::nullopt;
   return *copied;
 }
@@ -88,70 +109,78 @@ Result<std::uint64_t> fetch_item_cleanly(const DownloadItem& item, bool deep,
 
 // What the workers of one batch share; it outlives them all.
 struct Batch {
-  Batch(std::vector<BatchEntry> batch_entries, InstallProgress& job_progress, bool deep_check,
+  Batch(std::vector<DownloadItem> batch_items, InstallProgress& job_progress, bool deep_check,
         const FetchOptions& fetch_options)
-      : entries(std::move(batch_entries)),
+      : items(std::move(batch_items)),
+        copies(count_copies(items)),
         progress(job_progress),
         deep(deep_check),
         options(fetch_options) {}
 
-  const std::vector<BatchEntry> entries;
+  std::vector<DownloadItem> items;  // each emptied by the worker that took it
+  const std::vector<std::size_t> copies;
   InstallProgress& progress;
   const bool deep;
   const FetchOptions& options;
   std::atomic<std::size_t> next = 0;
+  std::atomic<bool> failed = false;  // set once `error` holds one, so a look needs no lock
   std::mutex error_mutex;
   std::optional<Error> error;  // the error stored last
 };
 
-bool should_stop(Batch& batch) {
-  if (batch.progress.cancel) return true;
-  const std::lock_guard lock(batch.error_mutex);
-  return batch.error.has_value();
+bool should_stop(const Batch& batch) {
+  return batch.progress.cancel || batch.failed;
 }
 
 void store_error(Batch& batch, Error error) {
   const std::lock_guard lock(batch.error_mutex);
   batch.error = std::move(error);
+  batch.failed = true;
 }
 
 void run_worker(Batch& batch) {
   while (!should_stop(batch)) {
     const std::size_t index = batch.next.fetch_add(1);
-    if (index >= batch.entries.size()) return;
-    const BatchEntry& entry = batch.entries[index];
-    const Result<std::uint64_t> length = fetch_item_cleanly(entry.item, batch.deep, batch.options);
+    if (index >= batch.items.size()) return;
+    DownloadItem& item = batch.items[index];
+    const std::size_t copies = batch.copies[index];
+    const Result<std::uint64_t> length =
+        copies > 0 ? fetch_item_cleanly(item, batch.deep, batch.options) : std::uint64_t{0};
+    // Freed here, on the worker: a batch of thousands of items would otherwise free them all
+    // on one thread at its end.
+    item = {};
     if (!length) {
       store_error(batch, length.failure());
       return;
     }
-    batch.progress.bytes_written += *length;
-    batch.progress.done += entry.copies;
+    if (*length > 0) batch.progress.bytes_written += *length;
+    batch.progress.done += copies;
   }
 }
 
-void run_workers(Batch& batch, std::size_t count) {
-  std::vector<std::jthread> workers;
-  workers.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    try {
-      workers.emplace_back([&batch] { run_worker(batch); });
-    } catch (const std::system_error& error) {
-      store_error(batch, fail("cannot start a download worker: {}", error.what()));
-      return;
-    }
+void run_workers(Batch& batch, FetchWorkers& workers, std::size_t count) {
+  if (Status started = workers.run(count, [&batch] { run_worker(batch); }); !started) {
+    store_error(batch, started.failure());
   }
 }
 
 }  // namespace
 
 Status fetch_all(std::vector<DownloadItem> items, InstallProgress& progress, bool deep,
-                 const FetchOptions& options) {
-  progress.done = 0;
-  progress.total = items.size();
+                 const FetchOptions& options, std::size_t already_in_place) {
+  progress.done = 0;  // first, so that a reader never sees more done than the new total
+  progress.total = items.size() + already_in_place;
+  progress.done = already_in_place;
   if (items.empty()) return {};
-  Batch batch(merge_same_destinations(std::move(items)), progress, deep, options);
-  run_workers(batch, std::clamp<std::size_t>(options.workers, 1, batch.entries.size()));
+  Batch batch(std::move(items), progress, deep, options);
+  const std::size_t destinations = batch.copies.size() - std::ranges::count(batch.copies, 0u);
+  const std::size_t count = std::clamp<std::size_t>(options.workers, 1, destinations);
+  if (options.pool != nullptr) {
+    run_workers(batch, *options.pool, count);
+  } else {
+    FetchWorkers workers;
+    run_workers(batch, workers, count);
+  }
   if (progress.cancel) return fail("cancelled");
   if (batch.error) return *batch.error;
   return {};

@@ -15,6 +15,8 @@
 
 namespace velka {
 
+class FetchWorkers;
+
 // One file to put in the game folder. An absent field skips the step that would use it.
 struct DownloadItem {
   std::optional<std::uint64_t> size;
@@ -23,6 +25,7 @@ struct DownloadItem {
   std::optional<std::filesystem::path>
       copy_from;  // the same file in the official launcher's folder
   std::optional<std::string> url;
+  bool executable = false;  // a program: gets its run bits before it is moved into place
 };
 
 struct FetchOptions {
@@ -32,37 +35,44 @@ struct FetchOptions {
                                                             std::chrono::milliseconds(1400)};
   // Every download goes through it; a job hands in its cancellable copy.
   net::HttpAgent agent{};
+  // The install's worker threads, kept from one batch to the next so that their connections
+  // stay open; a batch without them starts threads of its own.
+  FetchWorkers* pool = nullptr;
 };
 
 // Puts every item at its destination, verified by size and SHA-1 where the item gives
 // them: what is already there (by its metadata alone unless `deep`), else a copy of
-// `copy_from`, else a download. Sets `progress.total` to the item count and counts
-// `done` and `bytes_written`; stops between items once `progress.cancel` is set, with
-// "cancelled". Otherwise the error of the item that failed last, if any.
+// `copy_from`, else a download. A Java archive that comes without a SHA-1 must at least be
+// a readable zip archive (in place too, when `deep`). Sets `progress.total` to the item
+// count and counts `done` and `bytes_written`; stops between items once `progress.cancel`
+// is set, with "cancelled". Otherwise the error of the item that failed last, if any.
+// `already_in_place` counts items of the batch that the caller found present (by the same
+// presence test) and so left out of `items`: they count in `total`, and in `done` from the
+// start.
 Status fetch_all(std::vector<DownloadItem> items, InstallProgress& progress, bool deep,
-                 const FetchOptions& options = {});
+                 const FetchOptions& options = {}, std::size_t already_in_place = 0);
 
-// Copies `source` to `destination` through its part file, verified like a download;
-// returns the length now at the destination.
+// Copies `source` to `destination` through its part file, verified like a download and
+// keeping the source's mode; returns the length now at the destination.
 Result<std::uint64_t> copy_local_source(const std::filesystem::path& source,
                                         const std::filesystem::path& destination,
                                         std::optional<std::uint64_t> size,
                                         const std::optional<std::string>& sha1);
 
-// Checks the part file against the expected size and SHA-1 and renames it over the
-// destination; returns its length. A part file that fails a check is removed. Pass
+// Checks the part file against the item's size, SHA-1 and, for a Java archive without a
+// SHA-1, its zip form; gives it run bits when the item is a program; then renames it over
+// the item's path and returns its length. A part file that fails a check is removed. Pass
 // `part_sha1` when the part file was hashed as it was written, to save reading it again.
-Result<std::uint64_t> finish_part_file(const std::filesystem::path& part,
-                                       const std::filesystem::path& destination,
-                                       std::optional<std::uint64_t> size,
-                                       const std::optional<std::string>& sha1,
+Result<std::uint64_t> finish_part_file(const std::filesystem::path& part, const DownloadItem& item,
                                        const std::optional<std::string>& part_sha1 = std::nullopt);
 
 // The path with ".part" appended to its full text, after any extension.
 std::filesystem::path part_path(const std::filesystem::path& path);
 
 // The presence test: a regular file that is not itself a symbolic link, of the expected
-// size when one is known.
+// size when one is known; one metadata read.
 bool is_present(const std::filesystem::path& path, std::optional<std::uint64_t> size);
+// The same for a path given as text, for callers that look at thousands of paths.
+bool is_present(const char* path, std::optional<std::uint64_t> size);
 
 }  // namespace velka

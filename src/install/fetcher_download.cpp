@@ -1,7 +1,3 @@
-#include <cerrno>
-#include <cstdio>
-#include <memory>
-#include <system_error>
 #include <thread>
 
 #include "install/fetcher_steps.h"
@@ -12,42 +8,6 @@ namespace velka {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string os_error_text(int code) {
-  return std::error_code(code, std::generic_category()).message();
-}
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// The part file being written; closed on every path, with the close checked when the body
-// is complete (a full disk may only show then).
-class PartFile {
- public:
-  // A leftover part file, or a link planted in its place, is removed first and the new
-  // file created exclusively, so the download can never be written through a link.
-  Status open(const fs::path& path) {
-    std::error_code ignored;
-    fs::remove(path, ignored);
-    file_.reset(std::fopen(path.c_str(), "wbx"));
-    if (!file_) return Error{os_error_text(errno)};
-    return {};
-  }
-  Status write(std::string_view piece) {
-    if (std::fwrite(piece.data(), 1, piece.size(), file_.get()) != piece.size()) {
-      return Error{os_error_text(errno)};
-    }
-    return {};
-  }
-  Status close() {
-    if (std::fclose(file_.release()) != 0) return Error{os_error_text(errno)};
-    return {};
-  }
-
- private:
-  std::unique_ptr<std::FILE, FileCloser> file_;
-};
 
 // One attempt: the body is hashed while it is written, so the check needs no second read.
 Result<std::uint64_t> download_once(const DownloadItem& item, const fs::path& part,
@@ -64,7 +24,7 @@ Result<std::uint64_t> download_once(const DownloadItem& item, const fs::path& pa
   if (!reply) return Error{reply.error().message, reply.error().kind};
   if (Status closed = file.close(); !closed) return closed.failure();
   const auto part_sha1 = digest ? std::optional<std::string>(digest->finish()) : std::nullopt;
-  return finish_part_file(part, item.path, item.size, item.sha1, part_sha1);
+  return finish_part_file(part, item, part_sha1);
 }
 
 }  // namespace

@@ -1,14 +1,81 @@
-#include <fmt/format.h>
-
+#include <cerrno>
 #include <system_error>
 
 #include "install/fetcher.h"
 #include "install/fetcher_steps.h"
+#include "platform/file_status.h"
+#include "util/file_io.h"
 #include "util/sha1.h"
 
 namespace velka {
+namespace {
 
 namespace fs = std::filesystem;
+
+std::string os_error_text(int code) {
+  return std::error_code(code, std::generic_category()).message();
+}
+
+// Adds an execute bit beside each read bit, as `chmod +x` does.
+Status add_run_bits(const fs::path& file) {
+  std::error_code error;
+  const fs::perms mode = fs::status(file, error).permissions();
+  if (!error) {
+    fs::perms run = fs::perms::owner_exec;
+    if ((mode & fs::perms::group_read) != fs::perms::none) run |= fs::perms::group_exec;
+    if ((mode & fs::perms::others_read) != fs::perms::none) run |= fs::perms::others_exec;
+    fs::permissions(file, run, fs::perm_options::add, error);
+  }
+  if (error) return Error{error.message()};
+  return {};
+}
+
+// The checks that do not depend on how the part file was made; a part file that fails one
+// is removed, as it can never pass.
+Status check_part_file(const fs::path& part, const DownloadItem& item, std::uint64_t length,
+                       const std::optional<std::string>& part_sha1) {
+  std::error_code ignored;
+  if (item.size && length != *item.size) {
+    fs::remove(part, ignored);
+    return fail(ErrorKind::invalid, "size mismatch for {} ({} vs {})", item.path.string(), length, *item.size);
+  }
+  if (item.sha1) {
+    const Result<std::string> actual =
+        part_sha1 ? Result<std::string>(*part_sha1) : sha1_file(part);
+    if (!actual) return actual.failure();
+    if (!same_sha1(*actual, *item.sha1)) {
+      fs::remove(part, ignored);
+      return fail(ErrorKind::invalid, "hash mismatch for {}", item.path.string());
+    }
+  }
+  if (needs_archive_check(item)) {
+    if (Status archive = check_zip_archive(part); !archive) {
+      fs::remove(part, ignored);
+      return fail(ErrorKind::invalid, "not a zip archive: {} ({})", item.path.string(), archive.error());
+    }
+  }
+  return {};
+}
+
+// Copies `source` to `part` with the source's mode, feeding `digest` on the way when there
+// is one.
+Status copy_to_part(const fs::path& source, const fs::path& part, std::optional<Sha1>& digest) {
+  PartFile file;
+  if (Status opened = file.open(part); !opened) return opened;
+  const Status read = read_file_blocks(source, [&file, &digest](std::string_view block) {
+    if (digest) digest->update(block);
+    return file.write(block);
+  });
+  if (!read) return read;
+  if (Status closed = file.close(); !closed) return closed;
+  std::error_code error;
+  const fs::perms mode = fs::status(source, error).permissions();
+  if (!error) fs::permissions(part, mode, error);
+  if (error) return Error{error.message()};
+  return {};
+}
+
+}  // namespace
 
 std::filesystem::path part_path(const std::filesystem::path& path) {
   fs::path part = path;
@@ -17,12 +84,16 @@ std::filesystem::path part_path(const std::filesystem::path& path) {
 }
 
 bool is_present(const std::filesystem::path& path, std::optional<std::uint64_t> size) {
-  std::error_code error;
-  if (fs::is_symlink(fs::symlink_status(path, error))) return false;
-  const fs::file_status status = fs::status(path, error);
-  if (error || !fs::is_regular_file(status)) return false;
-  const std::uintmax_t length = fs::file_size(path, error);
-  return !error && (!size || length == *size);
+  return is_present(path.c_str(), size);
+}
+
+bool is_present(const char* path, std::optional<std::uint64_t> size) {
+  const std::optional<std::uint64_t> length = platform::regular_file_length(path);
+  return length && (!size || *length == *size);
+}
+
+bool needs_archive_check(const DownloadItem& item) {
+  return !item.sha1 && item.path.extension() == ".jar";
 }
 
 Status create_parent_folder(const std::filesystem::path& path) {
@@ -33,46 +104,72 @@ Status create_parent_folder(const std::filesystem::path& path) {
   return {};
 }
 
-Result<std::uint64_t> finish_part_file(const std::filesystem::path& part,
-                                       const std::filesystem::path& destination,
-                                       std::optional<std::uint64_t> size,
-                                       const std::optional<std::string>& sha1,
+Status PartFile::open(const std::filesystem::path& path) {
+  file_.reset(std::fopen(path.c_str(), "wbx"));
+  if (!file_ && errno == EEXIST) {
+    std::error_code ignored;
+    fs::remove(path, ignored);
+    file_.reset(std::fopen(path.c_str(), "wbx"));
+  }
+  if (!file_) return Error{os_error_text(errno)};
+  return {};
+}
+
+Status PartFile::write(std::string_view piece) {
+  if (std::fwrite(piece.data(), 1, piece.size(), file_.get()) != piece.size()) {
+    return Error{os_error_text(errno)};
+  }
+  return {};
+}
+
+Status PartFile::close() {
+  if (std::fclose(file_.release()) != 0) return Error{os_error_text(errno)};
+  return {};
+}
+
+Result<std::uint64_t> finish_part_file(const std::filesystem::path& part, const DownloadItem& item,
                                        const std::optional<std::string>& part_sha1) {
   std::error_code error;
   const std::uintmax_t length = fs::file_size(part, error);
   if (error) return Error{error.message()};
-  if (size && length != *size) {
-    fs::remove(part, error);
-    return fail(ErrorKind::invalid, "size mismatch for {} ({} vs {})", destination.string(), length,
-                *size);
+  if (Status checked = check_part_file(part, item, length, part_sha1); !checked) {
+    return checked.failure();
   }
-  if (sha1) {
-    const Result<std::string> actual =
-        part_sha1 ? Result<std::string>(*part_sha1) : sha1_file(part);
-    if (!actual) return actual.failure();
-    if (!same_sha1(*actual, *sha1)) {
-      fs::remove(part, error);
-      return fail(ErrorKind::invalid, "hash mismatch for {}", destination.string());
+  // Before the rename: a program must never be in place without them.
+  if (item.executable) {
+    if (Status made = add_run_bits(part); !made) {
+      return fail("set the run bits of {}: {}", item.path.string(), made.error());
     }
   }
   // rename replaces the destination in one step, so readers never miss the file.
-  fs::rename(part, destination, error);
-  if (error) return fail("rename {}: {}", destination.string(), error.message());
+  fs::rename(part, item.path, error);
+  if (error) return fail("rename {}: {}", item.path.string(), error.message());
   return length;
+}
+
+Result<std::uint64_t> copy_to_item(const std::filesystem::path& source, const DownloadItem& item) {
+  if (Status made = create_parent_folder(item.path); !made) return made.failure();
+  const fs::path part = part_path(item.path);
+  std::optional<Sha1> digest;
+  if (item.sha1) digest.emplace();
+  if (Status copied = copy_to_part(source, part, digest); !copied) {
+    std::error_code ignored;
+    fs::remove(part, ignored);
+    return fail("copy {}: {}", source.string(), copied.error());
+  }
+  const auto part_sha1 = digest ? std::optional<std::string>(digest->finish()) : std::nullopt;
+  return finish_part_file(part, item, part_sha1);
 }
 
 Result<std::uint64_t> copy_local_source(const std::filesystem::path& source,
                                         const std::filesystem::path& destination,
                                         std::optional<std::uint64_t> size,
                                         const std::optional<std::string>& sha1) {
-  if (Status made = create_parent_folder(destination); !made) return made.failure();
-  const fs::path part = part_path(destination);
-  // Removing first means a link left at the part path is replaced, never written through.
-  std::error_code error;
-  fs::remove(part, error);
-  fs::copy_file(source, part, fs::copy_options::none, error);
-  if (error) return fail("copy {}: {}", source.string(), error.message());
-  return finish_part_file(part, destination, size, sha1);
+  return copy_to_item(source, DownloadItem{.size = size,
+                                           .path = destination,
+                                           .sha1 = sha1,
+                                           .copy_from = std::nullopt,
+                                           .url = std::nullopt});
 }
 
 }  // namespace velka

@@ -1,14 +1,12 @@
 #include "install/installer.h"
 
 #include <array>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <string_view>
 #include <system_error>
 
+#include "install/fetcher_workers.h"
+#include "install/file_contents.h"
 #include "install/library_items.h"
 #include "install/mods.h"
 #include "install/options_import.h"
@@ -55,21 +53,11 @@ std::optional<fs::path> look_up_official_dir(const InstallContext& context) {
   return found;
 }
 
-// Creates or truncates `path` and writes `text`; the operating system's error text.
-Status write_text(const fs::path& path, std::string_view text) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
-                                                             std::fclose);
-  if (!file) return Error{std::strerror(errno)};
-  if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() ||
-      std::fflush(file.get()) != 0) {
-    return Error{std::strerror(errno)};
-  }
-  return {};
-}
-
+// Every install writes both documents, but only where the file differs: an install over a
+// complete folder then changes nothing. The atomic replace never writes through a link.
 Status write_document(const fs::path& path, std::string_view text) {
   if (Status created = create_folder(path.parent_path()); !created) return created;
-  return write_text(path, text);
+  return replace_when_different(path, text);
 }
 
 Status write_version_documents(const InstallContext& context) {
@@ -79,6 +67,14 @@ Status write_version_documents(const InstallContext& context) {
   }
   return write_document(fabric_json_path(context.layout), context.fabric_json);
 }
+
+// What the stages of one install share: its context, the official launcher's folder looked
+// up once, and the fetch options with the install's own workers.
+struct InstallRun {
+  const InstallContext& context;
+  std::optional<fs::path> official_dir;
+  FetchOptions fetch;
+};
 
 // The parsed documents of one run.
 struct Documents {
@@ -94,68 +90,62 @@ Result<Documents> parse_documents(const InstallContext& context) {
   return Documents{std::move(*version), std::move(*fabric)};
 }
 
-Status install_runtime(InstallProgress& progress, const InstallContext& context,
-                       const std::optional<fs::path>& official_dir) {
-  const JavaRuntimeContext runtime{.runtime_dir = context.layout.runtime_dir(),
-                                   .official_launcher_dir = official_dir,
-                                   .index_url = context.java_runtime_index_url,
-                                   .platform = context.java_runtime_platform,
-                                   .fetch = context.fetch};
+Status install_runtime(InstallProgress& progress, const InstallRun& run) {
+  const JavaRuntimeContext runtime{.runtime_dir = run.context.layout.runtime_dir(),
+                                   .official_launcher_dir = run.official_dir,
+                                   .index_url = run.context.java_runtime_index_url,
+                                   .platform = run.context.java_runtime_platform,
+                                   .fetch = run.fetch};
   return install_java_runtime(progress, runtime);
 }
 
 Status install_game_files(const Documents& documents, InstallProgress& progress, bool deep,
-                          const InstallContext& context,
-                          const std::optional<fs::path>& official_dir) {
+                          const InstallRun& run) {
   progress.set_stage("Game files");
-  std::vector<DownloadItem> items{client_jar_item(documents.version, context.layout, official_dir)};
-  if (Status added = fabric_library_items(documents.fabric, context.layout, official_dir, items);
+  const DataLayout& layout = run.context.layout;
+  std::vector<DownloadItem> items{client_jar_item(documents.version, layout, run.official_dir)};
+  if (Status added = fabric_library_items(documents.fabric, layout, run.official_dir, items);
       !added) {
     return added;
   }
-  if (Status added = vanilla_library_items(documents.version, context.layout, official_dir, items,
-                                           context.os_name);
+  if (Status added = vanilla_library_items(documents.version, layout, run.official_dir, items,
+                                           run.context.os_name);
       !added) {
     return added;
   }
-  return fetch_all(std::move(items), progress, deep, context.fetch);
+  return fetch_all(std::move(items), progress, deep, run.fetch);
 }
 
 Status install_asset_index(const Documents& documents, InstallProgress& progress, bool deep,
-                           const InstallContext& context,
-                           const std::optional<fs::path>& official_dir) {
+                           const InstallRun& run) {
   progress.set_stage("Asset index");
-  Result<DownloadItem> item = asset_index_item(documents.version, context.layout, official_dir);
+  Result<DownloadItem> item =
+      asset_index_item(documents.version, run.context.layout, run.official_dir);
   if (!item) return item.failure();
   std::vector<DownloadItem> items;
   items.push_back(std::move(*item));
-  return fetch_all(std::move(items), progress, deep, context.fetch);
+  return fetch_all(std::move(items), progress, deep, run.fetch);
 }
 
 // The stages after the documents are written, each only when the one before succeeded.
 Status install_from_documents(const Config& config, InstallProgress& progress, bool deep,
-                              const InstallContext& context,
-                              const std::optional<fs::path>& official_dir) {
-  const Result<Documents> documents = parse_documents(context);
+                              const InstallRun& run) {
+  const Result<Documents> documents = parse_documents(run.context);
   if (!documents) return documents.failure();
-  if (Status done = install_runtime(progress, context, official_dir); !done) return done;
-  if (Status done = install_game_files(*documents, progress, deep, context, official_dir); !done) {
-    return done;
-  }
-  if (Status done = install_asset_index(*documents, progress, deep, context, official_dir); !done) {
-    return done;
-  }
+  if (Status done = install_runtime(progress, run); !done) return done;
+  if (Status done = install_game_files(*documents, progress, deep, run); !done) return done;
+  if (Status done = install_asset_index(*documents, progress, deep, run); !done) return done;
   progress.set_stage("Assets");
-  if (Status done = install_asset_objects(context.layout, official_dir, context.asset_object_base,
-                                          progress, deep, context.fetch);
+  if (Status done = install_asset_objects(run.context.layout, run.official_dir,
+                                          run.context.asset_object_base, progress, deep, run.fetch);
       !done) {
     return done;
   }
   progress.set_stage("Mods");
-  return install_mods(
-      config, progress, deep,
-      ModsContext{
-          .mods_dir = context.layout.mods_dir(), .table = context.mods, .fetch = context.fetch});
+  return install_mods(config, progress, deep,
+                      ModsContext{.mods_dir = run.context.layout.mods_dir(),
+                                  .table = run.context.mods,
+                                  .fetch = run.fetch});
 }
 
 }  // namespace
@@ -165,15 +155,17 @@ Status run_install(Config config, InstallProgress& progress, bool deep,
   const DataLayout& layout = context.layout;
   if (Status created = create_folders(layout); !created) return created;
   const bool first_run = options_txt_missing(layout);
-  const std::optional<fs::path> official_dir = look_up_official_dir(context);
+  FetchWorkers workers;
+  InstallRun run{
+      .context = context, .official_dir = look_up_official_dir(context), .fetch = context.fetch};
+  run.fetch.pool = &workers;
   progress.set_stage("Version files");
   if (Status written = write_version_documents(context); !written) return written;
-  if (Status installed = install_from_documents(config, progress, deep, context, official_dir);
-      !installed) {
+  if (Status installed = install_from_documents(config, progress, deep, run); !installed) {
     return installed;
   }
   progress.set_stage("Resource pack");
-  if (first_run) import_game_options(layout, official_dir);
+  if (first_run) import_game_options(layout, run.official_dir);
   if (Status written = write_resource_pack(config, layout); !written) return written;
   progress.set_stage("Performance settings");
   tune_performance(layout);

@@ -41,7 +41,9 @@ struct InstallContext {
 // stage texts go to `progress`): folders, version documents, Java runtime, game jar and
 // libraries, asset index and objects, mods, resource pack (after the first-run import of the
 // player's options), then the one-time tuning. `deep` also compares files already present by
-// SHA-1. Stops at the first error and returns it; nothing already done is undone.
+// SHA-1. A file that already holds what the install would write is left as it is, so an
+// install over a complete folder changes nothing; the batches share one set of fetch workers.
+// Stops at the first error and returns it; nothing already done is undone.
 Status run_install(Config config, InstallProgress& progress, bool deep,
                    const InstallContext& context);
 

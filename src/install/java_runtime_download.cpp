@@ -38,15 +38,15 @@ std::optional<std::string> text(const json* value) {
   return value->get<std::string>();
 }
 
-RuntimeFile runtime_file(const json& entry, fs::path path) {
+DownloadItem runtime_file(const json& entry, fs::path path) {
   const json* raw = member(member(&entry, "downloads"), "raw");
   const json* executable = member(&entry, "executable");
-  return RuntimeFile{
-      .item = DownloadItem{.size = byte_count(member(raw, "size")),
-                           .path = std::move(path),
-                           .sha1 = text(member(raw, "sha1")),
-                           .copy_from = std::nullopt,
-                           .url = text(member(raw, "url"))},
+  return DownloadItem{
+      .size = byte_count(member(raw, "size")),
+      .path = std::move(path),
+      .sha1 = text(member(raw, "sha1")),
+      .copy_from = std::nullopt,
+      .url = text(member(raw, "url")),
       .executable = executable != nullptr && executable->is_boolean() && executable->get<bool>(),
   };
 }
@@ -66,10 +66,10 @@ Status add_entry(RuntimePlan& plan, const std::string& key, const json& entry,
     return {};
   }
   if (!relative->has_filename() || *relative == ".") return unsafe_path(key);
-  RuntimeFile file = runtime_file(entry, runtime_dir / *relative);
+  DownloadItem file = runtime_file(entry, runtime_dir / *relative);
   // A program is run once it is in place (bin/java makes the class data archive), so it is
   // never taken without a checksum to verify it against.
-  if (file.executable && !file.item.sha1) {
+  if (file.executable && !file.sha1) {
     return fail(ErrorKind::invalid, "no SHA-1 for the program {} in the Java runtime manifest",
                 key);
   }
@@ -81,48 +81,11 @@ Status add_entry(RuntimePlan& plan, const std::string& key, const json& entry,
   return {};
 }
 
-// Adds an execute bit beside each read bit, as `chmod +x` does.
-Status add_run_bits(const fs::path& file) {
-  std::error_code error;
-  const fs::perms mode = fs::status(file, error).permissions();
-  if (!error) {
-    fs::perms run = fs::perms::owner_exec;
-    if ((mode & fs::perms::group_read) != fs::perms::none) run |= fs::perms::group_exec;
-    if ((mode & fs::perms::others_read) != fs::perms::none) run |= fs::perms::others_exec;
-    fs::permissions(file, run, fs::perm_options::add, error);
-  }
-  if (error) return fail("set the run bits of {}: {}", file.string(), error.message());
-  return {};
-}
-
 void create_folders(const std::vector<fs::path>& folders) {
   for (const fs::path& folder : folders) {
     std::error_code ignored;
     fs::create_directories(folder, ignored);
   }
-}
-
-// One fetch batch, then the run bits. A file that cannot get them is removed, so that it
-// is fetched again rather than kept unusable.
-Status place_files(std::vector<RuntimeFile> files, InstallProgress& progress,
-                   const FetchOptions& options) {
-  std::vector<DownloadItem> items;
-  std::vector<fs::path> executables;
-  for (RuntimeFile& file : files) {
-    if (file.executable) executables.push_back(file.item.path);
-    items.push_back(std::move(file.item));
-  }
-  if (Status fetched = fetch_all(std::move(items), progress, false, options); !fetched) {
-    return fetched;
-  }
-  for (const fs::path& executable : executables) {
-    if (Status made = add_run_bits(executable); !made) {
-      std::error_code ignored;
-      fs::remove(executable, ignored);
-      return made;
-    }
-  }
-  return {};
 }
 
 }  // namespace
@@ -175,12 +138,12 @@ Status download_java_runtime(InstallProgress& progress, const JavaRuntimeContext
   if (!plan) return plan.failure();
 
   create_folders(plan->folders);
-  if (Status placed = place_files(std::move(plan->files), progress, context.fetch); !placed) {
+  if (Status placed = fetch_all(std::move(plan->files), progress, false, context.fetch); !placed) {
     return placed;
   }
   // `bin/java` alone in the last batch: a runtime cut short is never taken as complete.
   if (plan->java) {
-    Status placed = place_files({std::move(*plan->java)}, progress, context.fetch);
+    Status placed = fetch_all({std::move(*plan->java)}, progress, false, context.fetch);
     if (!placed) return placed;
   }
   std::error_code error;

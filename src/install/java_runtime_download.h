@@ -25,16 +25,12 @@ Result<nlohmann::json> http_get_json(const std::string& url, const net::HttpAgen
 // "Java runtime manifest not found" when any key on the way is missing or of another kind.
 Result<std::string> runtime_manifest_url(const nlohmann::json& index, const std::string& platform);
 
-struct RuntimeFile {
-  DownloadItem item;
-  bool executable = false;  // gets its run bits once in place
-};
-
-// What a runtime manifest asks for below the runtime folder.
+// What a runtime manifest asks for below the runtime folder. The files the manifest flags
+// executable are items marked `executable`.
 struct RuntimePlan {
   std::vector<std::filesystem::path> folders;
-  std::vector<RuntimeFile> files;   // in the manifest's key order, without `bin/java`
-  std::optional<RuntimeFile> java;  // `bin/java`, fetched after every other file
+  std::vector<DownloadItem> files;   // in the manifest's key order, without `bin/java`
+  std::optional<DownloadItem> java;  // `bin/java`, fetched after every other file
 };
 
 // Reads the manifest's "files": folders and files; links and other kinds make nothing.

@@ -6,8 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/file_replace.h"
-#include "util/file_io.h"
+#include "install/file_contents.h"
 #include "util/safe_paths.h"
 
 namespace velka {
@@ -87,23 +86,12 @@ void prune_stale_versions(const ModsContext& context) {
   for (const auto& path : stale) remove_file_entry(path);
 }
 
-// The rename-into-place writer names the step that failed; here every failure is a write.
-Status write_companion(const fs::path& path, std::span<const unsigned char> content) {
-  const std::string_view bytes(reinterpret_cast<const char*>(content.data()), content.size());
-  Status written = platform::replace_file_contents(path, bytes);
-  if (written) return written;
-  const std::string create_prefix = "create " + path.string() + ": ";
-  if (written.error().starts_with(create_prefix)) {
-    return fail("write {}: {}", path.string(), written.error().substr(create_prefix.size()));
-  }
-  return written;
-}
-
 Status write_companions(const fs::path& mods_dir) {
   for (const auto& jar : embedded_jars()) {
     const fs::path path = mods_dir / jar.name;
-    if (file_equals_bytes(path, jar.content)) continue;
-    if (Status written = write_companion(path, jar.content); !written) return written;
+    if (Status written = replace_when_different(path, as_text(jar.content)); !written) {
+      return fail("write {}: {}", path.string(), written.error());
+    }
   }
   return {};
 }
@@ -128,15 +116,7 @@ Status install_mods(const Config& config, InstallProgress& progress, bool deep,
 }
 
 bool file_equals_bytes(const std::filesystem::path& path, std::span<const unsigned char> bytes) {
-  std::error_code error;
-  if (fs::is_symlink(fs::symlink_status(path, error))) return false;
-  if (!fs::is_regular_file(fs::status(path, error)) || error) return false;
-  const std::uintmax_t length = fs::file_size(path, error);
-  if (error || length != bytes.size()) return false;
-  const auto contents = read_whole_file(path);
-  return contents && std::ranges::equal(*contents, bytes, [](char a, unsigned char b) {
-           return static_cast<unsigned char>(a) == b;
-         });
+  return file_holds(path, as_text(bytes));
 }
 
 bool embedded_jars_present(const std::filesystem::path& mods_dir) {

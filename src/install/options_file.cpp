@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "install/file_contents.h"
 #include "install/options_lines.h"
-#include "platform/file_replace.h"
 #include "util/file_io.h"
 #include "util/text_lines.h"
 #include "util/unicode.h"
@@ -45,7 +45,7 @@ std::optional<std::string> get_game_option(const std::filesystem::path& options_
 void set_game_options(const std::filesystem::path& options_txt, const GameOptionPairs& pairs) {
   auto lines = non_blank_lines(read_whole_file(options_txt).value_or(""));
   for (const auto& [key, value] : pairs) set_line(lines, key, value);
-  (void)platform::replace_file_contents(options_txt, join_option_lines(lines, "\n"));
+  (void)replace_when_different(options_txt, join_option_lines(lines, "\n"));
 }
 
 }  // namespace velka

@@ -18,7 +18,8 @@ std::optional<std::string> get_game_option(const std::filesystem::path& options_
                                            std::string_view key);
 
 // Replaces the first line of each key, or appends one, and drops blank lines; every line
-// then ends in "\n". A missing or unreadable file counts as empty; write errors are ignored.
+// then ends in "\n". A missing or unreadable file counts as empty; the file is written only
+// when that changes it, and write errors are ignored.
 void set_game_options(const std::filesystem::path& options_txt, const GameOptionPairs& pairs);
 
 }  // namespace velka

@@ -5,8 +5,8 @@
 
 #include "embedded/embedded_files.h"
 #include "install/fetcher.h"
+#include "install/file_contents.h"
 #include "install/options_lines.h"
-#include "platform/file_replace.h"
 #include "util/file_io.h"
 #include "util/text_lines.h"
 #include "util/unicode.h"
@@ -31,11 +31,6 @@ std::optional<std::vector<std::string>> json_string_list(std::string_view text) 
 
 bool is_launcher_pack(const std::string& pack) {
   return pack == low_on_fire_pack_id || pack.starts_with("vkclient:");
-}
-
-std::string_view pack_bytes() {
-  const auto bytes = embedded::zazavidez_zip();
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 }  // namespace
@@ -77,17 +72,17 @@ Status apply_resource_packs(const std::filesystem::path& options_txt, bool low_o
     rebuilt = rebuilt || has_packs;
   }
   if (!rebuilt) lines.push_back(resource_packs_line({"vanilla"}, font_pack, low_on_fire));
-  return platform::replace_file_contents(options_txt, join_option_lines(lines, "\r\n"));
+  return replace_when_different(options_txt, join_option_lines(lines, "\r\n"));
 }
 
 Status write_resource_pack(const Config& config, const DataLayout& layout) {
   std::error_code error;
   if (std::filesystem::create_directories(layout.resourcepacks_dir(), error); error) {
-    return fail("create {}: {}", layout.resourcepacks_dir().string(), error.message());
+    return Error{error.message()};
   }
-  const auto pack = pack_bytes();
+  const std::string_view pack = as_text(embedded::zazavidez_zip());
   if (!is_present(low_on_fire_path(layout), pack.size())) {
-    if (auto written = platform::replace_file_contents(low_on_fire_path(layout), pack); !written) {
+    if (Status written = replace_when_different(low_on_fire_path(layout), pack); !written) {
       return written;
     }
   }

@@ -27,12 +27,13 @@ std::string resource_packs_line(std::vector<std::string> packs, std::string_view
 std::string format_resource_packs_line(const std::vector<std::string>& packs);
 
 // Rebuilds every "resourcePacks:" line of options.txt, or appends one; every line, blank
-// ones included, then ends in "\r\n".
+// ones included, then ends in "\r\n". Writes only when that changes the file; an error is
+// the operating system's text.
 Status apply_resource_packs(const std::filesystem::path& options_txt, bool low_on_fire,
                             std::string_view font_pack);
 
 // Writes the launcher's pack when missing or of another length than the embedded one, then
-// applies the pack list for `config`.
+// applies the pack list for `config`. An error is the operating system's text.
 Status write_resource_pack(const Config& config, const DataLayout& layout);
 
 }  // namespace velka

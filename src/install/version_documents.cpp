@@ -3,15 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include "embedded/embedded_files.h"
+#include "install/file_contents.h"
 #include "util/safe_paths.h"
 #include "install/document_values.h"
 
 namespace velka {
 namespace {
-
-std::string_view as_text(std::span<const unsigned char> bytes) {
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
 
 std::filesystem::path client_jar_relative_path() {
   const std::string version(kGameVersion);

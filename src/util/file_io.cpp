@@ -1,8 +1,32 @@
 #include "util/file_io.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <fstream>
+#include <memory>
+#include <system_error>
 
 namespace velka {
+namespace {
+
+constexpr std::size_t file_block_size = 1024 * 1024;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+Error os_error() {
+  return Error{std::error_code(errno, std::generic_category()).message()};
+}
+
+// One block buffer per thread, made once and never cleared: a deep check hashes thousands of
+// small files, and a fresh zero-filled megabyte for each cost more than hashing them.
+char* file_block() {
+  thread_local const std::unique_ptr<char[]> block(new char[file_block_size]);
+  return block.get();
+}
+
+}  // namespace
 
 std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
   // istream::read turns a failing read (such as the path being a folder) into badbit,
@@ -13,6 +37,19 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
   while (file.read(chunk, sizeof chunk) || file.gcount() > 0) text.append(chunk, file.gcount());
   if (file.bad() || !file.eof()) return std::nullopt;
   return text;
+}
+
+Status read_file_blocks(const std::filesystem::path& path, const BlockSink& sink) {
+  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  if (!file) return os_error();
+  // The blocks are read straight into our buffer; stdio's own would only add a copy.
+  std::setvbuf(file.get(), nullptr, _IONBF, 0);
+  char* const block = file_block();
+  while (const std::size_t count = std::fread(block, 1, file_block_size, file.get())) {
+    if (Status taken = sink(std::string_view(block, count)); !taken) return taken;
+  }
+  if (std::ferror(file.get())) return os_error();
+  return {};
 }
 
 }  // namespace velka

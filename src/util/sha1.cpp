@@ -2,32 +2,26 @@
 
 #include <openssl/evp.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <system_error>
-#include <vector>
+#include "util/file_io.h"
 
 namespace velka {
 namespace {
-
-constexpr std::size_t file_block_size = 1024 * 1024;
-
-std::string os_error_text(int code) {
-  return std::error_code(code, std::generic_category()).message();
-}
 
 char ascii_lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
+// Looked up once: naming the algorithm on every digest makes OpenSSL search its providers,
+// under a lock, for each file.
+const EVP_MD* sha1_algorithm() {
+  static const EVP_MD* const fetched = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+  return fetched != nullptr ? fetched : EVP_sha1();
+}
 
 }  // namespace
 
 Sha1::Sha1() : context_(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
-  EVP_DigestInit_ex(context_.get(), EVP_sha1(), nullptr);
+  EVP_DigestInit_ex(context_.get(), sha1_algorithm(), nullptr);
 }
 
 Sha1::~Sha1() = default;
@@ -42,6 +36,7 @@ std::string Sha1::finish() {
   EVP_DigestFinal_ex(context_.get(), digest, &length);
   static constexpr char digits[] = "0123456789abcdef";
   std::string hex;
+  hex.reserve(2 * length);
   for (unsigned int i = 0; i < length; ++i) {
     hex += digits[digest[i] >> 4];
     hex += digits[digest[i] & 0xF];
@@ -50,14 +45,12 @@ std::string Sha1::finish() {
 }
 
 Result<std::string> sha1_file(const std::filesystem::path& path) {
-  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return Error{os_error_text(errno)};
   Sha1 digest;
-  std::vector<char> block(file_block_size);
-  while (const std::size_t count = std::fread(block.data(), 1, block.size(), file.get())) {
-    digest.update(std::string_view(block.data(), count));
-  }
-  if (std::ferror(file.get())) return Error{os_error_text(errno)};
+  const Status read = read_file_blocks(path, [&digest](std::string_view block) {
+    digest.update(block);
+    return Status{};
+  });
+  if (!read) return read.failure();
   return digest.finish();
 }
 

@@ -28,8 +28,8 @@ class Sha1 {
   std::unique_ptr<evp_md_ctx_st, void (*)(evp_md_ctx_st*)> context_;
 };
 
-// The file's SHA-1 as 40 lower-case hexadecimal digits, read in 1 MiB blocks; or the
-// operating system's error text.
+// The file's SHA-1 as 40 lower-case hexadecimal digits, read in 1 MiB blocks with
+// `read_file_blocks`; or the operating system's error text.
 Result<std::string> sha1_file(const std::filesystem::path& path);
 
 // Whether two hexadecimal digests are the same, whatever the letter case of either.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <random>
 #include <stdexcept>
 
@@ -70,7 +71,53 @@ std::string library_path(std::size_t index) {
   return "com/example/" + artifact + "/1.0/" + artifact + "-1.0.jar";
 }
 
+std::uint32_t crc32_of(std::string_view bytes) {
+  std::uint32_t crc = 0xFFFFFFFF;
+  for (const char byte : bytes) {
+    crc ^= static_cast<unsigned char>(byte);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+  }
+  return ~crc;
+}
+
+// Each value in as many bytes as it says, least significant first.
+void put_little_endian(std::string& out,
+                       std::initializer_list<std::pair<std::uint32_t, int>> fields) {
+  for (const auto& [value, bytes] : fields) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
+  }
+}
+
 }  // namespace
+
+std::string stored_zip(std::string_view name, std::string_view content) {
+  const auto size = static_cast<std::uint32_t>(content.size());
+  const auto name_length = static_cast<std::uint32_t>(name.size());
+  const std::uint32_t crc = crc32_of(content);
+  // What both headers say of the file: version 2.0 needed, no flags, stored, dated
+  // 1980-01-01, then its check value, sizes and name length.
+  const auto describe_file = [&](std::string& out) {
+    put_little_endian(out, {{20, 2}, {0, 2}, {0, 2}, {0, 2}, {0x21, 2}, {crc, 4}, {size, 4}});
+    put_little_endian(out, {{size, 4}, {name_length, 2}});
+  };
+  std::string zip;
+  put_little_endian(zip, {{0x04034b50, 4}});  // local file header
+  describe_file(zip);
+  put_little_endian(zip, {{0, 2}});  // no extra field
+  zip += name;
+  zip += content;
+  const auto directory_offset = static_cast<std::uint32_t>(zip.size());
+  put_little_endian(zip, {{0x02014b50, 4}, {20, 2}});  // central directory header, made by 2.0
+  describe_file(zip);
+  // No extra field or comment, disk 0, no attributes, the local header at offset 0.
+  put_little_endian(zip, {{0, 2}, {0, 2}, {0, 2}, {0, 2}, {0, 4}, {0, 4}});
+  zip += name;
+  const auto directory_size = static_cast<std::uint32_t>(zip.size()) - directory_offset;
+  // End of central directory record: one disk, one entry, no comment.
+  put_little_endian(zip, {{0x06054b50, 4}, {0, 2}, {0, 2}, {1, 2}, {1, 2}});
+  put_little_endian(zip, {{directory_size, 4}, {directory_offset, 4}, {0, 2}});
+  return zip;
+}
 
 InstallFixture::InstallFixture(std::string base_url, const InstallFixtureShape& shape)
     : base_url_(std::move(base_url)) {
@@ -121,10 +168,10 @@ void InstallFixture::make_fabric_profile(const InstallFixtureShape& shape) {
                          {"sha1", sha1_of(bytes)},
                          {"size", bytes.size()}});
   }
-  // Like the real loader entry: neither size nor hash.
+  // Like the real loader entry: neither size nor hash, so only its zip form vouches for it.
   const std::string loader = "net.fabricmc:fabric-loader:0.19.5";
   const std::string loader_path = fabric_relative_path(loader);
-  libraries_[loader_path] = bytes_for(loader_path, shape.library_size);
+  libraries_[loader_path] = stored_zip("loader.bin", bytes_for(loader_path, shape.library_size));
   put("/maven/" + loader_path, libraries_[loader_path]);
   libraries.push_back({{"name", loader}, {"url", url("/maven/")}});
   fabric = {{"id", "fabric-loader-0.19.5-26.2"},

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct Response;
 namespace velka::test {
 
 class HttpServer;
+
+// A zip archive holding one stored (uncompressed) file: the smallest real Java archive.
+std::string stored_zip(std::string_view name, std::string_view content);
 
 // How large a fixture install is. Every file is made of pseudo-random bytes, the same on every
 // run; lengths are drawn from the ranges given.

@@ -19,6 +19,15 @@ using nlohmann::json;
 const std::string hash_a = "ab" + std::string(38, '1');
 const std::string hash_b = "CD" + std::string(38, 'F');
 
+// The items of an index text, as the "Assets" stage makes them.
+Result<std::vector<DownloadItem>> items_of(std::string_view text, const DataLayout& layout,
+                                           const std::optional<fs::path>& official_dir,
+                                           std::string_view base_url) {
+  Result<std::vector<AssetEntry>> entries = read_asset_index(text);
+  if (!entries) return entries.failure();
+  return asset_object_items(std::move(*entries), layout, official_dir, base_url);
+}
+
 TEST(AssetPaths, IndexAndOfficialPaths) {
   const DataLayout data("/data");
   EXPECT_EQ(asset_index_path(data), fs::path("/data/assets/indexes/32.json"));
@@ -55,7 +64,7 @@ TEST(AssetObjectItems, OneItemPerStringHashInKeyOrder) {
                         {"e/no hash", {{"size", 3}}},
                         {"f/number hash", {{"hash", 5}}}}}};
   const DataLayout data("/data");
-  const auto items = asset_object_items(index, data, fs::path("/official"), "http://host/base");
+  const auto items = items_of(index.dump(), data, fs::path("/official"), "http://host/base");
   ASSERT_TRUE(items.ok()) << items.error();
   ASSERT_EQ(items->size(), 4u);
   const DownloadItem& first = (*items)[0];
@@ -69,7 +78,7 @@ TEST(AssetObjectItems, OneItemPerStringHashInKeyOrder) {
   EXPECT_EQ((*items)[2].size, std::nullopt);
   EXPECT_EQ((*items)[3].size, std::nullopt);
 
-  const auto without_official = asset_object_items(index, data, std::nullopt, "http://host");
+  const auto without_official = items_of(index.dump(), data, std::nullopt, "http://host");
   ASSERT_TRUE(without_official.ok());
   EXPECT_EQ((*without_official)[0].copy_from, std::nullopt);
 }
@@ -77,9 +86,33 @@ TEST(AssetObjectItems, OneItemPerStringHashInKeyOrder) {
 TEST(AssetObjectItems, NoObjectsGiveNoItems) {
   for (const json& index : {json::object(), json{{"objects", json::array()}},
                             json{{"objects", "text"}}, json::array()}) {
-    const auto items = asset_object_items(index, DataLayout("/data"), std::nullopt, "http://h");
+    const auto items = items_of(index.dump(), DataLayout("/data"), std::nullopt, "http://h");
     ASSERT_TRUE(items.ok()) << index;
     EXPECT_TRUE(items->empty()) << index;
+  }
+}
+
+// Only string hashes of entries right inside the top-level `objects` count; repeated keys
+// count as a value tree keeps them: the last one.
+TEST(AssetObjectItems, OnlyEntriesOfTheTopLevelObjectsCount) {
+  const std::string a = hash_a;
+  const std::string b = hash_b;
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {R"({"other":{"objects":{"x":{"hash":")" + a + R"("}}}})", {}},
+      {R"([{"objects":{"x":{"hash":")" + a + R"("}}}])", {}},
+      {R"({"objects":{"x":{"hash":")" + a + R"("}},"objects":{"y":{"hash":")" + b + R"("}}})", {b}},
+      {R"({"objects":{"x":{"hash":")" + a + R"("}},"objects":[]})", {}},
+      {R"({"objects":{"x":{"meta":{"hash":")" + b + R"("},"hash":")" + a + R"("}}})", {a}},
+      {R"({"objects":{"x":{"hash":")" + a + R"(","hash":")" + b + R"("}}})", {b}},
+      {R"({"objects":{"x":[{"hash":")" + a + R"("}],"y":"text","z":{"hash":[")" + b + R"("]}}})",
+       {}},
+  };
+  for (const auto& [text, hashes] : cases) {
+    const auto items = items_of(text, DataLayout("/data"), std::nullopt, "http://h");
+    ASSERT_TRUE(items.ok()) << text << ": " << items.error();
+    std::vector<std::string> found;
+    for (const DownloadItem& item : *items) found.push_back(item.sha1.value_or("none"));
+    EXPECT_EQ(found, hashes) << text;
   }
 }
 
@@ -89,12 +122,13 @@ TEST(AssetObjectItems, HashesThatAreNotFortyDigitsAreRefused) {
     const json index = {{"objects",
                          {{"fine", {{"hash", hash_a}, {"size", 1}}},
                           {"minecraft/bad", {{"hash", hash}, {"size", 1}}}}}};
-    const auto items = asset_object_items(index, DataLayout("/data"), std::nullopt, "http://h");
+    const auto items = items_of(index.dump(), DataLayout("/data"), std::nullopt, "http://h");
     ASSERT_FALSE(items.ok()) << hash;
     EXPECT_EQ(items.error(),
               "asset index: the hash of \"minecraft/bad\" is not 40 hexadecimal "
               "digits: " +
                   json(hash).dump());
+    EXPECT_EQ(items.error_kind(), ErrorKind::invalid);
   }
 }
 
@@ -159,6 +193,41 @@ TEST(InstallAssetObjects, CopiesFromTheOfficialFolderAndChecksTheCopy) {
   EXPECT_TRUE(install_asset_objects(data, official, nowhere, progress, false, no_waits).ok());
   EXPECT_EQ(test::read_file(placed), bytes);
   EXPECT_EQ(progress.bytes_written.load(), bytes.size());
+}
+
+// Objects already in place count in the batch from its start, whether or not they are
+// looked at again: a normal install never fetches them, a deep one checks their hashes. A
+// name repeated for one hash counts twice.
+TEST(InstallAssetObjects, ObjectsInPlaceCountAsDoneFromTheStart) {
+  test::TempDir temp;
+  const DataLayout data(temp.path() / "data");
+  const fs::path official = temp.path() / "official";
+  json objects = json::object();
+  std::vector<std::string> hashes;
+  for (const std::string bytes : {"first", "second", "third"}) {
+    Sha1 digest;
+    digest.update(bytes);
+    const std::string hash = digest.finish();
+    const std::string relative = "objects/" + hash.substr(0, 2) + "/" + hash;
+    objects["name of " + bytes] = {{"hash", hash}, {"size", bytes.size()}};
+    // The first two are in place, the third only in the official folder.
+    test::write_file(bytes == "third" ? official_asset_path(official, relative)
+                                      : data.assets_dir() / relative,
+                     bytes);
+    hashes.push_back(hash);
+  }
+  objects["another name of first"] = {{"hash", hashes[0]}, {"size", 5}};
+  objects["no hash"] = {{"size", 1}};
+  test::write_file(asset_index_path(data), json{{"objects", objects}}.dump());
+  for (const bool deep : {false, true}) {
+    InstallProgress progress;
+    const Status placed = install_asset_objects(data, official, "http://127.0.0.1:9", progress,
+                                                deep, {.attempt_waits = {}});
+    ASSERT_TRUE(placed.ok()) << placed.error();
+    EXPECT_EQ(progress.total.load(), 4u) << deep;
+    EXPECT_EQ(progress.done.load(), 4u) << deep;
+    EXPECT_EQ(progress.bytes_written.load(), deep ? 0u : 5u) << deep;
+  }
 }
 
 }  // namespace

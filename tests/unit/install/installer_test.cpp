@@ -1,10 +1,12 @@
 #include "install/installer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -14,6 +16,7 @@
 #include "harness/temp_dir.h"
 #include "install/install_check.h"
 #include "install/install_job.h"
+#include "install/library_items.h"
 #include "install/options_file.h"
 #include "options_test_files.h"
 #include "tools/make_install_fixture.h"
@@ -206,6 +209,69 @@ TEST_F(InstallerTest, VersionDocumentsAreWrittenOnEveryInstall) {
   EXPECT_EQ(read_file(fabric_json_path(layout())), context().fabric_json);
 }
 
+// A link planted where a version document goes is replaced by the document; the file it
+// points to stays as it was.
+TEST_F(InstallerTest, VersionDocumentsReplaceALinkAtTheirPath) {
+  const fs::path outside = temp.path() / "outside.json";
+  write_file(outside, "not to be touched");
+  for (const fs::path& document : {version_json_path(layout()), fabric_json_path(layout())}) {
+    fs::create_directories(document.parent_path());
+    fs::create_symlink(outside, document);
+  }
+  ASSERT_TRUE(install().ok());
+  EXPECT_EQ(read_file(outside), "not to be touched");
+  EXPECT_FALSE(fs::is_symlink(version_json_path(layout())));
+  EXPECT_FALSE(fs::is_symlink(fabric_json_path(layout())));
+  EXPECT_EQ(read_file(version_json_path(layout())), context().version_json);
+  EXPECT_EQ(read_file(fabric_json_path(layout())), context().fabric_json);
+}
+
+// What a file looks like to anyone who could tell a rewrite: its content, mode, modification
+// time and inode (the atomic replace gives a new one).
+struct FileState {
+  std::string content;
+  fs::perms mode;
+  fs::file_time_type modified;
+  ino_t inode;
+  bool operator==(const FileState&) const = default;
+};
+
+std::map<fs::path, FileState> every_file(const fs::path& folder) {
+  std::map<fs::path, FileState> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    struct stat info {};
+    EXPECT_EQ(::lstat(entry.path().c_str(), &info), 0) << entry.path();
+    files[entry.path()] = {read_file(entry.path()), entry.status().permissions(),
+                           entry.last_write_time(), info.st_ino};
+  }
+  return files;
+}
+
+// Once one install has run over the folder (the first install's tuning leaves options.txt
+// with other line ends than the pack list's rebuild writes), every later install, normal or
+// deep, finds each file as it would write it and writes nothing.
+TEST_F(InstallerTest, InstallOverACompleteFolderChangesNoFile) {
+  ASSERT_TRUE(install().ok());
+  ASSERT_TRUE(install().ok());
+  // An old time on every file, so that any rewrite shows whatever the clock's grain.
+  const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+  for (const auto& entry : fs::recursive_directory_iterator(root())) {
+    if (entry.is_regular_file()) fs::last_write_time(entry.path(), long_ago);
+  }
+  const std::map<fs::path, FileState> before = every_file(root());
+  for (const bool deep : {false, true}) {
+    ASSERT_TRUE(install(deep).ok()) << "deep " << deep;
+    const std::map<fs::path, FileState> after = every_file(root());
+    EXPECT_EQ(after.size(), before.size()) << "deep " << deep;
+    for (const auto& [path, state] : before) {
+      const auto found = after.find(path);
+      ASSERT_NE(found, after.end()) << path;
+      EXPECT_TRUE(found->second == state) << path << " changed, deep " << deep;
+    }
+  }
+}
+
 // One file replaced by other bytes of the same length: a normal install keeps it, a deep one
 // fetches exactly that file again.
 TEST_F(InstallerTest, DeepCheckFetchesOnlyTheCorruptedFile) {
@@ -369,6 +435,12 @@ TEST_F(InstallerTest, FailuresStopTheInstallWithTheirText) {
          fixture.version["libraries"][0]["downloads"]["artifact"]["url"] = fixture.url("/gone");
        },
        [](const fs::path&) { return std::string("download failed: "); }},
+      {"the loader jar, which has no SHA-1, comes as an error page",
+       [](test::InstallFixture& fixture, const fs::path&) {
+         const std::string loader = fabric_relative_path("net.fabricmc:fabric-loader:0.19.5");
+         fixture.put("/maven/" + loader, "<html><body>Service Unavailable</body></html>");
+       },
+       [](const fs::path&) { return std::string("download failed: not a zip archive: "); }},
       {"the runtime index has no manifest",
        [](test::InstallFixture& fixture, const fs::path&) {
          fixture.put("/runtime/all.json", "{}");

@@ -612,19 +612,19 @@ TEST(JavaRuntime, RealManifestExcerptGivesFoldersAndFiles) {
   ASSERT_TRUE(plan.ok()) << plan.error();
 
   ASSERT_TRUE(plan->java.has_value());
-  EXPECT_EQ(plan->java->item.path, runtime / "bin" / "java");
-  EXPECT_EQ(plan->java->item.size, 12328u);
-  EXPECT_EQ(plan->java->item.sha1, "a34ef485e0f2a5250d1213f8e596b4a343efbec8");
+  EXPECT_EQ(plan->java->path, runtime / "bin" / "java");
+  EXPECT_EQ(plan->java->size, 12328u);
+  EXPECT_EQ(plan->java->sha1, "a34ef485e0f2a5250d1213f8e596b4a343efbec8");
   EXPECT_EQ(
-      plan->java->item.url,
+      plan->java->url,
       "https://piston-data.mojang.com/v1/objects/a34ef485e0f2a5250d1213f8e596b4a343efbec8/java");
-  EXPECT_FALSE(plan->java->item.copy_from.has_value());
+  EXPECT_FALSE(plan->java->copy_from.has_value());
   EXPECT_TRUE(plan->java->executable);
 
   std::vector<fs::path> files;
-  for (const RuntimeFile& entry : plan->files) {
-    files.push_back(entry.item.path);
-    EXPECT_TRUE(entry.executable) << entry.item.path;
+  for (const DownloadItem& entry : plan->files) {
+    files.push_back(entry.path);
+    EXPECT_TRUE(entry.executable) << entry.path;
   }
   EXPECT_EQ(files, (std::vector<fs::path>{runtime / "bin/jar", runtime / "bin/jarsigner",
                                           runtime / "bin/javac", runtime / "bin/javadoc",

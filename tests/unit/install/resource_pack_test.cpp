@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <system_error>
+
 #include "embedded/embedded_files.h"
 #include "harness/temp_dir.h"
 #include "options_test_files.h"
@@ -147,21 +150,44 @@ TEST(WriteResourcePack, RewritesThePackOnlyWhenItsLengthDiffers) {
   }
 }
 
-TEST(WriteResourcePack, FolderInThePacksPlaceGivesTheErrorText) {
+// Each failure is the operating system's text as it stands, with no path before it.
+TEST(WriteResourcePack, FailuresGiveTheOperatingSystemsText) {
+  struct Case {
+    std::string name;
+    std::function<void(const DataLayout&)> obstacle;
+    std::errc expected;
+  };
+  const std::vector<Case> cases = {
+      {"a file in the packs folder's place",
+       [](const DataLayout& layout) { write_file(layout.resourcepacks_dir(), "not a folder"); },
+       std::errc::not_a_directory},
+      {"a folder in the pack's place",
+       [](const DataLayout& layout) {
+         std::filesystem::create_directories(low_on_fire_path(layout) / "inner");
+       },
+       std::errc::is_a_directory},
+      {"a folder in options.txt's place",
+       [](const DataLayout& layout) {
+         std::filesystem::create_directories(layout.options_txt_path() / "inner");
+       },
+       std::errc::is_a_directory},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    const DataLayout layout(dir.path());
+    c.obstacle(layout);
+    const Status status = write_resource_pack(config_with(true, ""), layout);
+    ASSERT_FALSE(status.ok()) << c.name;
+    EXPECT_EQ(status.error(), std::make_error_code(c.expected).message()) << c.name;
+  }
+}
+
+TEST(WriteResourcePack, PackThatCannotBeWrittenLeavesOptionsAlone) {
   test::TempDir dir;
   const DataLayout layout(dir.path());
   std::filesystem::create_directories(low_on_fire_path(layout) / "inner");
   EXPECT_FALSE(write_resource_pack(config_with(true, ""), layout).ok());
   EXPECT_FALSE(std::filesystem::exists(layout.options_txt_path()));
-}
-
-TEST(WriteResourcePack, FileInTheFoldersPlaceGivesTheErrorText) {
-  test::TempDir dir;
-  const DataLayout layout(dir.path());
-  write_file(layout.resourcepacks_dir(), "not a folder");
-  const auto status = write_resource_pack(config_with(true, ""), layout);
-  ASSERT_FALSE(status.ok());
-  EXPECT_NE(status.error().find(layout.resourcepacks_dir().string()), std::string::npos);
 }
 
 }  // namespace

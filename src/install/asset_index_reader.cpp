@@ -1,0 +1,279 @@
+#include "install/asset_index_reader.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "install/assets.h"
+
+namespace velka {
+namespace {
+
+using nlohmann::json;
+
+std::string json_quoted(const std::string& text) {
+  return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// Collects the entries of the top-level `objects` object as the values are read, keeping
+// nothing else. Depth 1 is the top-level object's members, 2 the entries, 3 an entry's
+// members; a value that is not an object where one is expected contributes nothing.
+class AssetIndexHandler : public nlohmann::json_sax<json> {
+ public:
+  std::vector<AssetEntry> entries;
+  std::optional<std::string> error;  // a refused entry, or the reader's error text
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t value) override {
+    if (value >= 0) take_size(static_cast<std::uint64_t>(value));
+    return true;
+  }
+  bool number_unsigned(number_unsigned_t value) override {
+    take_size(value);
+    return true;
+  }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t& value) override {
+    if (in_entry_member("hash")) entries.back().hash = std::move(value);
+    return true;
+  }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override {
+    if (depth_ == 1 && member_ == "objects") {
+      in_objects_ = true;
+    } else if (depth_ == 2 && in_objects_) {
+      entries.emplace_back();
+      entry_open_ = true;
+    }
+    ++depth_;
+    member_.clear();
+    return true;
+  }
+  bool key(string_t& name) override {
+    // A repeated `objects` replaces the one before, as it does in a value tree.
+    if (depth_ == 1 && name == "objects") entries.clear();
+    if (depth_ == 2 && in_objects_) name_.assign(name);
+    member_.assign(name);  // copied: keeps this buffer for the next key
+    return true;
+  }
+  bool end_object() override {
+    --depth_;
+    if (depth_ == 2 && entry_open_) {
+      entry_open_ = false;
+      return accept_entry();
+    }
+    if (depth_ == 1) in_objects_ = false;
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    ++depth_;
+    return true;
+  }
+  bool end_array() override {
+    --depth_;
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&,
+                   const nlohmann::detail::exception& problem) override {
+    error = fmt::format("asset index: {}", problem.what());
+    return false;
+  }
+
+ private:
+  bool in_entry_member(std::string_view name) const {
+    return entry_open_ && depth_ == 3 && member_ == name;
+  }
+  void take_size(std::uint64_t value) {
+    if (in_entry_member("size")) entries.back().size = value;
+  }
+  // Refuses a string hash that could not be a path part below `objects`.
+  bool accept_entry() {
+    const std::optional<std::string>& hash = entries.back().hash;
+    if (hash && !is_asset_hash(*hash)) {
+      error = fmt::format("asset index: the hash of {} is not 40 hexadecimal digits: {}",
+                          json_quoted(name_), json_quoted(*hash));
+      return false;
+    }
+    return true;
+  }
+
+  std::size_t depth_ = 0;
+  bool in_objects_ = false;  // inside the top-level `objects`
+  bool entry_open_ = false;
+  std::string member_;  // the key of the value being read
+  std::string name_;    // the entry being read
+};
+
+// How the plain scanner ended.
+enum class Scan {
+  read,     // the whole text, every call made
+  stopped,  // the handler refused a value
+  gave_up,  // something it does not read (or an error): the library reads the text instead
+};
+
+// Reads JSON text whose strings are plain printable ASCII without escapes, making the
+// handler calls the library's parser would make, in the same order. It is strict: anything
+// that is not such JSON makes it give up, so it never takes text the library would refuse.
+class PlainScanner {
+ public:
+  PlainScanner(std::string_view text, AssetIndexHandler& handler)
+      : at_(text.data()), end_(text.data() + text.size()), handler_(handler) {}
+
+  Scan run() {
+    State state = State::value;
+    while (true) {
+      skip_space();
+      const Step step = next(state);
+      if (step == Step::stop) return Scan::stopped;
+      if (step == Step::give_up) return Scan::gave_up;
+      if (step == Step::finished) return Scan::read;
+    }
+  }
+
+ private:
+  enum class State { value, value_or_end, key, key_or_end, colon, after_value };
+  enum class Step { go_on, stop, give_up, finished };
+
+  static Step checked(bool handler_goes_on) { return handler_goes_on ? Step::go_on : Step::stop; }
+
+  void skip_space() {
+    while (at_ != end_ && (*at_ == ' ' || *at_ == '\t' || *at_ == '\n' || *at_ == '\r')) ++at_;
+  }
+
+  Step next(State& state) {
+    switch (state) {
+      case State::value_or_end:
+        if (at_ != end_ && *at_ == ']') return close(state);
+        [[fallthrough]];
+      case State::value:
+        return value(state);
+      case State::key_or_end:
+        if (at_ != end_ && *at_ == '}') return close(state);
+        [[fallthrough]];
+      case State::key:
+        if (!plain_string(text_)) return Step::give_up;
+        state = State::colon;
+        return checked(handler_.key(text_));
+      case State::colon:
+        if (at_ == end_ || *at_ != ':') return Step::give_up;
+        ++at_;
+        state = State::value;
+        return Step::go_on;
+      case State::after_value:
+        if (open_.empty()) return at_ == end_ ? Step::finished : Step::give_up;
+        if (at_ != end_ && *at_ == ',') {
+          ++at_;
+          state = open_.back() == '{' ? State::key : State::value;
+          return Step::go_on;
+        }
+        return close(state);
+    }
+    return Step::give_up;
+  }
+
+  Step close(State& state) {
+    if (open_.empty() || at_ == end_ || *at_ != (open_.back() == '{' ? '}' : ']')) {
+      return Step::give_up;
+    }
+    ++at_;
+    const bool object = open_.back() == '{';
+    open_.pop_back();
+    state = State::after_value;
+    return checked(object ? handler_.end_object() : handler_.end_array());
+  }
+
+  Step value(State& state) {
+    if (at_ == end_) return Step::give_up;
+    const char first = *at_;
+    if (first == '{' || first == '[') {
+      ++at_;
+      open_.push_back(first);
+      state = first == '{' ? State::key_or_end : State::value_or_end;
+      return checked(first == '{' ? handler_.start_object(std::size_t(-1))
+                                  : handler_.start_array(std::size_t(-1)));
+    }
+    state = State::after_value;
+    if (first == '"') {
+      std::string text;
+      if (!plain_string(text)) return Step::give_up;
+      return checked(handler_.string(text));
+    }
+    if (literal("true")) return checked(handler_.boolean(true));
+    if (literal("false")) return checked(handler_.boolean(false));
+    if (literal("null")) return checked(handler_.null());
+    return number();
+  }
+
+  bool literal(std::string_view word) {
+    if (static_cast<std::size_t>(end_ - at_) < word.size() ||
+        std::string_view(at_, word.size()) != word) {
+      return false;
+    }
+    at_ += word.size();
+    return true;
+  }
+
+  // A string of printable ASCII characters other than the backslash, into `text`.
+  bool plain_string(std::string& text) {
+    if (at_ == end_ || *at_ != '"') return false;
+    const char* const start = ++at_;
+    while (at_ != end_ && *at_ != '"') {
+      const auto c = static_cast<unsigned char>(*at_);
+      if (c < 0x20 || c > 0x7E || c == '\\') return false;
+      ++at_;
+    }
+    if (at_ == end_) return false;
+    text.assign(start, at_);
+    ++at_;
+    return true;
+  }
+
+  // Integers the handler is told about; a number with a fraction or an exponent, or one
+  // too large for 64 bits, is read as the library reads it only by the library.
+  Step number() {
+    const bool negative = at_ != end_ && *at_ == '-';
+    if (negative) ++at_;
+    if (at_ == end_ || *at_ < '0' || *at_ > '9') return Step::give_up;
+    if (*at_ == '0' && at_ + 1 != end_ && at_[1] >= '0' && at_[1] <= '9') return Step::give_up;
+    std::uint64_t magnitude = 0;
+    for (; at_ != end_ && *at_ >= '0' && *at_ <= '9'; ++at_) {
+      const auto digit = static_cast<std::uint64_t>(*at_ - '0');
+      if (magnitude > (UINT64_MAX - digit) / 10) return Step::give_up;
+      magnitude = magnitude * 10 + digit;
+    }
+    if (at_ != end_ && (*at_ == '.' || *at_ == 'e' || *at_ == 'E')) return Step::give_up;
+    if (!negative) return checked(handler_.number_unsigned(magnitude));
+    if (magnitude > static_cast<std::uint64_t>(INT64_MAX)) return Step::give_up;
+    return checked(handler_.number_integer(-static_cast<std::int64_t>(magnitude)));
+  }
+
+  const char* at_;
+  const char* const end_;
+  AssetIndexHandler& handler_;
+  std::vector<char> open_;  // '{' and '[' of the containers not yet closed
+  std::string text_;        // the key being read, its buffer kept from key to key
+};
+
+Result<std::vector<AssetEntry>> entries_of(AssetIndexHandler& handler) {
+  if (handler.error) return Error{*handler.error, ErrorKind::invalid};
+  return std::move(handler.entries);
+}
+
+}  // namespace
+
+Result<std::vector<AssetEntry>> read_asset_index(std::string_view text) {
+  // Each entry opens an object, so there are no more entries than "{" in the text: room for
+  // all of them at once, where growing step by step would copy them again and again.
+  const auto most_entries = static_cast<std::size_t>(std::ranges::count(text, '{'));
+  AssetIndexHandler handler;
+  handler.entries.reserve(most_entries);
+  if (PlainScanner(text, handler).run() != Scan::gave_up) return entries_of(handler);
+  AssetIndexHandler library_handler;
+  library_handler.entries.reserve(most_entries);
+  json::sax_parse(text, &library_handler);
+  return entries_of(library_handler);
+}
+
+}  // namespace velka

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "util/result.h"
+
+namespace velka {
+
+// One entry of the asset index's top-level `objects`: its `hash` when that is a string,
+// its `size` when that is a non-negative integer.
+struct AssetEntry {
+  std::optional<std::string> hash;
+  std::optional<std::uint64_t> size;
+};
+
+// The entries of the index's `objects` in the text's order; none when it has no such object.
+// A string hash that is not 40 hexadecimal digits is refused with "asset index: the hash of
+// {name} is not 40 hexadecimal digits: {hash}", and text that is not JSON with "asset index:
+// " and the JSON reader's error. Keys repeated within one object count as the last of them.
+//
+// The index has thousands of entries and every install reads it, so it is never built as a
+// value tree, and the text it almost always is (plain ASCII strings, no escapes) is read by a
+// scanner of our own; anything else, errors included, goes to the JSON library's reader.
+Result<std::vector<AssetEntry>> read_asset_index(std::string_view text);
+
+}  // namespace velka

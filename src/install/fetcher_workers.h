@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "util/result.h"
+
+namespace velka {
+
+// The threads that fetch the items of a batch, kept from one batch to the next for a whole
+// install: each keeps its connections open in between, so a later batch reuses them instead
+// of connecting again. One batch at a time; the threads end with this value.
+class FetchWorkers {
+ public:
+  FetchWorkers();
+  ~FetchWorkers();
+  FetchWorkers(const FetchWorkers&) = delete;
+  FetchWorkers& operator=(const FetchWorkers&) = delete;
+
+  // Runs `work` on `count` threads at once, the calling thread and `count - 1` of the
+  // workers, and returns once every run has returned. Workers are started when first
+  // needed; when one cannot be started, the work runs on those there are and the error
+  // text is returned.
+  Status run(std::size_t count, const std::function<void()>& work);
+
+ private:
+  struct Shared;
+  static void serve(Shared& shared);
+  Status start_workers(std::size_t count);
+
+  std::unique_ptr<Shared> shared_;
+  std::vector<std::jthread> threads_;
+};
+
+}  // namespace velka
