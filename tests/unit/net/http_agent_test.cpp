@@ -388,7 +388,11 @@ TEST(HttpAgent, RedirectWithoutAnAddressIsAnError) {
   http.server().Get(R"(/status/(\d+))",
                     [](const httplib::Request& request, httplib::Response& response) {
                       response.status = std::stoi(request.matches[1]);
-                      response.set_content("a page about moving", "text/plain");
+                      // A 304 has no body by definition: a client reads none, so one sent
+                      // anyway would be taken for the start of the next reply.
+                      if (response.status != 304) {
+                        response.set_content("a page about moving", "text/plain");
+                      }
                     });
   for (const int status : {300, 301, 302, 303, 304, 307, 308}) {
     const std::string url = http.base_url() + "/status/" + std::to_string(status);
