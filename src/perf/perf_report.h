@@ -14,8 +14,8 @@ struct PerfReport {
   std::optional<std::uint64_t> game_memory;    // resident bytes of the game process
   std::optional<std::uint64_t> last_start_ms;  // from logs/startup-time.txt
   std::string cpu_name;
-  std::string gpu_names;    // hardware adapters, joined with ", "
-  std::string system_name;  // operating system and kernel
+  std::string gpu_names;             // hardware adapters, joined with ", "
+  std::string system_name;           // operating system and kernel
   std::vector<std::uint8_t> advice;  // PerfAdvice codes in the order found
   std::optional<float> game_cpu;     // percent of one logical processor; with game_memory
   std::uint64_t physical_cores = 0;

@@ -1,5 +1,6 @@
 #include "perf/performance_probe.h"
 
+#include <algorithm>
 #include <thread>
 #include <utility>
 
@@ -30,9 +31,9 @@ FixedFacts measure_fixed_facts() {
   for (auto& adapter : platform::read_graphics_adapters()) {
     adapter_names.push_back(std::move(adapter.name));
   }
-  return {lossy_utf8(platform::read_processor_brand()), lossy_utf8(join_adapter_names(adapter_names)),
-          lossy_utf8(platform::read_system_name()), platform::read_core_count(),
-          platform::logical_processor_count()};
+  return {lossy_utf8(platform::read_processor_brand()),
+          lossy_utf8(join_adapter_names(adapter_names)), lossy_utf8(platform::read_system_name()),
+          platform::read_core_count(), platform::logical_processor_count()};
 }
 
 // The game process's processor share between two looks at it, as a share of the machine's
@@ -71,6 +72,47 @@ class GameProcessWatch {
   std::optional<Sample> previous_;
 };
 
+// What one cycle carries to the next: the processor sample that starts its interval, the
+// game process's last look, and the memory figures a failed reading keeps.
+struct ChangingFacts {
+  std::optional<platform::ProcessorTimes> previous_times;
+  GameProcessWatch game;
+  std::uint64_t total_memory = 0;
+  std::uint64_t used_memory = 0;
+};
+
+// One cycle's measurements, not yet scored.
+PerfReport measure_cycle(const FixedFacts& facts, ChangingFacts& changing, const DataLayout& layout,
+                         std::uint32_t game_pid) {
+  PerfReport next;
+  next.cpu_name = facts.cpu_name;
+  next.gpu_names = facts.gpu_names;
+  next.system_name = facts.system_name;
+  next.physical_cores = facts.physical_cores;
+  next.logical_processors = facts.logical_processors;
+
+  if (const auto times = platform::read_processor_times()) {
+    if (changing.previous_times) {
+      next.cpu_load = platform::processor_load_percent(*changing.previous_times, *times);
+    }
+    changing.previous_times = times;
+  }
+  if (const auto memory = platform::read_memory_status()) {
+    changing.total_memory = memory->total;
+    changing.used_memory = memory->total - std::min(memory->available, memory->total);
+  }
+  next.total_memory = changing.total_memory;
+  next.used_memory = changing.used_memory;
+  if (const auto process = changing.game.look(game_pid, facts.logical_processors)) {
+    next.game_memory = process->first;
+    next.game_cpu = process->second;
+  }
+  next.disk_free = game_folder_free_bytes(layout.root(), platform::read_volumes());
+  next.last_start_ms =
+      parse_last_start_ms(read_whole_file(layout.logs_dir() / "startup-time.txt").value_or(""));
+  return next;
+}
+
 // Sleeps `steps` times 100 ms, looking at the flag before each; false when it was set.
 bool pause_unless_stopped(const CancelToken& stop, int steps) {
   for (int step = 0; step < steps; ++step) {
@@ -85,36 +127,12 @@ bool pause_unless_stopped(const CancelToken& stop, int steps) {
 void measure_performance(const ProbeSettings& settings, const DataLayout& layout,
                          PerfShared& shared, const CancelToken& stop) {
   const FixedFacts facts = measure_fixed_facts();
-  std::optional<platform::ProcessorTimes> previous_times = platform::read_processor_times();
-  GameProcessWatch game;
+  ChangingFacts changing;
+  changing.previous_times = platform::read_processor_times();  // the first cycle's interval
   std::this_thread::sleep_for(300ms);
-  PerfReport last;  // the values a failed reading keeps
   while (!stop.cancelled()) {
-    PerfReport next;
-    next.cpu_name = facts.cpu_name;
-    next.gpu_names = facts.gpu_names;
-    next.system_name = facts.system_name;
-    next.physical_cores = facts.physical_cores;
-    next.logical_processors = facts.logical_processors;
-
-    const auto times = platform::read_processor_times();
-    if (times && previous_times) next.cpu_load = platform::processor_load_percent(*previous_times, *times);
-    if (times) previous_times = times;
-
-    next.total_memory = last.total_memory;
-    next.used_memory = last.used_memory;
-    if (const auto memory = platform::read_memory_status()) {
-      next.total_memory = memory->total;
-      next.used_memory = memory->total - std::min(memory->available, memory->total);
-    }
-    if (const auto process = game.look(shared.game_pid.load(std::memory_order_relaxed),
-                                       facts.logical_processors)) {
-      next.game_memory = process->first;
-      next.game_cpu = process->second;
-    }
-    next.disk_free = game_folder_free_bytes(layout.root(), platform::read_volumes());
-    next.last_start_ms = parse_last_start_ms(
-        read_whole_file(layout.logs_dir() / "startup-time.txt").value_or(""));
+    PerfReport next =
+        measure_cycle(facts, changing, layout, shared.game_pid.load(std::memory_order_relaxed));
     next.score = perf_score(next);
     next.advice = perf_advice(next, settings, read_game_options_seen(layout.options_txt_path()));
     {
@@ -122,7 +140,6 @@ void measure_performance(const ProbeSettings& settings, const DataLayout& layout
       next.cycles = shared.report.cycles + 1;
       shared.report = next;
     }
-    last = std::move(next);
     if (!pause_unless_stopped(stop, 10)) return;
   }
 }
@@ -144,7 +161,9 @@ void PerformanceProbe::set_game_pid(std::uint32_t pid) {
   shared_->game_pid.store(pid, std::memory_order_relaxed);
 }
 
-void PerformanceProbe::stop() { job_.cancel(); }
+void PerformanceProbe::stop() {
+  job_.cancel();
+}
 
 bool PerformanceProbe::ended_by(std::chrono::steady_clock::time_point deadline) const {
   return job_.ended_by(deadline);

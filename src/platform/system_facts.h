@@ -51,8 +51,7 @@ using CoreTopology = std::pair<std::string, std::string>;
 std::uint64_t count_cores(const std::vector<CoreTopology>& processors);
 
 // Cores from the topology of every cpuN folder under `cpu_root`; 0 when none can be read.
-std::uint64_t read_core_count(
-    const std::filesystem::path& cpu_root = "/sys/devices/system/cpu");
+std::uint64_t read_core_count(const std::filesystem::path& cpu_root = "/sys/devices/system/cpu");
 
 // PRETTY_NAME of an os-release text, unquoted; empty when it holds none.
 std::string parse_os_pretty_name(std::string_view os_release);

@@ -43,10 +43,14 @@ std::optional<std::pair<std::uint16_t, std::string_view>> pci_ids_entry(std::str
 // Names for the three makers of nearly every PC graphics chip, for when pci.ids is missing.
 std::string_view known_vendor(std::uint16_t vendor_id) {
   switch (vendor_id) {
-    case 0x10de: return "NVIDIA";
-    case 0x1002: return "AMD";
-    case 0x8086: return "Intel";
-    default: return {};
+    case 0x10de:
+      return "NVIDIA";
+    case 0x1002:
+      return "AMD";
+    case 0x8086:
+      return "Intel";
+    default:
+      return {};
   }
 }
 

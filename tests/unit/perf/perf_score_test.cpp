@@ -13,17 +13,19 @@ namespace {
 constexpr std::uint64_t gib = 1ull << 30;
 constexpr std::uint64_t mib = 1ull << 20;
 
-std::uint64_t gib_tenths(std::uint64_t tenths) { return tenths * gib / 10; }
+std::uint64_t gib_tenths(std::uint64_t tenths) {
+  return tenths * gib / 10;
+}
 
 TEST(PerfScore, MemoryPoints) {
   struct Case {
     std::uint64_t total;
     std::uint8_t points;
   };
-  for (const Case& c : {Case{gib_tenths(319), 25}, Case{31 * gib, 25}, Case{gib_tenths(309), 22},
-                        Case{gib_tenths(159), 22}, Case{15 * gib, 22}, Case{gib_tenths(149), 18},
-                        Case{11 * gib, 18}, Case{gib_tenths(75), 12}, Case{gib_tenths(74), 5},
-                        Case{0, 5}}) {
+  for (const Case& c :
+       {Case{gib_tenths(319), 25}, Case{31 * gib, 25}, Case{gib_tenths(309), 22},
+        Case{gib_tenths(159), 22}, Case{15 * gib, 22}, Case{gib_tenths(149), 18},
+        Case{11 * gib, 18}, Case{gib_tenths(75), 12}, Case{gib_tenths(74), 5}, Case{0, 5}}) {
     EXPECT_EQ(memory_points(c.total), c.points) << c.total;
   }
 }
@@ -33,9 +35,9 @@ TEST(PerfScore, ProcessorDiskAndLastStartPoints) {
     std::uint64_t count;
     std::uint8_t points;
   };
-  for (const Processors& c : {Processors{32, 25}, Processors{12, 25}, Processors{11, 20},
-                              Processors{8, 20}, Processors{6, 15}, Processors{4, 10},
-                              Processors{3, 5}, Processors{0, 5}}) {
+  for (const Processors& c :
+       {Processors{32, 25}, Processors{12, 25}, Processors{11, 20}, Processors{8, 20},
+        Processors{6, 15}, Processors{4, 10}, Processors{3, 5}, Processors{0, 5}}) {
     EXPECT_EQ(processor_points(c.count), c.points) << c.count;
   }
   struct Disk {
@@ -50,9 +52,9 @@ TEST(PerfScore, ProcessorDiskAndLastStartPoints) {
     std::optional<std::uint64_t> ms;
     std::uint8_t points;
   };
-  for (const Start& c : {Start{std::nullopt, 8}, Start{12000, 15}, Start{15000, 15},
-                         Start{15001, 10}, Start{30000, 10}, Start{60000, 5}, Start{60001, 2},
-                         Start{250000, 2}}) {
+  for (const Start& c :
+       {Start{std::nullopt, 8}, Start{12000, 15}, Start{15000, 15}, Start{15001, 10},
+        Start{30000, 10}, Start{60000, 5}, Start{60001, 2}, Start{250000, 2}}) {
     EXPECT_EQ(last_start_points(c.ms), c.points);
   }
 }
@@ -95,10 +97,10 @@ TEST(PerfScore, RatingWords) {
     std::uint8_t score;
     PerfRating rating;
   };
-  for (const Case& c : {Case{100, PerfRating::Excellent}, Case{80, PerfRating::Excellent},
-                        Case{79, PerfRating::Good}, Case{60, PerfRating::Good},
-                        Case{59, PerfRating::Ok}, Case{40, PerfRating::Ok},
-                        Case{39, PerfRating::Weak}, Case{0, PerfRating::Weak}}) {
+  for (const Case& c :
+       {Case{100, PerfRating::Excellent}, Case{80, PerfRating::Excellent},
+        Case{79, PerfRating::Good}, Case{60, PerfRating::Good}, Case{59, PerfRating::Ok},
+        Case{40, PerfRating::Ok}, Case{39, PerfRating::Weak}, Case{0, PerfRating::Weak}}) {
     EXPECT_EQ(perf_rating(c.score), c.rating) << int(c.score);
   }
 }
@@ -152,19 +154,30 @@ TEST(PerfAdviceCodes, Table) {
       {"max fps 60", machine(16 * gib, 16), calm, {{}, {}, "60"}, {10}},
       {"max fps -1", machine(16 * gib, 16), calm, {{}, {}, "-1"}, {10}},
       {"max fps empty", machine(16 * gib, 16), calm, {{}, {}, ""}, {10}},
-      {"nvidium on intel", with_gpu(machine(16 * gib, 16), "Intel(R) UHD Graphics 630"),
-       {4096, 0, false, true}, {}, {6}},
-      {"nvidium on geforce", with_gpu(machine(16 * gib, 16), "NVIDIA GeForce GTX 1060"),
-       {4096, 0, false, true}, {}, {10}},
-      {"nvidium on RTX in capitals", with_gpu(machine(16 * gib, 16), "SOME RTX CARD"),
-       {4096, 0, false, true}, {}, {10}},
+      {"nvidium on intel",
+       with_gpu(machine(16 * gib, 16), "Intel(R) UHD Graphics 630"),
+       {4096, 0, false, true},
+       {},
+       {6}},
+      {"nvidium on geforce",
+       with_gpu(machine(16 * gib, 16), "NVIDIA GeForce GTX 1060"),
+       {4096, 0, false, true},
+       {},
+       {10}},
+      {"nvidium on RTX in capitals",
+       with_gpu(machine(16 * gib, 16), "SOME RTX CARD"),
+       {4096, 0, false, true},
+       {},
+       {10}},
       {"nvidium with no adapter", machine(16 * gib, 16), {4096, 0, false, true}, {}, {10}},
       {"shaders on a good pc", machine(16 * gib, 16, 60), {4096, 0, true, false}, {}, {10}},
       {"low disk", with_disk(machine(16 * gib, 16), 2 * gib - 1), calm, {}, {8}},
       {"enough disk", with_disk(machine(16 * gib, 16), 2 * gib), calm, {}, {10}},
-      {"every code in order", with_disk(with_gpu(machine(gib_tenths(159), 3, 40), "Intel UHD"),
-                                        gib),
-       {8192, 1, true, true}, {"16", "true", "30"}, {0, 2, 9, 3, 4, 5, 6, 7, 8}},
+      {"every code in order",
+       with_disk(with_gpu(machine(gib_tenths(159), 3, 40), "Intel UHD"), gib),
+       {8192, 1, true, true},
+       {"16", "true", "30"},
+       {0, 2, 9, 3, 4, 5, 6, 7, 8}},
   };
   for (const AdviceCase& c : cases) {
     EXPECT_EQ(perf_advice(c.measured, c.settings, c.options), c.codes) << c.label;
@@ -208,10 +221,10 @@ TEST(PerfMeasures, LastStartTimeIsAPlainWholeNumber) {
     std::string_view text;
     std::optional<std::uint64_t> ms;
   };
-  for (const Case& c : {Case{"12000\n", 12000}, Case{"+12000", 12000}, Case{" 250000 ", 250000},
-                        Case{"12000ms", std::nullopt}, Case{"", std::nullopt},
-                        Case{"+", std::nullopt}, Case{"-5", std::nullopt},
-                        Case{"99999999999999999999", std::nullopt}}) {
+  for (const Case& c :
+       {Case{"12000\n", 12000}, Case{"+12000", 12000}, Case{" 250000 ", 250000},
+        Case{"12000ms", std::nullopt}, Case{"", std::nullopt}, Case{"+", std::nullopt},
+        Case{"-5", std::nullopt}, Case{"99999999999999999999", std::nullopt}}) {
     EXPECT_EQ(parse_last_start_ms(c.text), c.ms) << c.text;
   }
 }
@@ -229,9 +242,9 @@ TEST(PerfMeasures, GameFolderVolumeIsTheLongestWholeComponentMatch) {
 }
 
 TEST(PerfMeasures, AdapterNamesJoinedOnceEach) {
-  EXPECT_EQ(join_adapter_names({" NVIDIA GeForce RTX 4070 ", "", "Intel UHD",
-                                "NVIDIA GeForce RTX 4070"}),
-            "NVIDIA GeForce RTX 4070, Intel UHD");
+  EXPECT_EQ(
+      join_adapter_names({" NVIDIA GeForce RTX 4070 ", "", "Intel UHD", "NVIDIA GeForce RTX 4070"}),
+      "NVIDIA GeForce RTX 4070, Intel UHD");
   EXPECT_EQ(join_adapter_names({}), "");
 }
 

@@ -53,9 +53,8 @@ TEST(PerformanceProbe, PublishesThisMachinesFactsAndTheGameProcess) {
   EXPECT_FALSE(report.advice.empty());
 
   probe.set_game_pid(0);
-  const PerfReport without_game = report_when(probe, [](const PerfReport& r) {
-    return !r.game_memory;
-  });
+  const PerfReport without_game =
+      report_when(probe, [](const PerfReport& r) { return !r.game_memory; });
   EXPECT_FALSE(without_game.game_memory);
   EXPECT_FALSE(without_game.game_cpu);
 

@@ -41,8 +41,9 @@ TEST(ProcessorTimes, LoadIsTheBusyShareBetweenTwoSamples) {
 }
 
 TEST(Meminfo, GivesTotalAndAvailableInBytes) {
-  const auto memory = parse_meminfo("MemTotal:       16318412 kB\nMemFree:  1000 kB\n"
-                                    "MemAvailable:   8000000 kB\n");
+  const auto memory = parse_meminfo(
+      "MemTotal:       16318412 kB\nMemFree:  1000 kB\n"
+      "MemAvailable:   8000000 kB\n");
   ASSERT_TRUE(memory);
   EXPECT_EQ(memory->total, 16318412ull * 1024);
   EXPECT_EQ(memory->available, 8000000ull * 1024);
@@ -105,12 +106,12 @@ TEST(SystemName, PrettyNameIsUnquoted) {
   struct Case {
     std::string_view text, name;
   };
-  for (const Case& c : {Case{"NAME=x\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n",
-                             "Debian GNU/Linux 12 (bookworm)"},
-                        Case{"PRETTY_NAME='Arch Linux'\n", "Arch Linux"},
-                        Case{"PRETTY_NAME=Plain\n", "Plain"},
-                        Case{"PRETTY_NAME=\"Say \\\"hi\\\"\"\n", "Say \"hi\""},
-                        Case{"NAME=\"Only a name\"\n", ""}}) {
+  for (const Case& c :
+       {Case{"NAME=x\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n",
+             "Debian GNU/Linux 12 (bookworm)"},
+        Case{"PRETTY_NAME='Arch Linux'\n", "Arch Linux"}, Case{"PRETTY_NAME=Plain\n", "Plain"},
+        Case{"PRETTY_NAME=\"Say \\\"hi\\\"\"\n", "Say \"hi\""},
+        Case{"NAME=\"Only a name\"\n", ""}}) {
     EXPECT_EQ(parse_os_pretty_name(c.text), c.name) << c.text;
   }
 }
