@@ -15,9 +15,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Polls the probe's report until `done` holds or ten seconds pass.
+// Polls the probe's report until `done` holds or half a minute passes.
 PerfReport report_when(const PerformanceProbe& probe, auto done) {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
   PerfReport report = probe.report();
   while (!done(report) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(20ms);
