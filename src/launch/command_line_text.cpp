@@ -4,14 +4,31 @@
 
 namespace velka {
 
+namespace {
+
+// Appended in place: GCC 12 warns falsely (-Wrestrict) on the "\"" + text + "\"" form.
+void append_quoted(std::string& line, std::string_view arg) {
+  const bool has_blank = arg.find(' ') != std::string_view::npos;
+  if (has_blank) line += '"';
+  line += arg;
+  if (has_blank) line += '"';
+}
+
+}  // namespace
+
 std::string quote_arg(std::string_view arg) {
-  if (arg.find(' ') == std::string_view::npos) return std::string(arg);
-  return "\"" + std::string(arg) + "\"";
+  std::string quoted;
+  append_quoted(quoted, arg);
+  return quoted;
 }
 
 std::string display_command_line(const LaunchSpec& spec) {
-  std::string line = quote_arg(path_text(spec.java_program));
-  for (const auto& arg : spec.args) line += " " + quote_arg(arg);
+  std::string line;
+  append_quoted(line, path_text(spec.java_program));
+  for (const auto& arg : spec.args) {
+    line += ' ';
+    append_quoted(line, arg);
+  }
   return line;
 }
 
