@@ -32,6 +32,13 @@ MessageId microsoft_status_word(bool sign_in_child_runs, bool token_current, boo
   return MessageId::expired;
 }
 
+MicrosoftRow microsoft_row(bool has_stored_sign_in, bool sign_in_child_runs) {
+  if (has_stored_sign_in) {
+    return sign_in_child_runs ? MicrosoftRow::account_only : MicrosoftRow::account_with_buttons;
+  }
+  return sign_in_child_runs ? MicrosoftRow::finish_sign_in_hint : MicrosoftRow::sign_in_button;
+}
+
 AccountLabel launcher_account_label(UiLanguage language,
                                     const std::optional<LauncherAccount>& session,
                                     std::int64_t now) {

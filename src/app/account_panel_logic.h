@@ -18,6 +18,16 @@ std::string sanitize_offline_name(std::string_view typed);
 // What the Microsoft row shows beside the stored account's name, first match winning.
 MessageId microsoft_status_word(bool sign_in_child_runs, bool token_current, bool refresh_busy);
 
+// What the Microsoft kind shows after the kind choice.
+enum class MicrosoftRow {
+  account_with_buttons,  // name and status word, then "Switch account" and "Sign out"
+  account_only,          // name and "sign in window open"; no buttons while the window runs
+  sign_in_button,        // "Sign in with Microsoft"
+  finish_sign_in_hint,   // "finish the sign in in the Microsoft window"
+};
+
+MicrosoftRow microsoft_row(bool has_stored_sign_in, bool sign_in_child_runs);
+
 // The launcher-kind label: its text and whether it is drawn in the bright text colour (the
 // heading colour otherwise).
 struct AccountLabel {

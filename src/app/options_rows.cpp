@@ -244,6 +244,13 @@ std::uint32_t clamp_to_range(std::uint32_t value, SettingRange range) {
                     static_cast<std::uint32_t>(range.max));
 }
 
+bool clamp_window_size(Config& config) {
+  const Config before = config;
+  config.width = clamp_to_range(config.width, window_width_range);
+  config.height = clamp_to_range(config.height, window_height_range);
+  return config.width != before.width || config.height != before.height;
+}
+
 int ui_scale_percent(float ui_scale) {
   return round_to_int(static_cast<double>(ui_scale) * 100.0);
 }

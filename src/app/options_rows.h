@@ -114,6 +114,10 @@ inline constexpr double window_size_drag_speed = 4.0;  // per logical pixel drag
 // the row is drawn.
 std::uint32_t clamp_to_range(std::uint32_t value, SettingRange range);
 
+// Keeps `width` and `height` inside their ranges, as the window size row does each time it
+// is drawn; true when either changed, and the caller then saves the settings.
+bool clamp_window_size(Config& config);
+
 // The launcher-size slider over `ui_scale`: x 100 rounded half away from zero, and back.
 int ui_scale_percent(float ui_scale);
 float ui_scale_from_percent(int percent);

@@ -41,6 +41,13 @@ TEST(MicrosoftStatusWord, FirstMatchWins) {
   }
 }
 
+TEST(MicrosoftRow, ButtonsHideWhileTheSignInWindowRuns) {
+  EXPECT_EQ(microsoft_row(true, false), MicrosoftRow::account_with_buttons);
+  EXPECT_EQ(microsoft_row(true, true), MicrosoftRow::account_only);
+  EXPECT_EQ(microsoft_row(false, false), MicrosoftRow::sign_in_button);
+  EXPECT_EQ(microsoft_row(false, true), MicrosoftRow::finish_sign_in_hint);
+}
+
 TEST(LauncherAccountLabel, CurrentExpiredOrMissing) {
   const std::int64_t now = 1'700'000'000;
   const LauncherAccount current{"Alex", "id", "token", now + 1};

@@ -164,6 +164,16 @@ TEST(LauncherSettingRows, ClampsScaleAndSegments) {
   EXPECT_EQ(clamp_to_range(100, window_height_range), 480u);
   EXPECT_EQ(clamp_to_range(5000, window_height_range), 4320u);
 
+  Config config = default_config();
+  EXPECT_FALSE(clamp_window_size(config));
+  config.width = 500;
+  EXPECT_TRUE(clamp_window_size(config));
+  EXPECT_EQ(config.width, 640u);
+  EXPECT_EQ(config.height, 720u);
+  config.height = 9999;
+  EXPECT_TRUE(clamp_window_size(config));
+  EXPECT_EQ(config.height, 4320u);
+
   EXPECT_EQ(ui_scale_percent(0.7f), 70);
   EXPECT_EQ(ui_scale_percent(1.15f), 115);
   EXPECT_EQ(ui_scale_percent(1.0f), 100);
