@@ -63,11 +63,6 @@ std::optional<std::pair<int, int>> find_button(const RgbaImage& screen, const Wi
   return std::make_pair((left + right) / 2, (top + bottom) / 2);
 }
 
-// The night sky is drawn: the cleared window is one colour from top to bottom.
-bool shows_night_sky(const RgbaImage& screen) {
-  return !colors_near(pixel_at(screen, 960, 100), pixel_at(screen, 960, 1000), 4);
-}
-
 // The left edge of the launch button's outline on the full-screen window at `zoom`: the
 // button is 0.3 of the logical width, within 360 to 560, centred.
 int launch_outline_x(double zoom) {
@@ -134,9 +129,10 @@ TEST_F(LauncherWindow, OpensFullScreenAndRecordsItsStartTime) {
   EXPECT_EQ(geometry->y, 0);
   EXPECT_EQ(geometry->width, XDisplay::width);
   EXPECT_EQ(geometry->height, XDisplay::height);
-  const auto shown = display().wait_for_screen(shows_night_sky, patience);
+  const auto shown = display().wait_for_screen(
+      [](const RgbaImage& screen) { return shows_launch_button(screen, 1.0); }, patience);
   save_png(shown.screen, screenshot_path("main-window-en"));
-  EXPECT_TRUE(shown.matched) << "the night sky is drawn over the whole window";
+  EXPECT_TRUE(shown.matched) << "the home screen is drawn";
 
   ASSERT_TRUE(display().close_window_politely(window_title, launcher->pid()));
   const auto status = launcher->wait_for_exit(patience);
@@ -151,9 +147,10 @@ TEST_F(LauncherWindow, DrawsTheBackgroundInRussianAtALargerZoom) {
   ASSERT_TRUE(display().wait_for_window(window_title, patience, launcher->pid()))
       << launcher->stderr_text();
   ASSERT_TRUE(wait_for_file(data_folder() / "logs" / "launcher-start.txt", patience).has_value());
-  const auto shown = display().wait_for_screen(shows_night_sky, patience);
+  const auto shown = display().wait_for_screen(
+      [](const RgbaImage& screen) { return shows_launch_button(screen, 1.4); }, patience);
   save_png(shown.screen, screenshot_path("main-window-ru-zoom-1.4"));
-  EXPECT_TRUE(shown.matched) << "the night sky is drawn over the whole window";
+  EXPECT_TRUE(shown.matched) << "the home screen is drawn";
 
   ASSERT_TRUE(display().close_window_politely(window_title, launcher->pid()));
   const auto status = launcher->wait_for_exit(patience);
@@ -256,7 +253,8 @@ TEST_F(LauncherWindow, EndsWhenAskedWhileItsFramesAreSlow) {
         {"taskset", "-c", std::to_string(one_allowed_cpu()), velka_executable().string()}, env);
     ASSERT_TRUE(display().wait_for_window(window_title, patience, launcher.pid()))
         << launcher.stderr_text();
-    ASSERT_TRUE(display().wait_for_screen(shows_night_sky, patience).matched)
+    const auto drawn = [](const RgbaImage& screen) { return shows_launch_button(screen, 1.0); };
+    ASSERT_TRUE(display().wait_for_screen(drawn, patience).matched)
         << launcher.stderr_text();
 
     if (ask == Ask::close_politely) {
