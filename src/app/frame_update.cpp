@@ -6,9 +6,10 @@
 #include <string>
 #include <system_error>
 
-#include "app/backdrop.h"
 #include "app/frame_rules.h"
-#include "app/full_window_panel.h"
+#include "app/home_screen.h"
+#include "app/installing_overlay.h"
+#include "app/overlay.h"
 #include "app/launcher_app.h"
 #include "install/install_check.h"
 #include "platform/file_replace.h"
@@ -67,19 +68,12 @@ void request_next_frame(const LauncherApp& app, ui::UiContext& ctx) {
   }
 }
 
-// Until the home screen exists the central panel shows the backdrop and the status line.
-void draw_central_panel(const LauncherApp& app, ui::UiContext& ctx, SteadyTime now) {
-  begin_full_window_panel("##central", ImVec2(0, 0));
-  const ImGuiViewport* viewport = ImGui::GetMainViewport();
-  const ImVec2 top_left = viewport->Pos;
-  const ImVec2 bottom_right(viewport->Pos.x + viewport->Size.x, viewport->Pos.y + viewport->Size.y);
-  if (const auto& picture = app.background.texture()) {
-    draw_background_picture(*picture, top_left, bottom_right);
+// An install job started with the SETTINGS screen open shows its progress in front of it.
+void draw_overlays(LauncherApp& app, ui::UiContext& ctx) {
+  if (app.screens.settings_open && app.install.install_busy()) {
+    modal_backdrop();
+    draw_installing_overlay(ctx, app.install.progress(), app.shared.language);
   }
-  if (app.shared.status) {
-    draw_status_beside_launch(ctx, *app.shared.status, now, top_left, bottom_right);
-  }
-  end_full_window_panel();
 }
 
 // A job that does not honour its cancellation must neither hold the closing window nor run
@@ -140,14 +134,15 @@ void poll_background(LauncherApp& app) {
 
 void LauncherApp::update(ui::UiContext& ctx) {
   const SteadyTime now = env.clock.steady_now();
-  advance_frame_clock(frame, now);
+  frame.dt = advance_frame_clock(frame, now);
   write_start_time_once(frame, env.layout);
   background.poll(ctx);
   poll_background(*this);
   close_when_due(*this, ctx, now);
   apply_zoom(frame, shared.config.ui_scale, ctx);
   request_next_frame(*this, ctx);
-  draw_central_panel(*this, ctx, now);
+  draw_home(*this, ctx);
+  draw_overlays(*this, ctx);
 }
 
 void LauncherApp::on_exit() {

@@ -23,6 +23,8 @@ class InstallFeature {
 
   InstallState state() const { return state_; }
   bool install_busy() const { return job_.busy(); }
+  // The running (or last) job's shared progress record; the window sets only its `cancel`.
+  InstallProgress& progress() const { return *job_.progress; }
 
   // The start-up check of `config` on a thread of its own; the state stays checking until
   // `poll_check` takes its answer.

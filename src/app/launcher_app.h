@@ -18,8 +18,16 @@ namespace velka {
 struct FrameState {
   std::chrono::steady_clock::time_point started_at;
   std::chrono::steady_clock::time_point last_frame_at;
+  float dt = 0.0f;  // seconds since the previous frame, at most 0.1
   std::uint32_t frame_count = 0;
   float zoom_applied = 0.0f;  // 0 so the first frame always applies the zoom setting
+};
+
+// Which screen shows and the home screen's animation values kept between frames.
+struct ScreensState {
+  bool settings_open = false;
+  float launch_hover = 0.0f;  // 0 to 1, the launch button's hover animation
+  float gear_hover = 0.0f;    // 0 to 1, the gear button's
 };
 
 // The one value behind the main window: one part per feature, each changed through its own
@@ -40,6 +48,7 @@ struct LauncherApp : ui::App {
   LaunchFeature launch;  // the held game, LAUNCH and the hand-off
   BackgroundPicture background;
   std::uint64_t startup_estimate_ms = 30'000;
+  ScreensState screens;
 
   FrameState frame;
 };

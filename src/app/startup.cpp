@@ -19,7 +19,7 @@ LaunchWindowHooks launch_window_hooks(ui::UiContext& ctx) {
       .focus = [&ctx] { ctx.send(ui::ViewportCommand::focus); },
       .click = ui::play_click,
       .open_log_tracker = {},  // the log tracker comes with its own screen
-      .close_settings = {},    // so does the SETTINGS screen
+      .close_settings = {},    // set by the caller, which holds the screens
       .waiter = {.show_and_raise =
                      [waker] {
                        waker.send(ui::ViewportCommand::show);
@@ -49,7 +49,9 @@ std::unique_ptr<LauncherApp> create_main_app(ui::UiContext& ctx, const Environme
   ui::setup_fonts(ctx, app->shared.config.launcher_font, choice.cyrillic);
 
   app->accounts.load(std::move(launcher_account));
-  app->launch.set_window(launch_window_hooks(ctx));
+  LaunchWindowHooks hooks = launch_window_hooks(ctx);
+  hooks.close_settings = [screens = &app->screens] { screens->settings_open = false; };
+  app->launch.set_window(std::move(hooks));
   app->install.start_check(app->shared.config);
   app->accounts.refresh_if_due_at_start(env.clock.unix_seconds());
   return app;

@@ -13,6 +13,7 @@
 #include "ui/runner_waker.h"
 #include "ui/runner_window.h"
 #include "ui/runner_zoom.h"
+#include "ui/theme.h"
 
 namespace velka::ui {
 namespace {
@@ -228,6 +229,9 @@ void Runner::begin_imgui_frame() {
   io.DisplaySize = display.size;
   io.DisplayFramebufferScale = display.framebuffer_scale;
   io.MousePos = logical_mouse(io.MousePos, zoom_);
+  // Text without a font of its own, the stock widgets' included, is body text; the pointer
+  // is renewed each frame because fonts are rebaked between frames.
+  io.FontDefault = fonts_.font(body_text_style.family, body_text_style.size);
   ImGui::NewFrame();
 }
 

@@ -34,10 +34,10 @@ void strokes(ImGuiStyle& style) {
   set_colour(style, ImGuiCol_Border, window_stroke);
 }
 
-// The screens' full-window surface is the panel; pop-ups and menus take the window fill.
-// Floating overlays push palette::overlay_fill themselves.
+// The screens' full-window surface is the panel, which pushes palette::background itself;
+// other windows, pop-ups and menus take the window fill.
 void backgrounds(ImGuiStyle& style) {
-  set_colour(style, ImGuiCol_WindowBg, palette::background);
+  set_colour(style, ImGuiCol_WindowBg, palette::overlay_fill);
   set_colour(style, ImGuiCol_PopupBg, palette::overlay_fill);
   set_colour(style, ImGuiCol_TableRowBgAlt, palette::widget_fill);
   set_colour(style, ImGuiCol_ScrollbarBg, palette::widget_fill);

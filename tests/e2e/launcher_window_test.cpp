@@ -2,6 +2,8 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -61,9 +63,22 @@ std::optional<std::pair<int, int>> find_button(const RgbaImage& screen, const Wi
   return std::make_pair((left + right) / 2, (top + bottom) / 2);
 }
 
-// The night sky is drawn: the cleared window is one colour from top to bottom.
-bool shows_night_sky(const RgbaImage& screen) {
-  return !colors_near(pixel_at(screen, 960, 100), pixel_at(screen, 960, 1000), 4);
+// The left edge of the launch button's outline on the full-screen window at `zoom`: the
+// button is 0.3 of the logical width, within 360 to 560, centred.
+int launch_outline_x(double zoom) {
+  const double logical_width = std::clamp(0.3 * XDisplay::width / zoom, 360.0, 560.0);
+  return static_cast<int>(std::lround(XDisplay::width / 2.0 - logical_width * zoom / 2));
+}
+
+// The home screen is drawn: a bright outline crosses the middle row at the launch
+// button's left edge.
+bool shows_launch_button(const RgbaImage& screen, double zoom) {
+  const int edge = launch_outline_x(zoom);
+  for (int x = edge - 4; x <= edge + 4; ++x) {
+    const Rgb pixel = pixel_at(screen, x, XDisplay::height / 2);
+    if (pixel.r > 170 && pixel.g > 170 && pixel.b > 170) return true;
+  }
+  return false;
 }
 
 // One of the CPUs this test may use, so that tests running side by side spread out.
@@ -114,9 +129,10 @@ TEST_F(LauncherWindow, OpensFullScreenAndRecordsItsStartTime) {
   EXPECT_EQ(geometry->y, 0);
   EXPECT_EQ(geometry->width, XDisplay::width);
   EXPECT_EQ(geometry->height, XDisplay::height);
-  const auto shown = display().wait_for_screen(shows_night_sky, patience);
+  const auto shown = display().wait_for_screen(
+      [](const RgbaImage& screen) { return shows_launch_button(screen, 1.0); }, patience);
   save_png(shown.screen, screenshot_path("main-window-en"));
-  EXPECT_TRUE(shown.matched) << "the night sky is drawn over the whole window";
+  EXPECT_TRUE(shown.matched) << "the home screen is drawn";
 
   ASSERT_TRUE(display().close_window_politely(window_title, launcher->pid()));
   const auto status = launcher->wait_for_exit(patience);
@@ -131,9 +147,10 @@ TEST_F(LauncherWindow, DrawsTheBackgroundInRussianAtALargerZoom) {
   ASSERT_TRUE(display().wait_for_window(window_title, patience, launcher->pid()))
       << launcher->stderr_text();
   ASSERT_TRUE(wait_for_file(data_folder() / "logs" / "launcher-start.txt", patience).has_value());
-  const auto shown = display().wait_for_screen(shows_night_sky, patience);
+  const auto shown = display().wait_for_screen(
+      [](const RgbaImage& screen) { return shows_launch_button(screen, 1.4); }, patience);
   save_png(shown.screen, screenshot_path("main-window-ru-zoom-1.4"));
-  EXPECT_TRUE(shown.matched) << "the night sky is drawn over the whole window";
+  EXPECT_TRUE(shown.matched) << "the home screen is drawn";
 
   ASSERT_TRUE(display().close_window_politely(window_title, launcher->pid()));
   const auto status = launcher->wait_for_exit(patience);
@@ -181,6 +198,48 @@ TEST_F(LauncherWindow, SecondStartShowsTheNoticeAndTheFirstGoesOn) {
   EXPECT_TRUE(first->wait_for_exit(patience).has_value());
 }
 
+// The home screen in three languages and two zoom levels; the gear opens SETTINGS (which
+// hides the launch button) and ESC closes it again.
+TEST_F(LauncherWindow, HomeScreenOpensAndClosesSettingsInEveryLanguage) {
+  struct Case {
+    std::string language;
+    double zoom;
+  };
+  const Case cases[] = {{"en_us", 1.0}, {"de_de", 1.0}, {"uk_ua", 1.0},
+                        {"en_us", 1.4}, {"de_de", 1.4}, {"uk_ua", 1.4}};
+  for (const Case& c : cases) {
+    const std::string name = "home-" + c.language + "-zoom-" + (c.zoom == 1.0 ? "1.0" : "1.4");
+    std::filesystem::create_directories(data_folder());
+    std::ofstream(data_folder() / "vkclient.json")
+        << "{\"ui_scale\": " << c.zoom << ", \"language\": \"" << c.language << "\"}";
+    xdotool({"mousemove", "0", "0"});
+    auto launcher = start_launcher(environment());
+    ASSERT_TRUE(display().wait_for_window(window_title, patience, launcher->pid()))
+        << launcher->stderr_text();
+    const auto home = display().wait_for_screen(
+        [&](const RgbaImage& screen) { return shows_launch_button(screen, c.zoom); }, patience);
+    save_png(home.screen, screenshot_path(name));
+    ASSERT_TRUE(home.matched) << name << ": no launch button drawn\n" << launcher->stderr_text();
+
+    const int gear_x = XDisplay::width - static_cast<int>(std::lround(46 * c.zoom));
+    const int gear_y = static_cast<int>(std::lround(46 * c.zoom));
+    xdotool({"mousemove", std::to_string(gear_x), std::to_string(gear_y), "click", "1"});
+    const auto settings = display().wait_for_screen(
+        [&](const RgbaImage& screen) { return !shows_launch_button(screen, c.zoom); }, patience);
+    EXPECT_TRUE(settings.matched) << name << ": the gear did not open SETTINGS";
+
+    xdotool({"key", "Escape"});
+    const auto back = display().wait_for_screen(
+        [&](const RgbaImage& screen) { return shows_launch_button(screen, c.zoom); }, patience);
+    EXPECT_TRUE(back.matched) << name << ": ESC did not close SETTINGS";
+
+    ASSERT_TRUE(display().close_window_politely(window_title, launcher->pid()));
+    const auto status = launcher->wait_for_exit(patience);
+    ASSERT_TRUE(status.has_value()) << name;
+    EXPECT_EQ(status->exit_code, 0) << launcher->stderr_text();
+  }
+}
+
 // On one core with the software renderer on one thread a frame takes longer than the frame
 // interval, and the focused window asks for the next frame at once: the window manager's
 // close request and SIGTERM must still end it. The fault this guards against was a window
@@ -194,7 +253,8 @@ TEST_F(LauncherWindow, EndsWhenAskedWhileItsFramesAreSlow) {
         {"taskset", "-c", std::to_string(one_allowed_cpu()), velka_executable().string()}, env);
     ASSERT_TRUE(display().wait_for_window(window_title, patience, launcher.pid()))
         << launcher.stderr_text();
-    ASSERT_TRUE(display().wait_for_screen(shows_night_sky, patience).matched)
+    const auto drawn = [](const RgbaImage& screen) { return shows_launch_button(screen, 1.0); };
+    ASSERT_TRUE(display().wait_for_screen(drawn, patience).matched)
         << launcher.stderr_text();
 
     if (ask == Ask::close_politely) {

@@ -69,7 +69,7 @@ TEST(Theme, ColoursMapOntoImGuiSlots) {
   const ImGuiStyle style = base_style();
   const std::vector<std::pair<ImGuiCol, ImU32>> cases = {
       {ImGuiCol_Text, IM_COL32(245, 248, 255, 255)},
-      {ImGuiCol_WindowBg, IM_COL32(5, 9, 22, 255)},
+      {ImGuiCol_WindowBg, IM_COL32(8, 15, 34, 255)},
       {ImGuiCol_PopupBg, IM_COL32(8, 15, 34, 255)},
       {ImGuiCol_Border, IM_COL32(60, 60, 60, 255)},
       {ImGuiCol_FrameBg, IM_COL32(13, 25, 56, 255)},
@@ -128,7 +128,7 @@ TEST(Theme, ApplyingSetsTheCurrentWindowsStyle) {
   test::HeadlessImGui imgui;
   test::FakeUiContext ctx;
   apply_base_style(ctx);
-  EXPECT_EQ(colour(ImGui::GetStyle(), ImGuiCol_WindowBg), palette::background);
+  EXPECT_EQ(colour(ImGui::GetStyle(), ImGuiCol_WindowBg), palette::overlay_fill);
   EXPECT_EQ(ImGui::GetStyle().ItemSpacing.x, 10.f);
 }
 

@@ -1,0 +1,58 @@
+#include "app/installing_overlay.h"
+
+#define IMGUI_DEFINE_MATH_OPERATORS
+#include <imgui_internal.h>
+
+#include "app/home_rules.h"
+#include "settings/message_catalog.h"
+#include "ui/palette.h"
+#include "ui/widgets.h"
+
+namespace velka {
+namespace {
+
+constexpr float content_width = 520.0f;
+
+void draw_contents(ui::UiContext& ctx, InstallProgress& progress, UiLanguage language) {
+  using ui::FontFamily;
+  namespace palette = ui::palette;
+  const std::size_t done = progress.done.load();
+  const std::size_t total = progress.total.load();
+  ui::styled_label(ctx, tr(language, MessageId::installing), {FontFamily::bold, 22.0f},
+                   palette::bright_text);
+  ui::styled_label(ctx, progress.stage(), {FontFamily::semibold, 15.0f}, palette::bright_text);
+  ui::draw_score_bar(install_bar_fill(done, total), content_width);
+  ui::styled_label(ctx, install_progress_line(language, done, total, progress.bytes_written.load()),
+                   {FontFamily::proportional, 13.0f}, palette::label_text);
+  ui::styled_label(ctx, tr(language, MessageId::install_copy_hint),
+                   {FontFamily::proportional, 12.0f}, palette::muted_text);
+  ImGui::Dummy(ImVec2(0, 6));
+  if (ui::sound_button(ctx, tr(language, MessageId::cancel), 110.0f, 34.0f)) {
+    progress.cancel = true;
+  }
+}
+
+}  // namespace
+
+void draw_installing_overlay(ui::UiContext& ctx, InstallProgress& progress, UiLanguage language) {
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  ImGui::SetNextWindowContentSize(ImVec2(content_width, 0));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(28, 28));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, ui::palette::overlay_fill);
+  ImGui::PushStyleColor(ImGuiCol_Border, ui::palette::outline);
+  constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                     ImGuiWindowFlags_NoSavedSettings |
+                                     ImGuiWindowFlags_AlwaysAutoResize;
+  ImGui::Begin("##installing", nullptr, flags);
+  ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+  draw_contents(ctx, progress, language);
+  ImGui::End();
+  ImGui::PopStyleColor(2);
+  ImGui::PopStyleVar(4);
+}
+
+}  // namespace velka
