@@ -99,7 +99,10 @@ LaunchServices launch_services(LauncherApp& app) {
           },
       .current_identity =
           [&app] { return launch_account(app.shared.config, app.env.identity_sources()); },
-      .warm_file_cache = [context = app.env.install_context()] { warm_file_cache(context); },
+      .warm_file_cache =
+          [context = app.env.install_context()](const CancelToken& cancel) {
+            warm_file_cache(context, cancel);
+          },
   };
 }
 

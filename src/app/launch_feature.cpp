@@ -61,8 +61,8 @@ void LaunchFeature::on_found_installed() {
     try_prestart();
     return;
   }
-  warm_up_.start([warm = services_.warm_file_cache](const CancelToken&) {
-    if (warm) warm();
+  warm_up_.start([warm = services_.warm_file_cache](const CancelToken& cancel) {
+    if (warm) warm(cancel);
     return true;
   });
 }

@@ -50,7 +50,8 @@ struct LaunchServices {
   std::function<SessionAnswer()> fresh_session;
   // The identity as it stands, never starting a refresh.
   std::function<Result<LaunchIdentity>()> current_identity;
-  std::function<void()> warm_file_cache;  // the body of the file-cache warm-up thread
+  // The body of the file-cache warm-up thread; it stops early once the token is cancelled.
+  std::function<void(const CancelToken&)> warm_file_cache;
 };
 
 // The window's side of the game: the held game and its session, the pre-start decision,

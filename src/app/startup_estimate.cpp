@@ -1,8 +1,7 @@
 #include "app/startup_estimate.h"
 
-#include <charconv>
-
 #include "util/file_io.h"
+#include "util/plain_decimal.h"
 #include "util/unicode.h"
 
 namespace velka {
@@ -13,13 +12,9 @@ constexpr std::uint64_t default_estimate_ms = 30'000;
 }  // namespace
 
 std::uint64_t startup_estimate_ms(std::string_view recorded_text) {
-  std::string_view digits = trim_unicode_whitespace(recorded_text);
-  if (digits.starts_with('+')) digits.remove_prefix(1);
-  if (digits.empty() || digits.front() == '-' || digits.front() == '+') return default_estimate_ms;
-  std::uint64_t value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (error != std::errc() || end != digits.data() + digits.size()) return default_estimate_ms;
-  return value >= 3'000 && value <= 240'000 ? value : default_estimate_ms;
+  const auto value =
+      parse_plain_decimal<std::uint64_t>(trim_unicode_whitespace(recorded_text));
+  return value && *value >= 3'000 && *value <= 240'000 ? *value : default_estimate_ms;
 }
 
 std::uint64_t read_startup_estimate_ms(const std::filesystem::path& startup_time_file) {

@@ -101,9 +101,10 @@ bool is_installed(const Config& config, const InstallContext& context) {
          embedded_jars_present(layout.mods_dir()) && is_file(low_on_fire_path(layout));
 }
 
-void warm_file_cache(const InstallContext& context) {
+void warm_file_cache(const InstallContext& context, const CancelToken& cancel) {
   std::vector<char> buffer(1024 * 1024);
   for (const fs::path& path : warm_up_paths(context)) {
+    if (cancel.cancelled()) return;
     platform::read_into_file_cache(path, buffer);
   }
 }

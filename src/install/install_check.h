@@ -6,6 +6,7 @@
 #include "install/installer.h"
 #include "install/mod_table.h"
 #include "settings/config.h"
+#include "util/cancel_token.h"
 
 namespace velka {
 
@@ -28,7 +29,8 @@ std::string install_stamp(const Config& config, std::span<const ModEntry> table 
 bool is_installed(const Config& config, const InstallContext& context);
 
 // Reads the libraries, the game jar, the mods and the runtime's class library image once, so
-// that the first game start finds them in the file cache. Every error is ignored.
-void warm_file_cache(const InstallContext& context);
+// that the first game start finds them in the file cache. Every error is ignored. Stops
+// between two files once `cancel` is cancelled.
+void warm_file_cache(const InstallContext& context, const CancelToken& cancel = {});
 
 }  // namespace velka

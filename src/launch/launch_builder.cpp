@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <system_error>
@@ -18,6 +17,7 @@
 #include "launch/launch_arguments.h"
 #include "logs/game_logs.h"
 #include "util/path_text.h"
+#include "util/plain_decimal.h"
 #include "util/unicode.h"
 
 namespace velka {
@@ -116,12 +116,8 @@ void append_collector_options(Args& args, const std::string& gc) {
 // Whether a runtime version text ("25.0.1", "25") names Java 25 or newer: the part before the
 // first "." must be a 32-bit unsigned decimal number, one leading "+" allowed.
 bool is_java_25_or_newer(std::string_view version) {
-  std::string_view major = version.substr(0, version.find('.'));
-  if (major.starts_with('+')) major.remove_prefix(1);
-  std::uint32_t number = 0;
-  const auto [end, error] = std::from_chars(major.data(), major.data() + major.size(), number);
-  return !major.empty() && error == std::errc() && end == major.data() + major.size() &&
-         number >= 25;
+  const auto major = parse_plain_decimal<std::uint32_t>(version.substr(0, version.find('.')));
+  return major && *major >= 25;
 }
 
 // Compact object headers need Java 25. The launcher's own runtime decides even when another

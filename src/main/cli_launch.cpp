@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <fstream>
 #include <thread>
@@ -15,6 +14,7 @@
 #include "launch/game_process.h"
 #include "launch/handoff.h"
 #include "launch/launch_builder.h"
+#include "util/plain_decimal.h"
 
 namespace velka {
 namespace {
@@ -94,17 +94,10 @@ void refresh_expired_sign_in(const Environment& env, const CliOutput& output) {
 
 std::chrono::seconds handoff_hold_time(const std::optional<std::string>& argument) {
   if (!argument) return default_hold;
-  std::string_view digits = *argument;
-  if (digits.starts_with('+')) digits.remove_prefix(1);
-  const bool all_digits = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
-    return c >= '0' && c <= '9';
-  });
-  if (!all_digits) return default_hold;
-  std::uint64_t seconds = 0;
-  const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), seconds);
-  if (parsed.ec != std::errc()) return default_hold;  // too large for the count
+  const auto seconds = parse_plain_decimal<std::uint64_t>(*argument);
+  if (!seconds) return default_hold;  // not plain digits, or too large for the count
   return std::chrono::seconds(
-      std::min<std::uint64_t>(seconds, static_cast<std::uint64_t>(longest_hold.count())));
+      std::min<std::uint64_t>(*seconds, static_cast<std::uint64_t>(longest_hold.count())));
 }
 
 bool wait_for_marker(const fs::path& handoff_dir, std::string_view marker,

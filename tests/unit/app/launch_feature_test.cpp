@@ -77,7 +77,7 @@ class LaunchFeatureTest : public ::testing::Test {
           if (token_expired) return Error{"the Microsoft session expired, sign in again"};
           return test::identity_named(player);
         },
-        .warm_file_cache = [this] { ++warm_ups; },
+        .warm_file_cache = [this](const CancelToken&) { ++warm_ups; },
     };
     feature.emplace(shared, std::move(services), Clock{.steady_now = [this] { return now; }});
     feature->set_window({

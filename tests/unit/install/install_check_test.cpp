@@ -298,4 +298,14 @@ TEST_F(IsInstalledTest, WarmUpReadsOnlyRegularFilesAndNeverWaits) {
 }
 
 }  // namespace
+// Closing the window cancels the warm-up: it then reads no further file.
+TEST_F(IsInstalledTest, CancelledWarmUpReadsNoFile) {
+  const fs::path root = fresh_copy();
+  const CancelToken cancelled;
+  cancelled.cancel();
+  const std::uint64_t before = bytes_read_by_process();
+  warm_file_cache(context(root), cancelled);
+  EXPECT_LT(bytes_read_by_process() - before, 64u * 1024) << "only the process's own accounting";
+}
+
 }  // namespace velka
