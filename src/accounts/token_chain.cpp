@@ -11,6 +11,7 @@
 #include "accounts/token_redaction.h"
 #include "platform/user_seal.h"
 #include "util/base64.h"
+#include "util/unicode.h"
 
 namespace velka {
 namespace {
@@ -23,56 +24,9 @@ constexpr std::size_t max_error_body_bytes = 10 * 1024 * 1024;
 constexpr std::size_t error_body_characters = 240;
 constexpr std::int64_t default_expires_in = 86400;
 constexpr std::int64_t expiry_margin = 300;
-constexpr char replacement_character[] = "\xEF\xBF\xBD";
 
 constexpr char no_xbox_profile_code[] = "2148916233";
 constexpr char child_account_code[] = "2148916238";
-
-struct Utf8Step {
-  std::size_t length;
-  bool valid;
-};
-
-// The well-formed sequence at the start of `bytes`, or the longest start of one that is
-// cut short (at least one byte), which stands for one replacement character.
-Utf8Step utf8_step(std::string_view bytes) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return {1, true};
-  std::size_t continuations = 0;
-  unsigned char second_low = 0x80;
-  unsigned char second_high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    continuations = 1;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    continuations = 2;
-    if (lead == 0xE0) second_low = 0xA0;   // overlong
-    if (lead == 0xED) second_high = 0x9F;  // surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    continuations = 3;
-    if (lead == 0xF0) second_low = 0x90;   // overlong
-    if (lead == 0xF4) second_high = 0x8F;  // past U+10FFFF
-  } else {
-    return {1, false};
-  }
-  for (std::size_t i = 1; i <= continuations; ++i) {
-    const unsigned char low = i == 1 ? second_low : 0x80;
-    const unsigned char high = i == 1 ? second_high : 0xBF;
-    if (i >= bytes.size() || byte(i) < low || byte(i) > high) return {i, false};
-  }
-  return {continuations + 1, true};
-}
-
-// The first `count` characters of `bytes` read as UTF-8, ill-formed bytes as U+FFFD.
-std::string lossy_utf8_prefix(std::string_view bytes, std::size_t count) {
-  std::string text;
-  for (std::size_t characters = 0; characters < count && !bytes.empty(); ++characters) {
-    const Utf8Step step = utf8_step(bytes);
-    text += step.valid ? bytes.substr(0, step.length) : std::string_view(replacement_character);
-    bytes.remove_prefix(step.length);
-  }
-  return text;
-}
 
 std::string compact(const json& value) {
   return value.dump(-1, ' ', false, json::error_handler_t::replace);
@@ -334,7 +288,7 @@ std::string http_error_text(const net::HttpError& error, const std::vector<std::
   const std::string_view body =
       error.body.size() > max_error_body_bytes ? std::string_view() : error.body;
   const std::string shown = hide_secrets(hide_token_values(body), secrets);
-  return fmt::format("HTTP {}: {}", error.status, lossy_utf8_prefix(shown, error_body_characters));
+  return fmt::format("HTTP {}: {}", error.status, lossy_utf8(shown, error_body_characters));
 }
 
 std::int64_t account_expires_at(std::int64_t now, std::int64_t expires_in) {

@@ -1,5 +1,6 @@
 #include "util/unicode.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -115,10 +116,11 @@ bool is_valid_utf8(std::string_view text) {
   return true;
 }
 
-std::string lossy_utf8(std::string_view bytes) {
+std::string lossy_utf8(std::string_view bytes, std::size_t max_characters) {
   std::string text;
-  text.reserve(bytes.size());
-  for (std::size_t pos = 0; pos < bytes.size();) {
+  text.reserve(std::min(bytes.size(), max_characters));
+  for (std::size_t pos = 0, characters = 0; pos < bytes.size() && characters < max_characters;
+       ++characters) {
     if (const auto decoded = decode_at(bytes, pos)) {
       text.append(bytes.substr(pos, decoded->length));
       pos += decoded->length;

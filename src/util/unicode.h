@@ -11,8 +11,10 @@ namespace velka {
 bool is_valid_utf8(std::string_view text);
 
 // The text with every ill-formed stretch (each maximal part of a character that cannot be
-// completed) replaced by U+FFFD; well-formed UTF-8 comes back unchanged.
-std::string lossy_utf8(std::string_view bytes);
+// completed) replaced by U+FFFD; well-formed UTF-8 comes back unchanged. With a limit, only
+// the first `max_characters` characters, an ill-formed stretch counting as one.
+std::string lossy_utf8(std::string_view bytes,
+                       std::size_t max_characters = std::string_view::npos);
 
 // Removes characters with the Unicode White_Space property from both ends of UTF-8 text.
 std::string_view trim_unicode_whitespace(std::string_view text);
