@@ -45,7 +45,7 @@ TEST_F(DisplayFixture, FindsMeasuresProbesAndClosesAWindow) {
   ASSERT_TRUE(display().wait_for_window(title, 60s)) << window.stderr_text();
   EXPECT_FALSE(display().wait_for_window("Fixture window", 0ms)) << "titles match exactly";
 
-  const auto geometry = display().window_geometry(title);
+  const auto geometry = display().wait_for_window_size(title, 400, 300, 60s);
   ASSERT_TRUE(geometry);
   EXPECT_EQ(geometry->width, 400);
   EXPECT_EQ(geometry->height, 300);

@@ -123,7 +123,8 @@ TEST_F(LauncherWindow, OpensFullScreenAndRecordsItsStartTime) {
   ASSERT_TRUE(start_time.has_value());
   EXPECT_TRUE(std::regex_match(*start_time, std::regex("[0-9]+\n"))) << *start_time;
 
-  const auto geometry = display().window_geometry(window_title, launcher->pid());
+  const auto geometry = display().wait_for_window_size(window_title, XDisplay::width,
+                                                       XDisplay::height, patience, launcher->pid());
   ASSERT_TRUE(geometry.has_value());
   EXPECT_EQ(geometry->x, 0);
   EXPECT_EQ(geometry->y, 0);
@@ -173,7 +174,8 @@ TEST_F(LauncherWindow, SecondStartShowsTheNoticeAndTheFirstGoesOn) {
     auto notice = start_launcher(environment(lang));
     ASSERT_TRUE(display().wait_for_window(window_title, patience, notice->pid()))
         << notice->stderr_text();
-    const auto geometry = display().window_geometry(window_title, notice->pid());
+    const auto geometry =
+        display().wait_for_window_size(window_title, 520, 200, patience, notice->pid());
     ASSERT_TRUE(geometry.has_value());
     EXPECT_EQ(geometry->width, 520);
     EXPECT_EQ(geometry->height, 200);

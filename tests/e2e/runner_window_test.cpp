@@ -15,18 +15,6 @@ namespace {
 
 using RunnerWindow = GuiTest;
 
-// The window manager applies full screen a moment after the window maps.
-std::optional<WindowGeometry> wait_for_geometry(const XDisplay& display, const std::string& title,
-                                                pid_t owner, int width, int height) {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  for (;;) {
-    const auto geometry = display.window_geometry(title, owner);
-    if (geometry && geometry->width == width && geometry->height == height) return geometry;
-    if (std::chrono::steady_clock::now() >= deadline) return geometry;
-    std::this_thread::sleep_for(50ms);
-  }
-}
-
 // The frame the window manager puts around the process's window (left, right, top,
 // bottom), as it announces it in _NET_FRAME_EXTENTS.
 std::optional<std::array<long, 4>> frame_extents(const XDisplay& display, pid_t owner) {
@@ -59,7 +47,7 @@ TEST_F(RunnerWindow, OpensFramedWithItsTitleAndInnerSize) {
   DemoRun demo(display(), {"--title", title, "--size", "640x360"});
   ASSERT_TRUE(display().wait_for_window(title, 20s, demo.process().pid())) << demo.story();
 
-  const auto geometry = display().window_geometry(title, demo.process().pid());
+  const auto geometry = display().wait_for_window_size(title, 640, 360, 10s, demo.process().pid());
   ASSERT_TRUE(geometry);
   EXPECT_EQ(geometry->width, 640);
   EXPECT_EQ(geometry->height, 360);
@@ -74,8 +62,8 @@ TEST_F(RunnerWindow, OpensFullScreenWithoutFrameOverTheWholeScreen) {
                            "--undecorated"});
   ASSERT_TRUE(display().wait_for_window(title, 20s, demo.process().pid())) << demo.story();
 
-  const auto geometry =
-      wait_for_geometry(display(), title, demo.process().pid(), XDisplay::width, XDisplay::height);
+  const auto geometry = display().wait_for_window_size(title, XDisplay::width, XDisplay::height,
+                                                       10s, demo.process().pid());
   ASSERT_TRUE(geometry);
   EXPECT_EQ(geometry->x, 0);
   EXPECT_EQ(geometry->y, 0);
@@ -87,7 +75,7 @@ TEST_F(RunnerWindow, AnUndecoratedWindowHasNoFrame) {
   const std::string title = "Runner borderless";
   DemoRun demo(display(), {"--title", title, "--size", "400x300", "--undecorated"});
   ASSERT_TRUE(display().wait_for_window(title, 20s, demo.process().pid())) << demo.story();
-  const auto geometry = display().window_geometry(title, demo.process().pid());
+  const auto geometry = display().wait_for_window_size(title, 400, 300, 10s, demo.process().pid());
   ASSERT_TRUE(geometry);
   EXPECT_EQ(geometry->width, 400);
   EXPECT_EQ(geometry->height, 300);

@@ -261,7 +261,7 @@ TEST_F(SignInWindow, APoliteCloseEndsWithCodeTwo) {
   RunningProcess child(child_argv(), environment());
   ASSERT_TRUE(display().wait_for_window(window_title, 60s, child.pid())) << child.stderr_text();
 
-  const auto geometry = display().window_geometry(window_title, child.pid());
+  const auto geometry = display().wait_for_window_size(window_title, 560, 720, 60s, child.pid());
   ASSERT_TRUE(geometry.has_value());
   EXPECT_EQ(geometry->width, 560);
   EXPECT_EQ(geometry->height, 720);

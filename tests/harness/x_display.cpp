@@ -221,6 +221,19 @@ std::optional<WindowGeometry> XDisplay::window_geometry(const std::string& title
   return WindowGeometry{x, y, attributes.width, attributes.height};
 }
 
+std::optional<WindowGeometry> XDisplay::wait_for_window_size(const std::string& title, int width,
+                                                            int height,
+                                                            std::chrono::milliseconds timeout,
+                                                            std::optional<pid_t> owner) const {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    const auto geometry = window_geometry(title, owner);
+    if (geometry && geometry->width == width && geometry->height == height) return geometry;
+    if (Clock::now() >= deadline) return geometry;
+    std::this_thread::sleep_for(50ms);
+  }
+}
+
 bool XDisplay::close_window_politely(const std::string& title,
                                      std::optional<pid_t> owner) const {
   const auto id = window_id(title, owner);
