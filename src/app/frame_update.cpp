@@ -114,7 +114,8 @@ LauncherApp::LauncherApp(Environment environment)
       install(env.install_context()),
       accounts(env.token_chain_context(), env.layout.account_json_path(),
                env.layout.login_result_path()),
-      launch(shared, launch_services(*this), env.clock) {
+      launch(shared, launch_services(*this), env.clock),
+      options_cache(env.layout.options_txt_path()) {
   frame.started_at = env.clock.steady_now();
   frame.last_frame_at = frame.started_at;
 }

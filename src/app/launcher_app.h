@@ -9,7 +9,9 @@
 #include "app/environment.h"
 #include "app/install_feature.h"
 #include "app/launch_feature.h"
+#include "app/options_cache.h"
 #include "app/shared_state.h"
+#include "logs/log_tracker.h"
 #include "ui/runner.h"
 
 namespace velka {
@@ -26,8 +28,12 @@ struct FrameState {
 // Which screen shows and the home screen's animation values kept between frames.
 struct ScreensState {
   bool settings_open = false;
-  float launch_hover = 0.0f;  // 0 to 1, the launch button's hover animation
-  float gear_hover = 0.0f;    // 0 to 1, the gear button's
+  bool perf_open = false;  // the performance check overlay
+  // One-shot requests of the screenshot script; the screen that honours one clears it.
+  bool scroll_to_import = false;     // the options panel scrolls to the account import
+  bool scroll_settings_top = false;  // the SETTINGS screen starts at its top
+  float launch_hover = 0.0f;         // 0 to 1, the launch button's hover animation
+  float gear_hover = 0.0f;           // 0 to 1, the gear button's
 };
 
 // The one value behind the main window: one part per feature, each changed through its own
@@ -49,6 +55,8 @@ struct LauncherApp : ui::App {
   BackgroundPicture background;
   std::uint64_t startup_estimate_ms = 30'000;
   ScreensState screens;
+  OptionsCache options_cache;
+  LogTrackerState log_tracker;  // its `logs_open` says whether the log tracker shows
 
   FrameState frame;
 };

@@ -46,7 +46,8 @@ std::optional<std::string> wait_for_file(const std::filesystem::path& path,
 
 // The centre of the area drawn in the button outline colour inside the window, when that
 // area has about the size of a button (stray pixels of that colour elsewhere make it larger).
-std::optional<std::pair<int, int>> find_button(const RgbaImage& screen, const WindowGeometry& window) {
+std::optional<std::pair<int, int>> find_button(const RgbaImage& screen,
+                                               const WindowGeometry& window) {
   const Rgb outline{38, 72, 140};
   int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
   for (int y = window.y; y < window.y + window.height; ++y) {
@@ -101,8 +102,8 @@ class LauncherWindow : public GuiTest {
     return display().apply_to(env);
   }
   std::unique_ptr<RunningProcess> start_launcher(const CleanEnvironment& env) {
-    return std::make_unique<RunningProcess>(
-        std::vector<std::string>{velka_executable().string()}, env);
+    return std::make_unique<RunningProcess>(std::vector<std::string>{velka_executable().string()},
+                                            env);
   }
   std::filesystem::path data_folder() { return home_.path() / "data"; }
   void xdotool(const std::vector<std::string>& arguments) {
@@ -256,8 +257,7 @@ TEST_F(LauncherWindow, EndsWhenAskedWhileItsFramesAreSlow) {
     ASSERT_TRUE(display().wait_for_window(window_title, patience, launcher.pid()))
         << launcher.stderr_text();
     const auto drawn = [](const RgbaImage& screen) { return shows_launch_button(screen, 1.0); };
-    ASSERT_TRUE(display().wait_for_screen(drawn, patience).matched)
-        << launcher.stderr_text();
+    ASSERT_TRUE(display().wait_for_screen(drawn, patience).matched) << launcher.stderr_text();
 
     if (ask == Ask::close_politely) {
       ASSERT_TRUE(display().close_window_politely(window_title, launcher.pid()));

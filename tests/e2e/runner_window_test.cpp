@@ -58,8 +58,8 @@ TEST_F(RunnerWindow, OpensFramedWithItsTitleAndInnerSize) {
 
 TEST_F(RunnerWindow, OpensFullScreenWithoutFrameOverTheWholeScreen) {
   const std::string title = "Runner full screen";
-  DemoRun demo(display(), {"--title", title, "--size", "1280x720", "--fullscreen",
-                           "--undecorated"});
+  DemoRun demo(display(),
+               {"--title", title, "--size", "1280x720", "--fullscreen", "--undecorated"});
   ASSERT_TRUE(display().wait_for_window(title, 20s, demo.process().pid())) << demo.story();
 
   const auto geometry = display().wait_for_window_size(title, XDisplay::width, XDisplay::height,
@@ -121,18 +121,21 @@ TEST(RunnerWithoutDisplay, ReportsSdlsReasonInOneLine) {
   const auto runtime_folder = root.path() / "runtime";
   std::filesystem::create_directory(runtime_folder);
   std::filesystem::permissions(runtime_folder, std::filesystem::perms::owner_all);
-  for (const auto& display_variable : {std::optional<std::string>(), std::optional<std::string>(":97")}) {
+  for (const auto& display_variable :
+       {std::optional<std::string>(), std::optional<std::string>(":97")}) {
     // A session without a display server: neither an X display nor a Wayland socket.
     CleanEnvironment env = CleanEnvironment::for_home(root);
     env.set("XDG_RUNTIME_DIR", runtime_folder.string());
     // Only the demo's own words on stderr, not the leak checker's summary of suppressions.
-    env.set("LSAN_OPTIONS", std::string("print_suppressions=0:suppressions=") + VELKA_LSAN_SUPPRESSIONS);
+    env.set("LSAN_OPTIONS",
+            std::string("print_suppressions=0:suppressions=") + VELKA_LSAN_SUPPRESSIONS);
     if (display_variable) env.set("DISPLAY", *display_variable);
     const auto result = run_program({VELKA_UI_DEMO}, env);
     EXPECT_EQ(result.status.exit_code, 1) << result;
     EXPECT_TRUE(result.err.starts_with("error could not open the window: ")) << result;
     EXPECT_GT(result.err.size(), std::string("error could not open the window: \n").size())
-        << "SDL's reason follows\n" << result;
+        << "SDL's reason follows\n"
+        << result;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result;
   }
 }

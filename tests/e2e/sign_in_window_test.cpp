@@ -37,7 +37,9 @@ unsigned file_mode(const fs::path& path) {
   return info.st_mode & 0777;
 }
 
-std::string text_of(const fs::path& file) { return read_whole_file(file).value_or("<missing>"); }
+std::string text_of(const fs::path& file) {
+  return read_whole_file(file).value_or("<missing>");
+}
 
 // The Microsoft sign-in page and the five services of the token chain on one loopback
 // server. The sign-in page hops through an address that carries the desktop redirect page
@@ -55,8 +57,7 @@ class LoopbackMicrosoft {
       response.set_header("Set-Cookie", "kept=1; Max-Age=3600; Path=/");
       response.set_header("Set-Cookie", "session_only=1; Path=/");
       if (!redirect_query_) {
-        response.set_content("<html><body><h1>Sign in test page</h1></body></html>",
-                             "text/html");
+        response.set_content("<html><body><h1>Sign in test page</h1></body></html>", "text/html");
         return;
       }
       response.set_redirect(base() + "/hop?next=" + redirect_page());
@@ -158,7 +159,9 @@ class LoopbackMicrosoft {
   HttpServer http_;  // last: its thread stops before the state it reads goes
 };
 
-fs::path sign_in_child() { return VELKA_SIGN_IN_CHILD; }
+fs::path sign_in_child() {
+  return VELKA_SIGN_IN_CHILD;
+}
 
 fs::path screenshot_path(const std::string& name) {
   const fs::path folder = VELKA_SCREENSHOT_DIR;
@@ -230,8 +233,7 @@ TEST_F(SignInWindow, CatchesTheRedirectRunsTheChainAndStoresTheAccount) {
   EXPECT_NE(queries[0].find("&redirect_uri=http%3A%2F%2F127.0.0.1%3A"), std::string::npos);
   const auto bodies = microsoft_.token_bodies();
   ASSERT_EQ(bodies.size(), 1u);
-  EXPECT_NE(bodies[0].find("&code=M.C5%2Fab%3D&grant_type=authorization_code&"),
-            std::string::npos)
+  EXPECT_NE(bodies[0].find("&code=M.C5%2Fab%3D&grant_type=authorization_code&"), std::string::npos)
       << bodies[0];
 }
 
@@ -380,11 +382,11 @@ TEST_F(SignInWithoutWindow, AMissingWebViewModuleNamesWebKitGtk) {
   fs::copy_file(sign_in_child(), lone_child);
   fs::permissions(lone_child, fs::perms::owner_all);
 
-  const auto result = run_program({lone_child.string(), "--ms-login", "http://127.0.0.1:9/a",
-                                   "http://127.0.0.1:9/b", "http://127.0.0.1:9/c",
-                                   "http://127.0.0.1:9/d", "http://127.0.0.1:9/e",
-                                   "http://127.0.0.1:9/f", "http://127.0.0.1:9/g"},
-                                  CleanEnvironment::for_home(home_), sign_in_run);
+  const auto result =
+      run_program({lone_child.string(), "--ms-login", "http://127.0.0.1:9/a",
+                   "http://127.0.0.1:9/b", "http://127.0.0.1:9/c", "http://127.0.0.1:9/d",
+                   "http://127.0.0.1:9/e", "http://127.0.0.1:9/f", "http://127.0.0.1:9/g"},
+                  CleanEnvironment::for_home(home_), sign_in_run);
   EXPECT_EQ(result.status.exit_code, 1) << result;
   const std::string line = login_result();
   EXPECT_EQ(line.rfind("error the WebKitGTK runtime is missing or failed (", 0), 0u) << line;
@@ -395,7 +397,8 @@ TEST_F(SignInWithoutWindow, AMissingWebViewModuleNamesWebKitGtk) {
 TEST_F(SignInWithoutWindow, AWebDataFolderThatCannotBeMadeNamesWebKitGtk) {
   fs::create_directories(layout().root());
   std::ofstream(layout().webview_dir()) << "not a folder";
-  const auto result = run_executable({"--ms-login"}, CleanEnvironment::for_home(home_), sign_in_run);
+  const auto result =
+      run_executable({"--ms-login"}, CleanEnvironment::for_home(home_), sign_in_run);
   EXPECT_EQ(result.status.exit_code, 1) << result;
   EXPECT_EQ(login_result().rfind("error the WebKitGTK runtime is missing or failed (", 0), 0u)
       << login_result();

@@ -208,7 +208,7 @@ bool XDisplay::wait_for_window_gone(const std::string& title, std::chrono::milli
 }
 
 std::optional<WindowGeometry> XDisplay::window_geometry(const std::string& title,
-                                                       std::optional<pid_t> owner) const {
+                                                        std::optional<pid_t> owner) const {
   const auto id = window_id(title, owner);
   if (!id) return std::nullopt;
   const auto display = open_display(name_);
@@ -221,21 +221,22 @@ std::optional<WindowGeometry> XDisplay::window_geometry(const std::string& title
   return WindowGeometry{x, y, attributes.width, attributes.height};
 }
 
-std::optional<WindowGeometry> XDisplay::wait_for_window_size(const std::string& title, int width,
-                                                            int height,
-                                                            std::chrono::milliseconds timeout,
-                                                            std::optional<pid_t> owner) const {
+std::optional<WindowGeometry> XDisplay::wait_for_window_size(const std::string& title,
+                                                             int client_width, int client_height,
+                                                             std::chrono::milliseconds timeout,
+                                                             std::optional<pid_t> owner) const {
   const auto deadline = Clock::now() + timeout;
   for (;;) {
     const auto geometry = window_geometry(title, owner);
-    if (geometry && geometry->width == width && geometry->height == height) return geometry;
+    if (geometry && geometry->width == client_width && geometry->height == client_height) {
+      return geometry;
+    }
     if (Clock::now() >= deadline) return geometry;
     std::this_thread::sleep_for(50ms);
   }
 }
 
-bool XDisplay::close_window_politely(const std::string& title,
-                                     std::optional<pid_t> owner) const {
+bool XDisplay::close_window_politely(const std::string& title, std::optional<pid_t> owner) const {
   const auto id = window_id(title, owner);
   if (!id) return false;
   std::ostringstream hex;

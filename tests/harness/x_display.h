@@ -57,10 +57,9 @@ class XDisplay {
   // The geometry once the client area has the given size, else the last one seen when the
   // timeout passes: a window is listed before the server and the window manager have
   // settled its size (full screen is applied a moment after it maps).
-  std::optional<WindowGeometry> wait_for_window_size(const std::string& title, int width,
-                                                     int height,
-                                                     std::chrono::milliseconds timeout,
-                                                     std::optional<pid_t> owner = std::nullopt) const;
+  std::optional<WindowGeometry> wait_for_window_size(
+      const std::string& title, int client_width, int client_height,
+      std::chrono::milliseconds timeout, std::optional<pid_t> owner = std::nullopt) const;
   // Asks the window to close, as its close button does; false when there is no such window.
   bool close_window_politely(const std::string& title,
                              std::optional<pid_t> owner = std::nullopt) const;
