@@ -7,6 +7,7 @@
 #include "app/accounts_feature.h"
 #include "app/background_picture.h"
 #include "app/environment.h"
+#include "app/import_section.h"
 #include "app/install_feature.h"
 #include "app/launch_feature.h"
 #include "app/options_cache.h"
@@ -56,6 +57,7 @@ struct LauncherApp : ui::App {
   std::uint64_t startup_estimate_ms = 30'000;
   ScreensState screens;
   OptionsCache options_cache;
+  ImportSectionState import_section;
   LogTrackerState log_tracker;  // its `logs_open` says whether the log tracker shows
 
   FrameState frame;
