@@ -66,6 +66,10 @@ class LaunchFeature {
   void set_window(LaunchWindowHooks hooks) { window_ = std::move(hooks); }
 
   const GameSession& session() const { return session_; }
+  // The process id of the held game, pre-started or handed over; 0 when none is held.
+  std::uint32_t game_process_id() const {
+    return session_.game ? static_cast<std::uint32_t>(session_.game->id()) : 0;
+  }
   // A game is held and has shown its window to the player (the button says RUNNING).
   bool handed_off() const { return session_.handed_off; }
   // The LOADING screen is up: "show" has been sent and the game has not shown itself yet.

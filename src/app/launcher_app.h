@@ -7,10 +7,12 @@
 #include "app/accounts_feature.h"
 #include "app/background_picture.h"
 #include "app/environment.h"
+#include "app/folder_opener.h"
 #include "app/import_section.h"
 #include "app/install_feature.h"
 #include "app/launch_feature.h"
 #include "app/options_cache.h"
+#include "app/perf_check.h"
 #include "app/shared_state.h"
 #include "logs/log_tracker.h"
 #include "ui/runner.h"
@@ -59,6 +61,8 @@ struct LauncherApp : ui::App {
   OptionsCache options_cache;
   ImportSectionState import_section;
   LogTrackerState log_tracker;  // its `logs_open` says whether the log tracker shows
+  PerfCheck perf_check;         // the probe that measures while `screens.perf_open` is set
+  FolderOpener folder_opener;
 
   FrameState frame;
 };
