@@ -156,5 +156,25 @@ TEST_F(RunnerRender, AFocusedTextFieldShowsATwoPixelCaretAfterItsText) {
   std::cout << "text field: " << picture.string() << "\n";
 }
 
+TEST_F(RunnerRender, APopUpCastsItsShadowDownAndRight) {
+  const auto shot =
+      demo_screenshot(display(), {"--size", "320x200", "--clear", "203040", "--popup"},
+                      "Runner pop-up shadow");
+  ASSERT_TRUE(shot);
+  const auto picture = keep_picture(*shot, "runner-popup-shadow");
+  // The pop-up covers (100, 50) to (220, 130); its shadow, moved by (6, 10), is solid black
+  // at alpha 96 from 4 inside its edge and gone 4 outside it.
+  const auto shaded = [](std::uint8_t channel) {
+    return static_cast<std::uint8_t>(channel * (255 - 96) / 255);
+  };
+  const Rgb in_shadow{shaded(slate.r), shaded(slate.g), shaded(slate.b)};
+  EXPECT_PRED3(colors_near, pixel_at(*shot, 221, 100), in_shadow, 2) << "right of it; " << picture;
+  EXPECT_PRED3(colors_near, pixel_at(*shot, 150, 133), in_shadow, 2) << "below it; " << picture;
+  EXPECT_EQ(pixel_at(*shot, 160, 90), (Rgb{8, 15, 34})) << "the pop-up itself; " << picture;
+  for (const auto [x, y] : {std::pair{231u, 100u}, {150u, 145u}, {98u, 100u}, {150u, 45u}}) {
+    EXPECT_EQ(pixel_at(*shot, x, y), slate) << x << "," << y << " is outside; " << picture;
+  }
+}
+
 }  // namespace
 }  // namespace velka::test
