@@ -171,7 +171,7 @@ TEST_F(RunnerRender, APopUpCastsItsShadowDownAndRight) {
   EXPECT_PRED3(colors_near, pixel_at(*shot, 221, 100), in_shadow, 2) << "right of it; " << picture;
   EXPECT_PRED3(colors_near, pixel_at(*shot, 150, 133), in_shadow, 2) << "below it; " << picture;
   EXPECT_EQ(pixel_at(*shot, 160, 90), (Rgb{8, 15, 34})) << "the pop-up itself; " << picture;
-  for (const auto [x, y] : {std::pair{231u, 100u}, {150u, 145u}, {98u, 100u}, {150u, 45u}}) {
+  for (const auto& [x, y] : {std::pair{231u, 100u}, {150u, 145u}, {98u, 100u}, {150u, 45u}}) {
     EXPECT_EQ(pixel_at(*shot, x, y), slate) << x << "," << y << " is outside; " << picture;
   }
 }
