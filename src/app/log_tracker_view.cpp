@@ -58,7 +58,7 @@ ImU32 line_colour(LineClass line_class) {
     case LineClass::Info:
       return palette::label_text;
     case LineClass::Warn:
-      return palette::warning;
+      return palette::warning_text;
     case LineClass::Error:
       return palette::error;
     case LineClass::Chat:

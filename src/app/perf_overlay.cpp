@@ -36,7 +36,7 @@ void draw_tips(ui::UiContext& ctx, const PerfReport& report, UiLanguage language
                                              : std::nullopt;
   for (const PerfTip& tip : perf_tips(language, report, render_distance)) {
     ui::styled_label(ctx, tip.text, {FontFamily::proportional, 13.0f},
-                     tip.all_good ? palette::information : palette::warning);
+                     tip.all_good ? palette::information : palette::warning_text);
   }
 }
 
