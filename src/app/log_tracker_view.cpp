@@ -69,19 +69,6 @@ ImU32 line_colour(LineClass line_class) {
   return palette::muted_text;
 }
 
-ImVec2 text_size(ui::UiContext& ctx, SizedFont font, std::string_view text, float wrap_width) {
-  const char* begin = text.data();
-  return ctx.font(font.family, font.size)
-      ->CalcTextSizeA(font.size, FLT_MAX, wrap_width, begin, begin + text.size());
-}
-
-void draw_text(ui::UiContext& ctx, SizedFont font, ImVec2 position, ImU32 colour,
-               std::string_view text) {
-  const char* begin = text.data();
-  ImGui::GetWindowDrawList()->AddText(ctx.font(font.family, font.size), font.size, position,
-                                      colour, begin, begin + text.size());
-}
-
 // --- servers column ----------------------------------------------------------------------
 
 // One row of the servers column; true when clicked.
@@ -103,11 +90,11 @@ bool server_row(ui::UiContext& ctx, const ServerStats& row, bool chosen, UiLangu
       row.server == "-" ? std::string(tr(language, MessageId::menu_singleplayer)) : row.server;
   const std::string counts = tr_args(language, MessageId::sessions_and_lines,
                                      {std::to_string(row.sessions), std::to_string(row.lines)});
-  const float counts_height = text_size(ctx, server_counts_font, counts, 0).y;
+  const float counts_height = ui::text_size(ctx, server_counts_font, counts, 0).y;
   ImGui::PushClipRect(area.Min, area.Max, true);
-  draw_text(ctx, server_name_font, area.Min + ImVec2(10, 8), palette::bright_text, name);
-  draw_text(ctx, server_counts_font, ImVec2(area.Min.x + 10, area.Max.y - 7 - counts_height),
-            chosen ? palette::bright_text : palette::muted_text, counts);
+  ui::draw_text(ctx, server_name_font, area.Min + ImVec2(10, 8), palette::bright_text, name);
+  ui::draw_text(ctx, server_counts_font, ImVec2(area.Min.x + 10, area.Max.y - 7 - counts_height),
+                chosen ? palette::bright_text : palette::muted_text, counts);
   ImGui::PopClipRect();
   space(server_row_gap);
   return clicked;
@@ -142,8 +129,8 @@ std::string session_preview(const LogTrackerState& tracker,
   return chosen == entries.end() ? std::string() : chosen->started;
 }
 
-void draw_session_choice(LogTrackerState& tracker,
-                         const std::vector<SessionEntry>& entries, UiLanguage language) {
+void draw_session_choice(LogTrackerState& tracker, const std::vector<SessionEntry>& entries,
+                         UiLanguage language) {
   ImGui::SetNextItemWidth(session_box_width);
   if (!ImGui::BeginCombo("##log_session", session_preview(tracker, entries, language).c_str())) {
     return;
@@ -179,25 +166,26 @@ void draw_log_filter_row(ui::UiContext& ctx, LogTrackerState& tracker,
   // ImGui puts back the text a field had when it took the focus once Escape is pressed in
   // it; Escape closes the tracker instead and keeps what was typed.
   const std::string typed = tracker.log_query;
-  ui::text_field(ctx, tracker.log_query, column_width - 256, tr(language, MessageId::log_search_hint));
+  ui::text_field(ctx, tracker.log_query, column_width - 256,
+                 tr(language, MessageId::log_search_hint));
   if (escape_pressed(ctx)) tracker.log_query = typed;
 }
 
 std::string count_line(const LogTrackerState& tracker, UiLanguage language) {
   if (log_search_found_nothing(tracker)) return std::string(tr(language, MessageId::nothing_found));
-  return tr_args(language, MessageId::matching_lines,
-                 {std::to_string(tracker.log_matches.size()),
-                  std::to_string(tracker.log_match_count)});
+  return tr_args(
+      language, MessageId::matching_lines,
+      {std::to_string(tracker.log_matches.size()), std::to_string(tracker.log_match_count)});
 }
 
 // The height the result lines (or the help text) take at `width`, counted no further than
 // `limit`.
 float lines_height(ui::UiContext& ctx, const LogTrackerState& tracker, std::string_view help,
                    float width, float limit) {
-  if (tracker.log_matches.empty()) return text_size(ctx, line_font, help, width).y;
+  if (tracker.log_matches.empty()) return ui::text_size(ctx, line_font, help, width).y;
   float height = 0;
   for (const LogMatch& match : tracker.log_matches) {
-    height += text_size(ctx, line_font, log_line_display_text(match.text), width).y;
+    height += ui::text_size(ctx, line_font, log_line_display_text(match.text), width).y;
     if (height > limit) break;
   }
   return height;
@@ -210,7 +198,7 @@ void draw_result_lines(ui::UiContext& ctx, const LogTrackerState& tracker, std::
   }
   for (const LogMatch& match : tracker.log_matches) {
     const std::string_view text = log_line_display_text(match.text);
-    const ImVec2 size = text_size(ctx, line_font, text, ImGui::GetContentRegionAvail().x);
+    const ImVec2 size = ui::text_size(ctx, line_font, text, ImGui::GetContentRegionAvail().x);
     if (ImGui::IsRectVisible(size)) {
       ui::styled_label(ctx, text, line_font, line_colour(match.line_class));
     } else {
@@ -223,8 +211,8 @@ void draw_lines_frame(ui::UiContext& ctx, const LogTrackerState& tracker, UiLang
                       float column_width, float max_height) {
   const std::string_view help = tr(language, MessageId::log_search_help);
   const float inner_width = column_width - 2 * lines_frame_margin;
-  const float inner_height =
-      std::max(1.0f, std::min(lines_height(ctx, tracker, help, inner_width, max_height), max_height));
+  const float inner_height = std::max(
+      1.0f, std::min(lines_height(ctx, tracker, help, inner_width, max_height), max_height));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(lines_frame_margin, lines_frame_margin));
   ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, 1.0f);
   ImGui::PushStyleColor(ImGuiCol_ChildBg, palette::background);
@@ -305,8 +293,8 @@ ToolbarClicks draw_log_window(ui::UiContext& ctx, LogTrackerState& tracker,
   }
   draw_server_column(ctx, tracker, rows, language, size.height - 120);
   ImGui::SameLine(0, column_gap);
-  draw_log_lines(ctx, tracker, entries, language,
-                 size.width - server_column_width - column_gap, size.height - 190);
+  draw_log_lines(ctx, tracker, entries, language, size.width - server_column_width - column_gap,
+                 size.height - 190);
   space(8);
   const ToolbarClicks clicks = draw_log_toolbar(ctx, place);
   ImGui::PopStyleVar();

@@ -3,7 +3,6 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 
 #include "ui/palette.h"
@@ -68,11 +67,7 @@ void draw_info_rows(ui::UiContext& ctx,
   // The labels keep their width; the values take the rest and wrap within it.
   float label_width = 0;
   for (const auto& row : rows) {
-    const std::string& label = row.first;
-    label_width = std::max(label_width, ctx.font(label_font.family, label_font.size)
-                                            ->CalcTextSizeA(label_font.size, FLT_MAX, 0,
-                                                            label.data(), label.data() + label.size())
-                                            .x);
+    label_width = std::max(label_width, ui::text_size(ctx, label_font, row.first).x);
   }
   if (!ImGui::BeginTable("##info_rows", 2, ImGuiTableFlags_RowBg)) return;
   ImGui::TableSetupColumn("label", ImGuiTableColumnFlags_WidthFixed, std::ceil(label_width));

@@ -22,7 +22,8 @@ void space(float height) {
 }
 
 void draw_rows(ui::UiContext& ctx, const PerfReport& report, UiLanguage language) {
-  ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(9, 3));  // 18 between columns, 6 between rows
+  ImGui::PushStyleVar(ImGuiStyleVar_CellPadding,
+                      ImVec2(9, 3));  // 18 between columns, 6 between rows
   draw_info_rows(ctx, perf_info_rows(language, report));
   ImGui::PopStyleVar();
 }

@@ -38,8 +38,7 @@ std::string cpu_value(UiLanguage language, const PerfReport& report) {
 
 std::string memory_value(UiLanguage language, const PerfReport& report) {
   if (report.total_memory == 0) return std::string(tr(language, MessageId::unknown));
-  return gigabytes(language, report.used_memory) + " / " +
-         gigabytes(language, report.total_memory);
+  return gigabytes(language, report.used_memory) + " / " + gigabytes(language, report.total_memory);
 }
 
 std::string disk_value(UiLanguage language, const PerfReport& report) {
@@ -77,8 +76,7 @@ MessageId rating_word(std::uint8_t score) {
 }
 
 MessageId tip_message(std::uint8_t code) {
-  return static_cast<MessageId>(static_cast<std::uint8_t>(MessageId::tip_memory_above_half) +
-                                code);
+  return static_cast<MessageId>(static_cast<std::uint8_t>(MessageId::tip_memory_above_half) + code);
 }
 
 }  // namespace

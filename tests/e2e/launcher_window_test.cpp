@@ -12,6 +12,7 @@
 #include "harness/gui_fixture.h"
 #include "harness/run_process.h"
 #include "harness/temp_dir.h"
+#include "screen_probes.h"
 
 namespace velka::test {
 namespace {
@@ -23,12 +24,6 @@ const std::string window_title = "Velka Client";
 // How long a window may take to appear, draw or end: a working one takes seconds, the
 // sanitizer build on a fully loaded machine many times that.
 constexpr auto patience = 120s;
-
-std::filesystem::path screenshot_path(const std::string& name) {
-  const std::filesystem::path folder = VELKA_SCREENSHOT_DIR;
-  std::filesystem::create_directories(folder);
-  return folder / (name + ".png");
-}
 
 std::optional<std::string> wait_for_file(const std::filesystem::path& path,
                                          std::chrono::milliseconds timeout) {
@@ -62,24 +57,6 @@ std::optional<std::pair<int, int>> find_button(const RgbaImage& screen,
   const int height = bottom - top + 1;
   if (width < 60 || width > 240 || height < 20 || height > 80) return std::nullopt;
   return std::make_pair((left + right) / 2, (top + bottom) / 2);
-}
-
-// The left edge of the launch button's outline on the full-screen window at `zoom`: the
-// button is 0.3 of the logical width, within 360 to 560, centred.
-int launch_outline_x(double zoom) {
-  const double logical_width = std::clamp(0.3 * XDisplay::width / zoom, 360.0, 560.0);
-  return static_cast<int>(std::lround(XDisplay::width / 2.0 - logical_width * zoom / 2));
-}
-
-// The home screen is drawn: a bright outline crosses the middle row at the launch
-// button's left edge.
-bool shows_launch_button(const RgbaImage& screen, double zoom) {
-  const int edge = launch_outline_x(zoom);
-  for (int x = edge - 4; x <= edge + 4; ++x) {
-    const Rgb pixel = pixel_at(screen, x, XDisplay::height / 2);
-    if (pixel.r > 170 && pixel.g > 170 && pixel.b > 170) return true;
-  }
-  return false;
 }
 
 // One of the CPUs this test may use, so that tests running side by side spread out.

@@ -75,7 +75,9 @@ class LogTrackerViewTest : public ::testing::Test {
   void click(ImVec2 at) {
     for (const bool pressed : {false, true, false}) frame({at, pressed});
   }
-  LogTrackerPlace place() { return {.shared = shared_, .logs_dir = logs_dir(), .folders = folders_}; }
+  LogTrackerPlace place() {
+    return {.shared = shared_, .logs_dir = logs_dir(), .folders = folders_};
+  }
 
   test::TempDir home_;
   HeadlessImGui imgui_;

@@ -89,7 +89,8 @@ TEST(PerfOverlayText, TipsInTheReportsOrderWithTheirSlotsFilled) {
   report.advice = {0, 2, 9, 3, 4};
   const auto tips = perf_tips(UiLanguage::en_us, report, "16");
   ASSERT_EQ(tips.size(), 5u);
-  EXPECT_EQ(tips[0].text, "Memory for the game is above half of the PC's RAM. Lower it to 8192 MB.");
+  EXPECT_EQ(tips[0].text,
+            "Memory for the game is above half of the PC's RAM. Lower it to 8192 MB.");
   EXPECT_EQ(tips[1].text,
             "Too many CPU threads are kept from the game. Set threads left to the PC to 1.");
   EXPECT_EQ(tips[2].text, "Fewer than 4 CPU threads. Keep render distance at 6 or less.");
@@ -100,7 +101,8 @@ TEST(PerfOverlayText, TipsInTheReportsOrderWithTheirSlotsFilled) {
   report.total_memory = 4 * gib;  // below 5 GiB the suggestion stays at 2048
   report.advice = {0, 3};
   const auto gone = perf_tips(UiLanguage::en_us, report, std::nullopt);
-  EXPECT_EQ(gone[0].text, "Memory for the game is above half of the PC's RAM. Lower it to 2048 MB.");
+  EXPECT_EQ(gone[0].text,
+            "Memory for the game is above half of the PC's RAM. Lower it to 2048 MB.");
   EXPECT_EQ(gone[1].text, "Render distance  is high for this PC. 8 is a good start.")
       << "a key gone from options.txt leaves the slot empty";
 }
