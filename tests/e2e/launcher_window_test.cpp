@@ -9,12 +9,21 @@
 #include <sstream>
 #include <thread>
 
-#include "e2e/launcher_window_support.h"
+#include "harness/gui_fixture.h"
+#include "harness/launcher_probes.h"
+#include "harness/run_process.h"
+#include "harness/temp_dir.h"
 
 namespace velka::test {
 namespace {
 
 using namespace std::chrono_literals;
+
+const std::string window_title = "Velka Client";
+
+// How long a window may take to appear, draw or end: a working one takes seconds, the
+// sanitizer build on a fully loaded machine many times that.
+constexpr auto patience = 120s;
 
 // The centre of the area drawn in the button outline colour inside the window, when that
 // area has about the size of a button (stray pixels of that colour elsewhere make it larger).
@@ -47,6 +56,28 @@ int one_allowed_cpu() {
   }
   return cpus.empty() ? 0 : cpus[static_cast<std::size_t>(getpid()) % cpus.size()];
 }
+
+class LauncherWindow : public GuiTest {
+ protected:
+  CleanEnvironment environment(const std::string& lang = "en_US.UTF-8") {
+    auto env = CleanEnvironment::for_home(home_);
+    env.set("LANG", lang).set("SDL_AUDIODRIVER", "dummy");
+    return display().apply_to(env);
+  }
+  std::unique_ptr<RunningProcess> start_launcher(const CleanEnvironment& env) {
+    return std::make_unique<RunningProcess>(std::vector<std::string>{velka_executable().string()},
+                                            env);
+  }
+  std::filesystem::path data_folder() { return home_.path() / "data"; }
+  void xdotool(const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {"xdotool"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const auto result = run_program(command, CleanEnvironment().set("DISPLAY", display().name()));
+    EXPECT_EQ(result.status.exit_code, 0) << result;
+  }
+
+  TempDir home_;
+};
 
 TEST_F(LauncherWindow, OpensFullScreenAndRecordsItsStartTime) {
   auto launcher = start_launcher(environment());
