@@ -182,10 +182,10 @@ void LauncherApp::update(ui::UiContext& ctx) {
   write_start_time_once(frame, env.layout);
   background.poll(ctx);
   poll_background(*this);
+  folder_opener.collect_ended();
   close_when_due(*this, ctx, now);
   apply_zoom(frame, shared.config.ui_scale, ctx);
   follow_performance_check(*this);
-  folder_opener.collect_ended();
   request_next_frame(*this, ctx);
   draw_home(*this, ctx);
   draw_overlays(*this, ctx);

@@ -210,6 +210,11 @@ void LaunchFeature::on_accounts_imported() {
   session_.prestart_due = clock_.steady_now() + prestart_after_settings;
 }
 
+void LaunchFeature::stop_hidden_game() {
+  if (session_.handed_off || session_.show_sent_at) return;
+  stop_game(session_);
+}
+
 void LaunchFeature::on_window_closing() {
   stop_game(session_);
   waiter_.cancel();

@@ -107,6 +107,9 @@ class LaunchFeature {
   // An account import succeeded: the hidden game (a handed-over one blocks the import) was
   // started for the old account, so it is stopped and a pre-start tried 200 ms later.
   void on_accounts_imported();
+  // A mod switch changed while the game is only pre-started: that game would keep the old
+  // mods loaded, so it is stopped. Nothing while a game is handed over or loading.
+  void stop_hidden_game();
   // The window closes: a hidden game is ended, a handed-over one keeps running; the
   // threads are asked to stop.
   void on_window_closing();

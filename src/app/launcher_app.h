@@ -12,6 +12,7 @@
 #include "app/install_feature.h"
 #include "app/launch_feature.h"
 #include "app/options_cache.h"
+#include "app/options_widget_values.h"
 #include "app/perf_check.h"
 #include "app/shared_state.h"
 #include "logs/log_tracker.h"
@@ -59,10 +60,11 @@ struct LauncherApp : ui::App {
   std::uint64_t startup_estimate_ms = 30'000;
   ScreensState screens;
   OptionsCache options_cache;
+  OptionsWidgetValues options_widgets;
   ImportSectionState import_section;
   LogTrackerState log_tracker;  // its `logs_open` says whether the log tracker shows
   PerfCheck perf_check;         // the probe that measures while `screens.perf_open` is set
-  FolderOpener folder_opener;
+  FolderOpener folder_opener;   // shows folders in the desktop's file manager
 
   FrameState frame;
 };
