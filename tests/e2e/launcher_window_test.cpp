@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "e2e/launcher_screen.h"
 #include "harness/gui_fixture.h"
 #include "harness/run_process.h"
 #include "harness/temp_dir.h"
@@ -16,33 +17,7 @@
 namespace velka::test {
 namespace {
 
-using namespace std::chrono_literals;
-
-const std::string window_title = "Velka Client";
-
-// How long a window may take to appear, draw or end: a working one takes seconds, the
-// sanitizer build on a fully loaded machine many times that.
-constexpr auto patience = 120s;
-
-std::filesystem::path screenshot_path(const std::string& name) {
-  const std::filesystem::path folder = VELKA_SCREENSHOT_DIR;
-  std::filesystem::create_directories(folder);
-  return folder / (name + ".png");
-}
-
-std::optional<std::string> wait_for_file(const std::filesystem::path& path,
-                                         std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (std::ifstream file{path}) {
-      std::stringstream text;
-      text << file.rdbuf();
-      if (!text.str().empty()) return text.str();
-    }
-    std::this_thread::sleep_for(50ms);
-  }
-  return std::nullopt;
-}
+const std::string& window_title = launcher_window_title;
 
 // The centre of the area drawn in the button outline colour inside the window, when that
 // area has about the size of a button (stray pixels of that colour elsewhere make it larger).
@@ -62,24 +37,6 @@ std::optional<std::pair<int, int>> find_button(const RgbaImage& screen,
   const int height = bottom - top + 1;
   if (width < 60 || width > 240 || height < 20 || height > 80) return std::nullopt;
   return std::make_pair((left + right) / 2, (top + bottom) / 2);
-}
-
-// The left edge of the launch button's outline on the full-screen window at `zoom`: the
-// button is 0.3 of the logical width, within 360 to 560, centred.
-int launch_outline_x(double zoom) {
-  const double logical_width = std::clamp(0.3 * XDisplay::width / zoom, 360.0, 560.0);
-  return static_cast<int>(std::lround(XDisplay::width / 2.0 - logical_width * zoom / 2));
-}
-
-// The home screen is drawn: a bright outline crosses the middle row at the launch
-// button's left edge.
-bool shows_launch_button(const RgbaImage& screen, double zoom) {
-  const int edge = launch_outline_x(zoom);
-  for (int x = edge - 4; x <= edge + 4; ++x) {
-    const Rgb pixel = pixel_at(screen, x, XDisplay::height / 2);
-    if (pixel.r > 170 && pixel.g > 170 && pixel.b > 170) return true;
-  }
-  return false;
 }
 
 // One of the CPUs this test may use, so that tests running side by side spread out.
@@ -107,9 +64,7 @@ class LauncherWindow : public GuiTest {
   }
   std::filesystem::path data_folder() { return home_.path() / "data"; }
   void xdotool(const std::vector<std::string>& arguments) {
-    std::vector<std::string> command = {"xdotool"};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    const auto result = run_program(command, CleanEnvironment().set("DISPLAY", display().name()));
+    const auto result = display().xdotool(arguments);
     EXPECT_EQ(result.status.exit_code, 0) << result;
   }
 

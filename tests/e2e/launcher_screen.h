@@ -1,0 +1,157 @@
+#pragma once
+
+// Shared by the launcher window's tests: how long the window may take, where screenshots
+// go, and pixel probes that tell its screens apart on the full-screen window.
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "harness/x_display.h"
+
+namespace velka::test {
+
+using namespace std::chrono_literals;
+
+inline const std::string launcher_window_title = "Velka Client";
+
+// How long a window may take to appear, draw or end: a working one takes seconds, the
+// sanitizer build on a fully loaded machine many times that.
+inline constexpr auto patience = 120s;
+
+inline std::filesystem::path screenshot_path(const std::string& name) {
+  const std::filesystem::path folder = VELKA_SCREENSHOT_DIR;
+  std::filesystem::create_directories(folder);
+  return folder / (name + ".png");
+}
+
+// The file's text once it is there and not empty.
+inline std::optional<std::string> wait_for_file(const std::filesystem::path& path,
+                                                std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (std::ifstream file{path}) {
+      std::stringstream text;
+      text << file.rdbuf();
+      if (!text.str().empty()) return text.str();
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+  return std::nullopt;
+}
+
+// The launch button on the full-screen window at `zoom`: 0.3 of the logical width within
+// 360 to 560, 0.13 of the logical height within 96 to 140, centred. Screen pixels.
+struct LaunchButtonBox {
+  int left = 0;
+  int right = 0;
+  int bottom = 0;
+  double zoom = 1.0;
+};
+
+inline LaunchButtonBox launch_button_box(double zoom) {
+  const double width = std::clamp(0.3 * XDisplay::width / zoom, 360.0, 560.0) * zoom;
+  const double height = std::clamp(0.13 * XDisplay::height / zoom, 96.0, 140.0) * zoom;
+  return {.left = static_cast<int>(std::lround(XDisplay::width / 2.0 - width / 2)),
+          .right = static_cast<int>(std::lround(XDisplay::width / 2.0 + width / 2)),
+          .bottom = static_cast<int>(std::lround(XDisplay::height / 2.0 + height / 2)),
+          .zoom = zoom};
+}
+
+inline int launch_outline_x(double zoom) {
+  return launch_button_box(zoom).left;
+}
+
+inline int brightness(Rgb pixel) {
+  return std::min({pixel.r, pixel.g, pixel.b});
+}
+
+// The brightest pixel of the middle row near the launch button's left edge.
+inline int launch_outline_brightness(const RgbaImage& screen, double zoom) {
+  const int edge = launch_outline_x(zoom);
+  int brightest = 0;
+  for (int x = edge - 4; x <= edge + 4; ++x) {
+    brightest = std::max(brightest, brightness(pixel_at(screen, x, XDisplay::height / 2)));
+  }
+  return brightest;
+}
+
+// The home screen is drawn with an enabled launch button: a bright outline crosses the
+// middle row at the button's left edge.
+inline bool shows_launch_button(const RgbaImage& screen, double zoom) {
+  return launch_outline_brightness(screen, zoom) > 170;
+}
+
+// The home screen is drawn with a greyed launch button (checking, or RUNNING while a game
+// is handed over): a grey outline, brighter than the backdrop beside it, and no bright one.
+inline bool shows_greyed_launch_button(const RgbaImage& screen, double zoom) {
+  const int outline = launch_outline_brightness(screen, zoom);
+  const int beside = brightness(
+      pixel_at(screen, launch_outline_x(zoom) - static_cast<int>(20 * zoom), XDisplay::height / 2));
+  return outline <= 170 && outline >= beside + 25;
+}
+
+// Pixels in the box whose three channels all lie in [low, high] and differ by at most 16:
+// the grey and white texts of the window on its coloured backdrop.
+inline int grey_pixels(const RgbaImage& screen, int left, int top, int right, int bottom, int low,
+                       int high) {
+  int count = 0;
+  for (int y = std::max(top, 0); y < std::min(bottom, XDisplay::height); ++y) {
+    for (int x = std::max(left, 0); x < std::min(right, XDisplay::width); ++x) {
+      const Rgb pixel = pixel_at(screen, x, y);
+      const int least = std::min({pixel.r, pixel.g, pixel.b});
+      const int most = std::max({pixel.r, pixel.g, pixel.b});
+      if (least >= low && most <= high && most - least <= 16) ++count;
+    }
+  }
+  return count;
+}
+
+// The home screen's status line (16 px text centred 34 px above the bottom edge) holds
+// text: far more light grey pixels than the few drifting particles give.
+inline bool shows_status_line(const RgbaImage& screen, double zoom) {
+  const int centre_y = XDisplay::height - static_cast<int>(std::lround(34 * zoom));
+  const int half_height = static_cast<int>(std::lround(10 * zoom));
+  return grey_pixels(screen, XDisplay::width / 2 - 500, centre_y - half_height,
+                     XDisplay::width / 2 + 500, centre_y + half_height, 140, 255) > 80;
+}
+
+// The install's progress bar under the launch button: a white part from the button's left
+// edge over the grey track.
+inline bool shows_install_bar(const RgbaImage& screen, double zoom) {
+  const LaunchButtonBox box = launch_button_box(zoom);
+  const int bar_y = box.bottom + static_cast<int>(std::lround(49.5 * zoom));
+  int white = 0;
+  for (int y = bar_y - 2; y <= bar_y + 2; ++y) {
+    for (int x = box.left + 2; x < box.left + 12; ++x) {
+      if (brightness(pixel_at(screen, x, y)) > 230) ++white;
+    }
+  }
+  return white >= 10;
+}
+
+// The LOADING screen: its spinner (ticks of blue and cyan around a point 30 px above the
+// centre) is drawn and the launch button is not.
+inline bool shows_loading_spinner(const RgbaImage& screen, double zoom) {
+  if (shows_launch_button(screen, zoom) || shows_greyed_launch_button(screen, zoom)) return false;
+  const int centre_x = XDisplay::width / 2;
+  const int centre_y = XDisplay::height / 2 - static_cast<int>(std::lround(30 * zoom));
+  const int reach = static_cast<int>(std::lround(48 * zoom));
+  int cyan = 0;
+  for (int y = centre_y - reach; y <= centre_y + reach; ++y) {
+    for (int x = centre_x - reach; x <= centre_x + reach; ++x) {
+      const Rgb pixel = pixel_at(screen, x, y);
+      if (pixel.b > 200 && pixel.g > 150 && pixel.r < 120) ++cyan;
+    }
+  }
+  return cyan >= 20;
+}
+
+}  // namespace velka::test
