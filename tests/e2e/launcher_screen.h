@@ -123,6 +123,14 @@ inline bool shows_status_line(const RgbaImage& screen, double zoom) {
                      XDisplay::width / 2 + 500, centre_y + half_height, 140, 255) > 80;
 }
 
+// The status line holds an error: its text is drawn brighter than information.
+inline bool shows_error_status_line(const RgbaImage& screen, double zoom) {
+  const int centre_y = XDisplay::height - static_cast<int>(std::lround(34 * zoom));
+  const int half_height = static_cast<int>(std::lround(10 * zoom));
+  return grey_pixels(screen, XDisplay::width / 2 - 500, centre_y - half_height,
+                     XDisplay::width / 2 + 500, centre_y + half_height, 215, 255) > 60;
+}
+
 // The install's progress bar under the launch button: a white part from the button's left
 // edge over the grey track.
 inline bool shows_install_bar(const RgbaImage& screen, double zoom) {

@@ -100,20 +100,21 @@ class HeldRequests {
 
 // A player's folders, the fixture's server, the stand-in game's record and the files that
 // hold the game in one state until the test has looked (see tests/tools/stand_in_game.cpp).
-class WindowFlow : public GuiTest, public ::testing::WithParamInterface<Look> {
+class WindowFlow : public GuiTest {
  protected:
-  WindowFlow() : server_(window_fixture_shape(fake_java)) {
+  explicit WindowFlow(Look look)
+      : look_(std::move(look)), server_(window_fixture_shape(fake_java)) {
     config_ = default_config();
     config_.username = "Tester";
     config_.java_path = VELKA_STAND_IN_GAME;
-    config_.language = GetParam().language;
-    config_.ui_scale = static_cast<float>(GetParam().zoom);
+    config_.language = look_.language;
+    config_.ui_scale = static_cast<float>(look_.zoom);
   }
 
   fs::path data() const { return home_.path() / "data"; }
   fs::path record() const { return home_.path() / "stand-in-game.txt"; }
   fs::path gate(const std::string& name) const { return home_.path() / ("gate-" + name); }
-  double zoom() const { return GetParam().zoom; }
+  double zoom() const { return look_.zoom; }
   InstallFixtureServer& server() { return server_; }
   Config& config() { return config_; }
 
@@ -161,7 +162,7 @@ class WindowFlow : public GuiTest, public ::testing::WithParamInterface<Look> {
   void open_gate(const std::string& name) const { std::ofstream(gate(name)) << "open\n"; }
 
   void press_launch() {
-    if (GetParam().press_with_enter) {
+    if (look_.press_with_enter) {
       EXPECT_EQ(display().xdotool({"key", "Return"}).status.exit_code, 0);
     } else {
       EXPECT_TRUE(display().click_at(XDisplay::width / 2, XDisplay::height / 2));
@@ -171,7 +172,7 @@ class WindowFlow : public GuiTest, public ::testing::WithParamInterface<Look> {
   // Waits for the screen `wanted` looks for and keeps its picture as `shot`.
   bool see(const std::string& shot, const std::function<bool(const RgbaImage&)>& wanted) {
     const auto seen = display().wait_for_screen(wanted, patience);
-    save_png(seen.screen, screenshot_path("flow-" + shot + "-" + GetParam().name()));
+    save_png(seen.screen, screenshot_path("flow-" + shot + "-" + look_.name()));
     return seen.matched;
   }
 
@@ -183,6 +184,7 @@ class WindowFlow : public GuiTest, public ::testing::WithParamInterface<Look> {
   }
 
  private:
+  Look look_;
   TempDir home_;
   InstallFixtureServer server_;
   Config config_;
@@ -191,7 +193,17 @@ class WindowFlow : public GuiTest, public ::testing::WithParamInterface<Look> {
 // LAUNCH on an installed game held hidden by a pre-start: the LOADING screen until the game
 // has loaded, the window away while the game is played, back with RUNNING while the game
 // closes, and the home screen with the status line once the game has ended.
-using LaunchFlow = WindowFlow;
+class LookedAtFlow : public WindowFlow, public ::testing::WithParamInterface<Look> {
+ protected:
+  LookedAtFlow() : WindowFlow(GetParam()) {}
+};
+
+class EnglishFlow : public WindowFlow {
+ protected:
+  EnglishFlow() : WindowFlow(looks[0]) {}
+};
+
+using LaunchFlow = LookedAtFlow;
 
 TEST_P(LaunchFlow, HandsTheGameOverAndComesBackWhenItEnds) {
   config().preload = "on";
@@ -232,8 +244,9 @@ TEST_P(LaunchFlow, HandsTheGameOverAndComesBackWhenItEnds) {
   open_gate("closing");
   ASSERT_TRUE(wait_for_record("exit 0"));
   EXPECT_TRUE(see("game-closed", [&](const RgbaImage& screen) {
-    return shows_launch_button(screen, zoom()) && shows_status_line(screen, zoom());
-  })) << "the home screen says the game closed";
+    return shows_launch_button(screen, zoom()) && shows_status_line(screen, zoom()) &&
+           !shows_error_status_line(screen, zoom());
+  })) << "the home screen says the game closed, as information";
   EXPECT_TRUE(fs::exists(data() / "logs" / "startup-time.txt"));
 
   close_window(*window);
@@ -243,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(Looks, LaunchFlow, ::testing::ValuesIn(looks), look_nam
 
 // LAUNCH on a game that is not installed yet: the install runs with its stage and
 // percentage under the button and its bar, and the game starts when it has finished.
-using InstallFlow = WindowFlow;
+using InstallFlow = LookedAtFlow;
 
 TEST_P(InstallFlow, InstallsFromTheHomeScreenAndThenPlays) {
   // The first few asset objects are answered; the rest wait until the test has looked, so
@@ -292,6 +305,64 @@ TEST_P(InstallFlow, InstallsFromTheHomeScreenAndThenPlays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, InstallFlow, ::testing::ValuesIn(looks), look_name);
+
+// ESC on the LOADING screen ends the waiting game and returns to the home screen; a new
+// pre-start follows.
+TEST_F(EnglishFlow, EscapeOnTheLoadingScreenCancelsAndPreStartsAgain) {
+  config().preload = "on";
+  install_beforehand();
+  auto env = environment();
+  env.set("STAND_IN_LOAD_UNTIL", gate("load").string());
+  auto window = start_window(env);
+  ASSERT_TRUE(wait_for_record("stdin pipe")) << window->stderr_text();
+  ASSERT_TRUE(see("home-before-escape", [&](const RgbaImage& screen) {
+    return shows_launch_button(screen, zoom());
+  })) << window->stderr_text();
+
+  press_launch();
+  ASSERT_TRUE(wait_for_record("line show"));
+  ASSERT_TRUE(see("loading-before-escape",
+                  [&](const RgbaImage& screen) { return shows_loading_spinner(screen, zoom()); }));
+  EXPECT_EQ(display().xdotool({"key", "Escape"}).status.exit_code, 0);
+  EXPECT_TRUE(see("home-after-escape",
+                  [&](const RgbaImage& screen) { return shows_launch_button(screen, zoom()); }));
+  // The cancelled game was never shown; a new one is started hidden.
+  const auto started_twice = [&] {
+    const std::string text = read_file(record());
+    return text.find("start pid=") != text.rfind("start pid=");
+  };
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (!started_twice() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_TRUE(started_twice()) << read_file(record());
+  EXPECT_FALSE(recorded("shown"));
+
+  close_window(*window);
+}
+
+// A game that ends with an error code leaves the error on the home screen, where it stays.
+TEST_F(EnglishFlow, AGameThatFailsLeavesAnErrorOnTheHomeScreen) {
+  config().preload = "off";
+  config().open_logs_on_crash = false;
+  install_beforehand();
+  auto env = environment();
+  env.set("STAND_IN_PLAY_MS", "100").set("STAND_IN_EXIT_CODE", "3");
+  auto window = start_window(env);
+  ASSERT_TRUE(see("home-before-failure", [&](const RgbaImage& screen) {
+    return shows_launch_button(screen, zoom());
+  })) << window->stderr_text();
+  EXPECT_FALSE(fs::exists(record())) << "the pre-start is off";
+
+  press_launch();
+  ASSERT_TRUE(wait_for_record("exit 3")) << window->stderr_text();
+  EXPECT_TRUE(recorded("shown"));
+  EXPECT_TRUE(see("game-failed", [&](const RgbaImage& screen) {
+    return shows_launch_button(screen, zoom()) && shows_error_status_line(screen, zoom());
+  })) << "the home screen shows the exit code as an error";
+
+  close_window(*window);
+}
 
 }  // namespace
 }  // namespace velka::test
