@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "harness/x_display.h"
 
@@ -67,6 +68,12 @@ inline LaunchButtonBox launch_button_box(double zoom) {
 
 inline int launch_outline_x(double zoom) {
   return launch_button_box(zoom).left;
+}
+
+// The centre of the home screen's gear button, 46 px in from the top right corner.
+inline std::pair<int, int> gear_centre(double zoom) {
+  const int inset = static_cast<int>(std::lround(46 * zoom));
+  return {XDisplay::width - inset, inset};
 }
 
 inline int brightness(Rgb pixel) {

@@ -179,9 +179,8 @@ TEST_F(LauncherWindow, HomeScreenOpensAndClosesSettingsInEveryLanguage) {
     save_png(home.screen, screenshot_path(name));
     ASSERT_TRUE(home.matched) << name << ": no launch button drawn\n" << launcher->stderr_text();
 
-    const int gear_x = XDisplay::width - static_cast<int>(std::lround(46 * c.zoom));
-    const int gear_y = static_cast<int>(std::lround(46 * c.zoom));
-    xdotool({"mousemove", std::to_string(gear_x), std::to_string(gear_y), "click", "1"});
+    const auto [gear_x, gear_y] = gear_centre(c.zoom);
+    EXPECT_TRUE(display().click_at(gear_x, gear_y));
     const auto settings = display().wait_for_screen(
         [&](const RgbaImage& screen) { return !shows_launch_button(screen, c.zoom); }, patience);
     EXPECT_TRUE(settings.matched) << name << ": the gear did not open SETTINGS";
