@@ -208,8 +208,9 @@ class Game {
       if (!loaded_ && settings_.scenario != "never_ready" && now < loaded_at) {
         next = std::min(next, loaded_at);
       }
-      if (playing_since_ && settings_.play)
+      if (playing_since_ && settings_.play && now < *playing_since_ + *settings_.play) {
         next = std::min(next, *playing_since_ + *settings_.play);
+      }
       if (waits_for_gate()) next = std::min(next, now + gate_check_interval);
       if (const std::optional<int> code = read_input(next - now)) return *code;
     }
