@@ -248,6 +248,8 @@ TEST_P(LaunchFlow, HandsTheGameOverAndComesBackWhenItEnds) {
            !shows_error_status_line(screen, zoom());
   })) << "the home screen says the game closed, as information";
   EXPECT_TRUE(fs::exists(data() / "logs" / "startup-time.txt"));
+  const std::string game_log = read_file(data() / "logs" / "vkclient-latest.log");
+  EXPECT_NE(game_log.find("stand-in game output"), std::string::npos) << game_log;
 
   close_window(*window);
 }
