@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "harness/x_display.h"
 
@@ -167,6 +168,47 @@ inline bool shows_loading_spinner(const RgbaImage& screen, double zoom) {
     }
   }
   return cyan >= 20;
+}
+
+// A rectangle on the screen, edges included.
+struct ScreenBox {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  int centre_x() const { return (left + right) / 2; }
+  int centre_y() const { return (top + bottom) / 2; }
+  int width() const { return right - left + 1; }
+};
+
+// The boxes drawn as a 1 px `outline` around a `fill`, as the window's buttons are when the
+// pointer is not over them, at least `least_width` wide and 16 high; top to bottom, then left
+// to right.
+inline std::vector<ScreenBox> outlined_boxes(const RgbaImage& screen, Rgb outline, Rgb fill,
+                                             int least_width = 60) {
+  const auto is = [&](int x, int y, Rgb colour) {
+    return x >= 0 && y >= 0 && x < static_cast<int>(screen.width) &&
+           y < static_cast<int>(screen.height) && colors_near(pixel_at(screen, x, y), colour, 3);
+  };
+  std::vector<ScreenBox> boxes;
+  for (int y = 0; y + 1 < static_cast<int>(screen.height); ++y) {
+    for (int x = 0; x < static_cast<int>(screen.width);) {
+      // A top edge: a run of outline above fill, where no outline lies above it.
+      if (!is(x, y, outline) || !is(x + 1, y + 1, fill) || is(x, y - 1, outline)) {
+        ++x;
+        continue;
+      }
+      int right = x;
+      while (is(right + 1, y, outline)) ++right;
+      int bottom = y;
+      while (is(x, bottom + 1, outline)) ++bottom;
+      if (right - x + 1 >= least_width && bottom - y + 1 >= 16 && is(right, bottom, outline)) {
+        boxes.push_back({x, y, right, bottom});
+      }
+      x = right + 1;
+    }
+  }
+  return boxes;
 }
 
 }  // namespace velka::test

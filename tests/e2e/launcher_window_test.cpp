@@ -19,24 +19,18 @@ namespace {
 
 const std::string& window_title = launcher_window_title;
 
-// The centre of the area drawn in the button outline colour inside the window, when that
-// area has about the size of a button (stray pixels of that colour elsewhere make it larger).
+// The centre of the one button drawn inside the window.
 std::optional<std::pair<int, int>> find_button(const RgbaImage& screen,
                                                const WindowGeometry& window) {
-  const Rgb outline{38, 72, 140};
-  int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
-  for (int y = window.y; y < window.y + window.height; ++y) {
-    for (int x = window.x; x < window.x + window.width; ++x) {
-      if (!colors_near(pixel_at(screen, x, y), outline, 6)) continue;
-      left = std::min(left, x), top = std::min(top, y);
-      right = std::max(right, x), bottom = std::max(bottom, y);
+  std::vector<ScreenBox> inside;
+  for (const ScreenBox& box : outlined_boxes(screen, {38, 72, 140}, {13, 25, 56})) {
+    if (box.left >= window.x && box.right < window.x + window.width && box.top >= window.y &&
+        box.bottom < window.y + window.height) {
+      inside.push_back(box);
     }
   }
-  if (right < 0) return std::nullopt;
-  const int width = right - left + 1;
-  const int height = bottom - top + 1;
-  if (width < 60 || width > 240 || height < 20 || height > 80) return std::nullopt;
-  return std::make_pair((left + right) / 2, (top + bottom) / 2);
+  if (inside.size() != 1) return std::nullopt;
+  return std::make_pair(inside.front().centre_x(), inside.front().centre_y());
 }
 
 // One of the CPUs this test may use, so that tests running side by side spread out.
