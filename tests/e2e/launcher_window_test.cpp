@@ -9,8 +9,8 @@
 #include <sstream>
 #include <thread>
 
-#include "e2e/launcher_screen.h"
 #include "harness/gui_fixture.h"
+#include "harness/launcher_probes.h"
 #include "harness/run_process.h"
 #include "harness/temp_dir.h"
 

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/launcher_screen.h"
+#include "harness/launcher_probes.h"
 #include "harness/gui_fixture.h"
 #include "harness/run_process.h"
 #include "harness/temp_dir.h"
