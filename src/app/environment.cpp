@@ -18,10 +18,13 @@ IdentitySources Environment::identity_sources() const {
 }
 
 InstallContext Environment::install_context() const {
-  return InstallContext{.layout = layout,
-                        .find_official_launcher_dir =
-                            [variables = variables] { return official_launcher_dir(variables); },
-                        .fetch = {.agent = agent}};
+  InstallContext context = install_sources.value_or(InstallContext{.layout = layout});
+  context.layout = layout;
+  context.find_official_launcher_dir = [variables = variables] {
+    return official_launcher_dir(variables);
+  };
+  context.fetch.agent = agent;
+  return context;
 }
 
 }  // namespace velka

@@ -23,6 +23,10 @@ struct Environment {
   Clock clock;
   MicrosoftEndpoints endpoints;
   std::filesystem::path seal_key_folder;  // where the key that seals the refresh token lives
+  // The documents, service addresses and mod table that installs and the install check
+  // read, when a test brings its own (none: the embedded documents and the real services).
+  // Its folders and HTTP agent are replaced by this environment's own.
+  std::optional<InstallContext> install_sources;
 
   // The official launcher's folder as the variables name it; looked up anew on each call.
   std::optional<std::filesystem::path> official_dir() const;

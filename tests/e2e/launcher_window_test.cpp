@@ -17,32 +17,20 @@
 namespace velka::test {
 namespace {
 
-using namespace std::chrono_literals;
+const std::string& window_title = launcher_window_title;
 
-const std::string window_title = "Velka Client";
-
-// How long a window may take to appear, draw or end: a working one takes seconds, the
-// sanitizer build on a fully loaded machine many times that.
-constexpr auto patience = 120s;
-
-// The centre of the area drawn in the button outline colour inside the window, when that
-// area has about the size of a button (stray pixels of that colour elsewhere make it larger).
+// The centre of the one button drawn inside the window.
 std::optional<std::pair<int, int>> find_button(const RgbaImage& screen,
                                                const WindowGeometry& window) {
-  const Rgb outline{38, 72, 140};
-  int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
-  for (int y = window.y; y < window.y + window.height; ++y) {
-    for (int x = window.x; x < window.x + window.width; ++x) {
-      if (!colors_near(pixel_at(screen, x, y), outline, 6)) continue;
-      left = std::min(left, x), top = std::min(top, y);
-      right = std::max(right, x), bottom = std::max(bottom, y);
+  std::vector<ScreenBox> inside;
+  for (const ScreenBox& box : outlined_boxes(screen, {38, 72, 140}, {13, 25, 56})) {
+    if (box.left >= window.x && box.right < window.x + window.width && box.top >= window.y &&
+        box.bottom < window.y + window.height) {
+      inside.push_back(box);
     }
   }
-  if (right < 0) return std::nullopt;
-  const int width = right - left + 1;
-  const int height = bottom - top + 1;
-  if (width < 60 || width > 240 || height < 20 || height > 80) return std::nullopt;
-  return std::make_pair((left + right) / 2, (top + bottom) / 2);
+  if (inside.size() != 1) return std::nullopt;
+  return std::make_pair(inside.front().centre_x(), inside.front().centre_y());
 }
 
 // One of the CPUs this test may use, so that tests running side by side spread out.
@@ -70,9 +58,7 @@ class LauncherWindow : public GuiTest {
   }
   std::filesystem::path data_folder() { return home_.path() / "data"; }
   void xdotool(const std::vector<std::string>& arguments) {
-    std::vector<std::string> command = {"xdotool"};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    const auto result = run_program(command, CleanEnvironment().set("DISPLAY", display().name()));
+    const auto result = display().xdotool(arguments);
     EXPECT_EQ(result.status.exit_code, 0) << result;
   }
 
@@ -187,9 +173,8 @@ TEST_F(LauncherWindow, HomeScreenOpensAndClosesSettingsInEveryLanguage) {
     save_png(home.screen, screenshot_path(name));
     ASSERT_TRUE(home.matched) << name << ": no launch button drawn\n" << launcher->stderr_text();
 
-    const int gear_x = XDisplay::width - static_cast<int>(std::lround(46 * c.zoom));
-    const int gear_y = static_cast<int>(std::lround(46 * c.zoom));
-    xdotool({"mousemove", std::to_string(gear_x), std::to_string(gear_y), "click", "1"});
+    const auto [gear_x, gear_y] = gear_centre(c.zoom);
+    EXPECT_TRUE(display().click_at(gear_x, gear_y));
     const auto settings = display().wait_for_screen(
         [&](const RgbaImage& screen) { return !shows_launch_button(screen, c.zoom); }, patience);
     EXPECT_TRUE(settings.matched) << name << ": the gear did not open SETTINGS";

@@ -10,16 +10,10 @@ namespace {
 
 using RunnerInput = GuiTest;
 
-ProcessResult xdotool(const XDisplay& display, const std::vector<std::string>& arguments) {
-  std::vector<std::string> command = {"xdotool"};
-  command.insert(command.end(), arguments.begin(), arguments.end());
-  return run_program(command, CleanEnvironment().set("DISPLAY", display.name()));
-}
-
 bool wait_until_active(const XDisplay& display, const std::string& title) {
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   for (;;) {
-    if (xdotool(display, {"getactivewindow", "getwindowname"}).out == title + "\n") return true;
+    if (display.xdotool({"getactivewindow", "getwindowname"}).out == title + "\n") return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(50ms);
   }
@@ -44,7 +38,7 @@ TEST_F(RunnerInput, AQuickKeyPressReachesTheApplicationWhole) {
   ASSERT_TRUE(demo.wait_for_log("focused true", 20s)) << demo.story();
 
   // Press and release in one go, sooner than a frame apart.
-  const auto sent = xdotool(display(), {"key", "Escape", "Return"});
+  const auto sent = display().xdotool({"key", "Escape", "Return"});
   ASSERT_EQ(sent.status.exit_code, 0) << sent;
   ASSERT_TRUE(demo.wait_for_log("key Enter up", 10s)) << demo.story();
   const auto lines = demo.log_lines();
@@ -60,11 +54,11 @@ TEST_F(RunnerInput, ThePointerIsInLogicalUnits) {
   const std::string title = "Runner pointer";
   DemoRun demo(display(), {"--title", title, "--size", "640x360", "--zoom", "2"});
   ASSERT_TRUE(demo.wait_for_log("focused true", 20s)) << demo.story();
-  const auto window = xdotool(display(), {"search", "--pid", std::to_string(demo.process().pid())});
+  const auto window = display().xdotool({"search", "--pid", std::to_string(demo.process().pid())});
   ASSERT_EQ(window.status.exit_code, 0) << window;
   const std::string id = window.out.substr(0, window.out.find('\n'));
 
-  const auto clicked = xdotool(display(), {"mousemove", "--window", id, "300", "120", "click", "1"});
+  const auto clicked = display().xdotool({"mousemove", "--window", id, "300", "120", "click", "1"});
   ASSERT_EQ(clicked.status.exit_code, 0) << clicked;
   EXPECT_TRUE(demo.wait_for_log("click 150 60", 10s)) << demo.story();
 }
@@ -75,11 +69,11 @@ TEST_F(RunnerInput, AClickOnAButtonActsWithoutFurtherInput) {
   const std::string title = "Runner button";
   DemoRun demo(display(), {"--title", title, "--size", "640x360", "--zoom", "2", "--button"});
   ASSERT_TRUE(demo.wait_for_log("focused true", 20s)) << demo.story();
-  const auto window = xdotool(display(), {"search", "--pid", std::to_string(demo.process().pid())});
+  const auto window = display().xdotool({"search", "--pid", std::to_string(demo.process().pid())});
   ASSERT_EQ(window.status.exit_code, 0) << window;
   const std::string id = window.out.substr(0, window.out.find('\n'));
 
-  const auto clicked = xdotool(display(), {"mousemove", "--window", id, "200", "100", "click", "1"});
+  const auto clicked = display().xdotool({"mousemove", "--window", id, "200", "100", "click", "1"});
   ASSERT_EQ(clicked.status.exit_code, 0) << clicked;
   EXPECT_TRUE(demo.wait_for_log("button", 10s)) << demo.story();
 }
@@ -88,9 +82,10 @@ TEST_F(RunnerInput, FocusAndMinimisingAreReported) {
   const std::string title = "Runner states";
   DemoRun demo(display(), {"--title", title});
   ASSERT_TRUE(demo.wait_for_log("focused true", 20s)) << demo.story();
-  EXPECT_EQ(demo.log_lines().front(), "focused true") << "no focus is reported before the window system's";
+  EXPECT_EQ(demo.log_lines().front(), "focused true")
+      << "no focus is reported before the window system's";
 
-  const auto sent = xdotool(display(), {"search", "--name", "^" + title + "$", "windowminimize"});
+  const auto sent = display().xdotool({"search", "--name", "^" + title + "$", "windowminimize"});
   ASSERT_EQ(sent.status.exit_code, 0) << sent;
   EXPECT_TRUE(demo.wait_for_log("minimized true", 10s)) << demo.story();
   EXPECT_TRUE(demo.wait_for_log("focused false", 10s)) << demo.story();

@@ -245,6 +245,17 @@ bool XDisplay::close_window_politely(const std::string& title, std::optional<pid
              .status.exit_code == 0;
 }
 
+ProcessResult XDisplay::xdotool(const std::vector<std::string>& arguments) const {
+  std::vector<std::string> command = {"xdotool"};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return run_program(command, tool_environment());
+}
+
+bool XDisplay::click_at(int x, int y) const {
+  return xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"})
+             .status.exit_code == 0;
+}
+
 RgbaImage XDisplay::screenshot() const {
   const auto display = open_display(name_);
   const Window root = DefaultRootWindow(display.get());

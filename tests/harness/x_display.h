@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "harness/run_process.h"
 #include "harness/temp_dir.h"
@@ -63,6 +64,12 @@ class XDisplay {
   // Asks the window to close, as its close button does; false when there is no such window.
   bool close_window_politely(const std::string& title,
                              std::optional<pid_t> owner = std::nullopt) const;
+
+  // Runs xdotool on this display with these arguments (keys, pointer, window queries).
+  ProcessResult xdotool(const std::vector<std::string>& arguments) const;
+  // Moves the pointer to (x, y) on the screen and clicks the primary button there; whether
+  // xdotool did.
+  bool click_at(int x, int y) const;
 
   // The whole screen.
   RgbaImage screenshot() const;

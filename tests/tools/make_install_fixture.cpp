@@ -266,6 +266,12 @@ const std::string* InstallFixture::served(const std::string& path) const {
   return found == served_.end() ? nullptr : &found->second;
 }
 
+InstallFixtureShape window_fixture_shape(const std::filesystem::path& java_program) {
+  InstallFixtureShape shape;
+  shape.java_program = java_program;
+  return shape;
+}
+
 InstallContext InstallFixture::context(const std::filesystem::path& data_root,
                                        std::optional<std::filesystem::path> official) const {
   using std::chrono::milliseconds;

@@ -45,6 +45,10 @@ struct InstallFixtureShape {
   std::filesystem::path java_program;  // served as the runtime's bin/java
 };
 
+// The default shape with `java_program` as the runtime's bin/java: what the window tests
+// serve, and what their launcher child builds its documents from.
+InstallFixtureShape window_fixture_shape(const std::filesystem::path& java_program);
+
 // One file of the Java runtime, by its path relative to the runtime folder.
 struct FixtureRuntimeFile {
   std::string bytes;

@@ -28,6 +28,11 @@
 //   STAND_IN_SIGNAL     ends by this signal instead of an exit code
 //   STAND_IN_LIMIT_MS   it ends by itself after this long, so no test leaves it running
 //                       (default 120000)
+//   STAND_IN_LOAD_UNTIL, STAND_IN_PLAY_UNTIL, STAND_IN_CLOSING_UNTIL
+//                       a file whose appearance ends loading, playing (once shown or
+//                       visible, after STAND_IN_PLAY_MS if that is set too) or the wait
+//                       after creating `closing`, so a test holds the game in one state for
+//                       as long as it looks
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -64,6 +69,12 @@ std::optional<long> env_number(const char* name) {
   const std::optional<std::string> text = env(name);
   if (!text || text->empty()) return std::nullopt;
   return std::stol(*text);
+}
+
+std::optional<fs::path> env_path(const char* name) {
+  const std::optional<std::string> text = env(name);
+  if (!text || text->empty()) return std::nullopt;
+  return fs::path(*text);
 }
 
 std::optional<milliseconds> env_millis(const char* name) {
@@ -154,7 +165,19 @@ struct Settings {
   std::optional<long> exit_code = env_number("STAND_IN_EXIT_CODE");
   std::optional<long> signal = env_number("STAND_IN_SIGNAL");
   milliseconds limit = env_millis("STAND_IN_LIMIT_MS").value_or(milliseconds(120'000));
+  std::optional<fs::path> load_until = env_path("STAND_IN_LOAD_UNTIL");
+  std::optional<fs::path> play_until = env_path("STAND_IN_PLAY_UNTIL");
+  std::optional<fs::path> closing_until = env_path("STAND_IN_CLOSING_UNTIL");
 };
+
+// How often a game held by a file looks for it.
+constexpr milliseconds gate_check_interval{20};
+
+// Whether a state held until `gate` appears may end; a state without a gate always may.
+bool gate_open(const std::optional<fs::path>& gate) {
+  std::error_code ignored;
+  return !gate || fs::exists(*gate, ignored);
+}
 
 class Game {
  public:
@@ -171,21 +194,24 @@ class Game {
     const Clock::time_point limit_at = started_ + settings_.limit;
     while (true) {
       const Clock::time_point now = Clock::now();
-      if (!loaded_ && settings_.scenario != "never_ready" && now >= loaded_at) {
+      if (!loaded_ && settings_.scenario != "never_ready" && now >= loaded_at &&
+          gate_open(settings_.load_until)) {
         if (settings_.scenario == "crash_before_ready") return end(1);
         finish_loading();
       }
-      if (playing_since_ && settings_.play && now >= *playing_since_ + *settings_.play) {
-        return close_and_end();
-      }
+      if (played_out(now)) return close_and_end(limit_at);
       if (now >= limit_at) {
         record_.line("limit reached");
         return 70;
       }
       Clock::time_point next = limit_at;
-      if (!loaded_ && settings_.scenario != "never_ready") next = std::min(next, loaded_at);
-      if (playing_since_ && settings_.play)
+      if (!loaded_ && settings_.scenario != "never_ready" && now < loaded_at) {
+        next = std::min(next, loaded_at);
+      }
+      if (playing_since_ && settings_.play && now < *playing_since_ + *settings_.play) {
         next = std::min(next, *playing_since_ + *settings_.play);
+      }
+      if (waits_for_gate()) next = std::min(next, now + gate_check_interval);
       if (const std::optional<int> code = read_input(next - now)) return *code;
     }
   }
@@ -227,7 +253,20 @@ class Game {
     playing_since_ = Clock::now();
   }
 
-  int close_and_end() {
+  // Whether a game that is being played has had its time.
+  bool played_out(Clock::time_point now) const {
+    if (!playing_since_ || (!settings_.play && !settings_.play_until)) return false;
+    if (settings_.play && now < *playing_since_ + *settings_.play) return false;
+    return gate_open(settings_.play_until);
+  }
+
+  // Whether the next step waits for a file rather than for a time or input.
+  bool waits_for_gate() const {
+    if (!loaded_) return settings_.load_until.has_value();
+    return playing_since_ && settings_.play_until;
+  }
+
+  int close_and_end(Clock::time_point limit_at) {
     if (marker_dir_) {
       record_.line("closing");
       if (settings_.scenario == "closing_as_folder") {
@@ -236,6 +275,9 @@ class Game {
         write_file(*marker_dir_ / "closing", unix_millis());
       }
       std::this_thread::sleep_for(settings_.closing);
+      while (!gate_open(settings_.closing_until) && Clock::now() < limit_at) {
+        std::this_thread::sleep_for(gate_check_interval);
+      }
     }
     return end(0);
   }
