@@ -6,6 +6,12 @@ std::optional<std::filesystem::path> Environment::official_dir() const {
   return official_launcher_dir(variables);
 }
 
+std::optional<std::filesystem::path> Environment::screenshot_folder() const {
+  const std::optional<std::string> folder = variables("VKCLIENT_UISHOT");
+  if (!folder || folder->empty()) return std::nullopt;
+  return std::filesystem::path(*folder);
+}
+
 TokenChainContext Environment::token_chain_context() const {
   return {endpoints, seal_key_folder, agent, clock};
 }

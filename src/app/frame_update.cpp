@@ -142,6 +142,7 @@ void LauncherApp::update(ui::UiContext& ctx) {
   write_start_time_once(frame, env.layout);
   background.poll(ctx);
   poll_background(*this);
+  run_screenshot_script(*this, ctx);
   close_when_due(*this, ctx, now);
   apply_zoom(frame, shared.config.ui_scale, ctx);
   request_next_frame(*this, ctx);

@@ -11,6 +11,7 @@
 #include "app/install_feature.h"
 #include "app/launch_feature.h"
 #include "app/options_cache.h"
+#include "app/screenshot_script.h"
 #include "app/shared_state.h"
 #include "logs/log_tracker.h"
 #include "ui/runner.h"
@@ -59,6 +60,7 @@ struct LauncherApp : ui::App {
   OptionsCache options_cache;
   ImportSectionState import_section;
   LogTrackerState log_tracker;  // its `logs_open` says whether the log tracker shows
+  ScreenshotScriptState screenshot_script;
 
   FrameState frame;
 };

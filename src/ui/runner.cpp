@@ -87,6 +87,11 @@ class Runner final : public UiContext {
     return textures_.load(premultiplied, filter);
   }
   std::span<const KeyEvent> key_events() const override { return key_events_; }
+  std::optional<ImVec2> pointer_position() const override {
+    const ImVec2 position = ImGui::GetIO().MousePos;
+    if (!ImGui::IsMousePosValid(&position)) return std::nullopt;
+    return position;
+  }
   std::optional<RgbaImage> take_screenshot() override {
     return std::exchange(screenshot_, std::nullopt);
   }

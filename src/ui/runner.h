@@ -100,6 +100,9 @@ class UiContext {
   virtual Texture load_texture(const RgbaImage& premultiplied, TextureFilter filter) = 0;
 
   virtual std::span<const KeyEvent> key_events() const = 0;
+  // The pointer in logical units as ImGui sees it this frame; none while the window does
+  // not know where it is.
+  virtual std::optional<ImVec2> pointer_position() const = 0;
   // The window's pixels after a screenshot command, delivered once, a frame or two later:
   // the frame that sent the command, as the opaque window shows it (alpha 255).
   virtual std::optional<RgbaImage> take_screenshot() = 0;

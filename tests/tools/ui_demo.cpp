@@ -12,7 +12,6 @@
 // (logical units), "button" (its ImGui button at (50, 30) to (150, 70) was clicked), "hidden",
 // "screenshot WxH", "exit frames=N seconds=S cpu_seconds=C".
 #include <signal.h>
-#include <stb_image_write.h>
 #include <sys/resource.h>
 
 #include <atomic>
@@ -330,9 +329,7 @@ class DemoApp final : public App {
     if (frames_ == 3) ctx.send(ViewportCommand::screenshot);
     const auto shot = ctx.take_screenshot();
     if (!shot) return;
-    stbi_write_png(options_.screenshot_file.c_str(), static_cast<int>(shot->width),
-                   static_cast<int>(shot->height), 4, shot->pixels.data(),
-                   static_cast<int>(shot->width * 4));
+    (void)velka::write_png(*shot, options_.screenshot_file);
     log_.write("screenshot " + std::to_string(shot->width) + "x" + std::to_string(shot->height));
   }
 
