@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "e2e/home_screen_probe.h"
 #include "harness/gui_fixture.h"
 #include "harness/run_process.h"
 #include "harness/temp_dir.h"
@@ -62,24 +63,6 @@ std::optional<std::pair<int, int>> find_button(const RgbaImage& screen,
   const int height = bottom - top + 1;
   if (width < 60 || width > 240 || height < 20 || height > 80) return std::nullopt;
   return std::make_pair((left + right) / 2, (top + bottom) / 2);
-}
-
-// The left edge of the launch button's outline on the full-screen window at `zoom`: the
-// button is 0.3 of the logical width, within 360 to 560, centred.
-int launch_outline_x(double zoom) {
-  const double logical_width = std::clamp(0.3 * XDisplay::width / zoom, 360.0, 560.0);
-  return static_cast<int>(std::lround(XDisplay::width / 2.0 - logical_width * zoom / 2));
-}
-
-// The home screen is drawn: a bright outline crosses the middle row at the launch
-// button's left edge.
-bool shows_launch_button(const RgbaImage& screen, double zoom) {
-  const int edge = launch_outline_x(zoom);
-  for (int x = edge - 4; x <= edge + 4; ++x) {
-    const Rgb pixel = pixel_at(screen, x, XDisplay::height / 2);
-    if (pixel.r > 170 && pixel.g > 170 && pixel.b > 170) return true;
-  }
-  return false;
 }
 
 // One of the CPUs this test may use, so that tests running side by side spread out.

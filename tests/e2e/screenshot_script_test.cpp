@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "e2e/home_screen_probe.h"
 #include "harness/gui_fixture.h"
 #include "harness/run_process.h"
 #include "harness/temp_dir.h"
@@ -59,6 +59,23 @@ void write_official_launcher(const fs::path& official) {
              "official accounts");
 }
 
+// The zoom a picture was taken at, by its name.
+double zoom_of(const std::string& name) {
+  if (name.ends_with("scale80")) return 0.8;
+  if (name.ends_with("scale140")) return 1.4;
+  return 1.0;
+}
+
+// Pictures of the home screen itself, with nothing over it.
+bool shows_home(const std::string& name) {
+  return name == "home" || name.starts_with("home_");
+}
+
+// Pictures of the screens that replace the home screen.
+bool replaces_home(const std::string& name) {
+  return name == "loading" || name.starts_with("options") || name.starts_with("import");
+}
+
 class ScreenshotScript : public GuiTest {
  protected:
   fs::path data() const { return home_.path() / "data"; }
@@ -102,7 +119,6 @@ TEST_F(ScreenshotScript, PhotographsEveryScreenAndClosesByItself) {
                          "9]+)?, -?[0-9]+(\\.[0-9]+)?\\]\\))\n")))
       << *state;
 
-  std::map<std::string, RgbaImage> pictures;
   for (const std::string& name : screenshot_picture_names()) {
     const auto encoded = read_whole_file(shots() / (name + ".png"));
     if (!encoded) {
@@ -117,7 +133,16 @@ TEST_F(ScreenshotScript, PhotographsEveryScreenAndClosesByItself) {
     }
     EXPECT_EQ(picture->width, static_cast<std::uint32_t>(XDisplay::width)) << name;
     EXPECT_EQ(picture->height, static_cast<std::uint32_t>(XDisplay::height)) << name;
-    pictures.emplace(name, std::move(*picture));
+    if (picture->width != XDisplay::width || picture->height != XDisplay::height) continue;
+    if (shows_home(name)) {
+      EXPECT_TRUE(shows_launch_button(*picture, zoom_of(name))) << name;
+    }
+    if (replaces_home(name)) {
+      EXPECT_FALSE(shows_launch_button(*picture, zoom_of(name))) << name;
+    }
+    const Rgb corner = pixel_at(*picture, 2, XDisplay::height - 3);
+    EXPECT_TRUE(corner.r < 48 && corner.g < 48 && corner.b < 48)
+        << name << ": the dark backdrop reaches the corner, not " << corner;
   }
 
   EXPECT_EQ(read_whole_file(data() / "vkclient.json"), settings_text)
