@@ -33,5 +33,13 @@ inline constexpr ImU32 heading_accent = IM_COL32(43, 217, 255, 255);
 inline constexpr ImU32 information = IM_COL32(70, 220, 150, 255);
 inline constexpr ImU32 error = IM_COL32(255, 104, 104, 255);
 
+// The theme's own colours that ImGui 1.86 has no style slot for; widgets that show links,
+// code, warnings or hard errors, and the text field's caret, take them from here.
+inline constexpr ImU32 hyperlink = IM_COL32(90, 170, 255, 255);
+inline constexpr ImU32 code_background = IM_COL32(64, 64, 64, 255);
+inline constexpr ImU32 warning = IM_COL32(255, 143, 0, 255);
+inline constexpr ImU32 hard_error = IM_COL32(255, 0, 0, 255);
+inline constexpr ImU32 text_cursor = IM_COL32(192, 222, 255, 255);
+
 }  // namespace palette
 }  // namespace velka::ui

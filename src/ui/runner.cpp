@@ -14,6 +14,7 @@
 #include "ui/runner_window.h"
 #include "ui/runner_zoom.h"
 #include "ui/theme.h"
+#include "ui/window_shadows.h"
 
 namespace velka::ui {
 namespace {
@@ -214,6 +215,7 @@ void Runner::run_frame(App& app) {
   schedule_.frame_started(FrameClock::now());
   begin_imgui_frame();
   app.update(*this);
+  draw_window_shadows();
   ImGui::Render();
   render(app);
   key_events_.clear();

@@ -81,10 +81,13 @@ void spacing(ImGuiStyle& style) {
 
 }  // namespace
 
-// Theme values ImGui 1.86 has no place for, left out: window and pop-up shadows (ImGui draws
-// none), the hyperlink, code-background, warning and error colours (no such slots), the text
-// cursor (always 1 px in the text colour, blinking 0.8 s on and 0.4 s off), the resize-corner
-// size (derived from the font size) and the clip margin.
+// What of the theme ImGui 1.86 has no style field for lives elsewhere: the window and pop-up
+// shadows in window_shadows.h, the hyperlink, code-background, warning and hard-error colours
+// and the text cursor's colour in palette.h (the text field paints its 2 px blinking caret
+// itself), the slider width in labeled_slider. Two values have no counterpart at all: the
+// resize corner (ImGui sizes its grip from the font, 1.35 times its size, and no launcher
+// window is resizable) and the clip margin (ImGui clips a window's content half the window
+// padding inside its edge, 4 with the default padding, and a child window's at its edge).
 ImGuiStyle base_style() {
   ImGuiStyle style;  // starts as ImGui's dark theme
   square_corners(style);

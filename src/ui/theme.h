@@ -17,8 +17,8 @@ inline constexpr SizedFont button_text_style{FontFamily::proportional, 15.f};
 inline constexpr SizedFont heading_text_style{FontFamily::bold, 22.f};
 inline constexpr SizedFont monospace_text_style{FontFamily::monospace, 13.f};
 
-// ImGui keeps item widths per window rather than in the style: a window that holds sliders
-// pushes this width (or its own) with ImGui::PushItemWidth.
+// The width of labeled_slider's track where the caller pushed no item width of its own
+// (ImGui keeps item widths per window, not in the style).
 inline constexpr float slider_width = 240.f;
 
 // The dark blue theme, spacing and padding on top of ImGui's dark style.

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <chrono>
 
 #include "ui/click_sound.h"
 #include "ui/palette.h"
 #include "ui/runner.h"
+#include "ui/theme.h"
 #include "ui/widgets_geometry.h"
 
 namespace velka::ui {
@@ -30,6 +32,7 @@ constexpr float score_bar_height = 14.f;
 constexpr float text_field_margin_x = 10.f;
 constexpr float text_field_margin_y = 8.f;
 constexpr float stroke_width = 1.f;
+constexpr float caret_width = 2.f;
 
 // A text as ImGui's begin/end pair; ImGui measures to the first NUL when the end is null.
 struct TextRange {
@@ -129,6 +132,61 @@ bool segment(UiContext& ctx, std::string_view label, int position, bool selected
   return clicked;
 }
 
+// Where a text field shows its text: inside the frame's margins, scrolled left while the
+// caret is past the right edge, as ImGui lays it out.
+struct FieldText {
+  ImRect frame;
+  float scroll_x;
+
+  ImVec2 origin() const {
+    return frame.Min + ImVec2(text_field_margin_x - scroll_x, text_field_margin_y);
+  }
+};
+
+void paint_field_text(const FieldText& field, const std::string& text) {
+  const ImVec4 clip(field.frame.Min.x, field.frame.Min.y, field.frame.Max.x, field.frame.Max.y);
+  ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), field.origin(),
+                                      palette::bright_text, text.data(), text.data() + text.size(),
+                                      0.f, &clip);
+}
+
+// The caret's distance from the start of the text, measured over the edit buffer's
+// characters as ImGui measures it.
+float caret_offset(const ImGuiInputTextState& state) {
+  const ImFont* font = ImGui::GetFont();
+  const float scale = ImGui::GetFontSize() / font->FontSize;
+  float offset = 0.f;
+  for (int i = 0; i < state.Stb.cursor && i < state.CurLenW; ++i) {
+    offset += font->GetCharAdvance(state.TextW[i]) * scale;
+  }
+  return offset;
+}
+
+// A bar caret_width wide, centred on the gap before the character at the cursor, as tall as
+// ImGui's own caret. Blinking needs frames while nothing else moves, so the field asks for
+// one at each change.
+void paint_caret(UiContext& ctx, const FieldText& field, const ImGuiInputTextState& state) {
+  const float blink_seconds = state.CursorAnim;
+  const auto next_change = std::chrono::duration<float>(seconds_to_caret_change(blink_seconds));
+  ctx.request_repaint_after(std::chrono::ceil<std::chrono::milliseconds>(next_change));
+  if (!caret_visible(blink_seconds)) return;
+  const float font_size = ImGui::GetFontSize();
+  const ImVec2 base = ImFloor(field.origin() + ImVec2(caret_offset(state), font_size));
+  ImDrawList* draw_list = ImGui::GetWindowDrawList();
+  draw_list->PushClipRect(field.frame.Min, field.frame.Max, true);
+  draw_list->AddRectFilled(ImVec2(base.x - caret_width / 2.f, base.y - font_size + 0.5f),
+                           ImVec2(base.x + caret_width / 2.f, base.y - 1.5f), palette::text_cursor);
+  draw_list->PopClipRect();
+}
+
+// Sliders are slider_width wide unless the caller pushed an item width of its own
+// (ImGui::PushItemWidth); ImGui's own default would be two thirds of the window.
+void size_slider() {
+  if (ImGui::GetCurrentWindowRead()->DC.ItemWidthStack.Size == 0) {
+    ImGui::SetNextItemWidth(slider_width);
+  }
+}
+
 }  // namespace
 
 void styled_label(UiContext& ctx, std::string_view text, SizedFont font, ImU32 colour) {
@@ -196,6 +254,7 @@ bool labeled_slider(UiContext& ctx, std::string_view label, double& value, doubl
                     double step) {
   styled_label(ctx, label, slider_label_font, palette::bright_text);
   double moved = value;
+  size_slider();
   ImGui::PushID(&value);
   const bool slider_moved = ImGui::SliderScalar("##slider", ImGuiDataType_Double, &moved, &min,
                                                 &max, "", ImGuiSliderFlags_NoRoundToFormat);
@@ -214,7 +273,9 @@ bool text_field(UiContext& ctx, std::string& text, float width, std::string_view
   const std::string hint_text(hint);
   ImGui::PushFont(font_of(ctx, text_field_font));
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(text_field_margin_x, text_field_margin_y));
-  ImGui::PushStyleColor(ImGuiCol_Text, palette::bright_text);
+  // ImGui paints the text and its 1 px caret in the text colour; both are hidden here and
+  // the field paints them itself, the caret in its own width, colour and rhythm.
+  ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(0, 0, 0, 0));
   // ImGui draws the hint in the disabled-text colour.
   ImGui::PushStyleColor(ImGuiCol_TextDisabled, palette::muted_text);
   // The field keeps its background while hovered and while typing.
@@ -225,9 +286,14 @@ bool text_field(UiContext& ctx, std::string& text, float width, std::string_view
   const bool changed = ImGui::InputTextWithHint("##text_field", hint_text.c_str(), &text);
   ImGui::PopID();
   ImGui::PopStyleColor(4);
+  const ImGuiInputTextState* editing =
+      ImGui::IsItemActive() ? ImGui::GetInputTextState(ImGui::GetItemID()) : nullptr;
+  const FieldText field{last_item_rect(), editing ? editing->ScrollX : 0.f};
+  paint_field_text(field, text);
+  if (editing) paint_caret(ctx, field, *editing);
   ImGui::PopStyleVar();
   ImGui::PopFont();
-  draw_outline(last_item_rect(), ImGui::IsItemHovered() || ImGui::IsItemActive());
+  draw_outline(field.frame, ImGui::IsItemHovered() || ImGui::IsItemActive());
   return changed;
 }
 

@@ -32,7 +32,7 @@ bool segmented_choice(UiContext& ctx, const std::array<std::string_view, 3>& lab
                       float width_hint);
 
 // A label over a slider from min to max (on the grid of `step` when it is not 0), as wide as
-// the window's item width. The value is written while the player moves the slider; true when
+// the item width the caller pushed, else slider_width. The value is written while the player moves the slider; true when
 // the caller should store it: when a drag ended, or when the value changed outside a drag.
 bool labeled_slider(UiContext& ctx, std::string_view label, double& value, double min, double max,
                     double step);

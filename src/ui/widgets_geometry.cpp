@@ -8,6 +8,8 @@ namespace {
 
 constexpr float button_text_margin = 28.f;
 constexpr float segment_text_margin = 26.f;
+constexpr float caret_on_seconds = 0.5f;
+constexpr float caret_period_seconds = 1.f;
 
 // The larger of two widths, where a width that is not a number counts as absent.
 float larger(float a, float b) {
@@ -36,6 +38,16 @@ float score_bar_fill(float fraction) {
 double slider_value(double value, double min, double max, double step) {
   if (step != 0.0) value = min + std::round((value - min) / step) * step;
   return std::clamp(value, std::min(min, max), std::max(min, max));
+}
+
+bool caret_visible(float blink_seconds) {
+  return blink_seconds < 0.f || std::fmod(blink_seconds, caret_period_seconds) < caret_on_seconds;
+}
+
+float seconds_to_caret_change(float blink_seconds) {
+  if (blink_seconds < 0.f) return caret_on_seconds - blink_seconds;
+  const float phase = std::fmod(blink_seconds, caret_period_seconds);
+  return phase < caret_on_seconds ? caret_on_seconds - phase : caret_period_seconds - phase;
 }
 
 }  // namespace velka::ui

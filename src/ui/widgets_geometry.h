@@ -21,4 +21,12 @@ float score_bar_fill(float fraction);
 // from min.
 double slider_value(double value, double min, double max, double step);
 
+// The text cursor blinks 0.5 s on, 0.5 s off. Its clock is ImGui's blink timer of the field
+// being edited: seconds since the caret last moved, counted from a little below zero, so the
+// caret stays on while the player types.
+bool caret_visible(float blink_seconds);
+
+// Seconds from now until the caret next turns on or off.
+float seconds_to_caret_change(float blink_seconds);
+
 }  // namespace velka::ui

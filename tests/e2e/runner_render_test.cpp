@@ -113,5 +113,68 @@ TEST_F(RunnerRender, MixedTextFromTheDefinitionsIsVisible) {
   std::cout << "mixed text: " << keep_picture(*shot, "runner-mixed-text").string() << "\n";
 }
 
+// The pixels of exactly one colour, as the box around them and their count.
+struct ColourPatch {
+  std::optional<InkBox> box;
+  std::size_t pixels = 0;
+};
+
+ColourPatch patch_of(const RgbaImage& image, Rgb colour) {
+  ColourPatch patch;
+  for (std::uint32_t y = 0; y < image.height; ++y) {
+    for (std::uint32_t x = 0; x < image.width; ++x) {
+      if (pixel_at(image, x, y) != colour) continue;
+      ++patch.pixels;
+      if (!patch.box) patch.box = InkBox{x, y, x + 1, y + 1};
+      patch.box->left = std::min(patch.box->left, x);
+      patch.box->top = std::min(patch.box->top, y);
+      patch.box->right = std::max(patch.box->right, x + 1);
+      patch.box->bottom = std::max(patch.box->bottom, y + 1);
+    }
+  }
+  return patch;
+}
+
+TEST_F(RunnerRender, AFocusedTextFieldShowsATwoPixelCaretAfterItsText) {
+  const auto shot = demo_screenshot(
+      display(), {"--size", "400x100", "--clear", "203040", "--face", dejavu_face,
+                  "--text-field", "Velka"},
+      "Runner text field");
+  ASSERT_TRUE(shot);
+  const auto picture = keep_picture(*shot, "runner-text-field-caret");
+  const ColourPatch caret = patch_of(*shot, Rgb{192, 222, 255});
+  ASSERT_TRUE(caret.box) << "no caret; look at " << picture;
+  const InkBox& bar = *caret.box;
+  EXPECT_EQ(bar.right - bar.left, 2u) << picture;
+  EXPECT_GE(bar.bottom - bar.top, 10u) << picture;
+  EXPECT_EQ(caret.pixels, (bar.right - bar.left) * (bar.bottom - bar.top)) << "a solid bar";
+  // Inside the field (20, 20) to (340, 50), after "Velka" at 14 points from x = 30.
+  EXPECT_GT(bar.left, 60u) << picture;
+  EXPECT_LT(bar.right, 340u) << picture;
+  EXPECT_GT(bar.top, 20u) << picture;
+  EXPECT_LT(bar.bottom, 50u) << picture;
+  std::cout << "text field: " << picture.string() << "\n";
+}
+
+TEST_F(RunnerRender, APopUpCastsItsShadowDownAndRight) {
+  const auto shot =
+      demo_screenshot(display(), {"--size", "320x200", "--clear", "203040", "--popup"},
+                      "Runner pop-up shadow");
+  ASSERT_TRUE(shot);
+  const auto picture = keep_picture(*shot, "runner-popup-shadow");
+  // The pop-up covers (100, 50) to (220, 130); its shadow, moved by (6, 10), is solid black
+  // at alpha 96 from 4 inside its edge and gone 4 outside it.
+  const auto shaded = [](std::uint8_t channel) {
+    return static_cast<std::uint8_t>(channel * (255 - 96) / 255);
+  };
+  const Rgb in_shadow{shaded(slate.r), shaded(slate.g), shaded(slate.b)};
+  EXPECT_PRED3(colors_near, pixel_at(*shot, 221, 100), in_shadow, 2) << "right of it; " << picture;
+  EXPECT_PRED3(colors_near, pixel_at(*shot, 150, 133), in_shadow, 2) << "below it; " << picture;
+  EXPECT_EQ(pixel_at(*shot, 160, 90), (Rgb{8, 15, 34})) << "the pop-up itself; " << picture;
+  for (const auto& [x, y] : {std::pair{231u, 100u}, {150u, 145u}, {98u, 100u}, {150u, 45u}}) {
+    EXPECT_EQ(pixel_at(*shot, x, y), slate) << x << "," << y << " is outside; " << picture;
+  }
+}
+
 }  // namespace
 }  // namespace velka::test

@@ -5,12 +5,16 @@
 //                 [--rect X,Y,W,H,RRGGBB] [--texture X,Y,W,H] [--face FILE]... [--text T]
 //                 [--text-size N] [--zoom Z] [--repaint MS] [--screenshot FILE.png]
 //                 [--log FILE] [--close-from-thread] [--hide-until-signal] [--button]
+//                 [--text-field T] [--popup]
 //
 // Geometry is in logical units. --repaint 0 asks for frames continuously, MS > 0 for a
 // frame MS after each one; without it the window paints on input only. The log file gets
 // one line per event: "focused true", "minimized true", "key Escape down", "click X Y"
 // (logical units), "button" (its ImGui button at (50, 30) to (150, 70) was clicked), "hidden",
-// "screenshot WxH", "exit frames=N seconds=S cpu_seconds=C".
+// "screenshot WxH", "exit frames=N seconds=S cpu_seconds=C". --text-field shows the launcher's
+// text field in its theme at (20, 20), 320 wide, empty and focused from the second frame; the
+// third frame types T into it, which leaves the caret on, after the text. --popup keeps an
+// empty pop-up open over the logical rectangle (100, 50) to (220, 130), in the theme.
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -28,6 +32,8 @@
 #include <vector>
 
 #include "ui/runner.h"
+#include "ui/theme.h"
+#include "ui/widgets.h"
 
 namespace {
 
@@ -46,6 +52,7 @@ struct DemoOptions {
   std::optional<Rect> texture_rect;
   std::vector<std::string> face_files;
   std::string text;
+  std::optional<std::string> text_field;
   float text_size = 32;
   float zoom = 1;
   std::optional<int> repaint_ms;
@@ -54,6 +61,7 @@ struct DemoOptions {
   bool close_from_thread = false;
   bool hide_until_signal = false;
   bool button = false;
+  bool popup = false;
 };
 
 std::optional<float> parse_number(std::string_view text) {
@@ -147,6 +155,7 @@ bool parse_value(const std::string& name, const std::string& value, DemoOptions&
   if (name == "--title") options.window.title = value;
   else if (name == "--face") options.face_files.push_back(value);
   else if (name == "--text") options.text = value;
+  else if (name == "--text-field") options.text_field = value;
   else if (name == "--screenshot") options.screenshot_file = value;
   else if (name == "--log") options.log_file = value;
   else return false;
@@ -162,6 +171,7 @@ std::optional<DemoOptions> parse_arguments(int argc, char** argv) {
     else if (name == "--close-from-thread") options.close_from_thread = true;
     else if (name == "--hide-until-signal") options.hide_until_signal = true;
     else if (name == "--button") options.button = true;
+    else if (name == "--popup") options.popup = true;
     else if (i + 1 >= argc || !parse_value(name, argv[++i], options)) return std::nullopt;
   }
   return options;
@@ -247,6 +257,7 @@ class DemoApp final : public App {
       : options_(options), log_(options.log_file) {
     ctx.set_zoom(options.zoom);
     ctx.set_fonts(std::move(definitions));
+    if (options.text_field || options.popup) apply_base_style(ctx);
     if (options.texture_rect) texture_ = ctx.load_texture(test_texture(), TextureFilter::nearest);
     if (options.hide_until_signal) show_on_signal_.emplace(ctx.waker());
   }
@@ -306,6 +317,8 @@ class DemoApp final : public App {
       draw_texture(list, texture_, ImVec2(r->x, r->y), ImVec2(r->x + r->width, r->y + r->height));
     }
     if (options_.button) draw_button();
+    if (options_.text_field) draw_text_field(ctx);
+    if (options_.popup) draw_popup();
     if (!options_.text.empty()) {
       ImFont* font = ctx.font(FontFamily::proportional, options_.text_size);
       list.AddText(font, options_.text_size, ImVec2(16, 16), IM_COL32_WHITE,
@@ -321,6 +334,24 @@ class DemoApp final : public App {
     ImGui::SetCursorPos(ImVec2(50, 30));
     if (ImGui::Button("Press", ImVec2(100, 40))) log_.write("button");
     ImGui::End();
+  }
+
+  void draw_text_field(UiContext& ctx) {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(400, 100));
+    ImGui::Begin("field", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
+    ImGui::SetCursorPos(ImVec2(20, 20));
+    if (frames_ == 1) ImGui::SetKeyboardFocusHere();
+    if (frames_ == 3) ImGui::GetIO().AddInputCharactersUTF8(options_.text_field->c_str());
+    text_field(ctx, field_text_, 320, "");
+    ImGui::End();
+  }
+
+  static void draw_popup() {
+    ImGui::OpenPopup("popup");
+    ImGui::SetNextWindowPos(ImVec2(100, 50));
+    ImGui::SetNextWindowSize(ImVec2(120, 80));
+    if (ImGui::BeginPopup("popup")) ImGui::EndPopup();
   }
 
   // Sent on the third frame: the first asks for the font, the second draws with it.
@@ -356,6 +387,7 @@ class DemoApp final : public App {
   Texture texture_;
   std::optional<ShowOnSignal> show_on_signal_;
   std::thread closer_;
+  std::string field_text_;
   std::uint64_t frames_ = 0;
   std::optional<bool> focused_;
   bool minimized_ = false;

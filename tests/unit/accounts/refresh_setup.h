@@ -77,13 +77,14 @@ class ChainServer {
     });
   }
 
-  HttpServer http_;
   mutable std::mutex mutex_;
   std::condition_variable opened_;
   bool open_ = true;
   int token_status_ = 200;
   std::string token_reply_ = R"({"access_token":"ms-access","refresh_token":"new-refresh"})";
   std::vector<std::string> token_bodies_;
+  // Last, so it stops first: a handler still answering must find the fields above alive.
+  HttpServer http_;
 };
 
 // A refresh context whose key lives in a temporary folder.

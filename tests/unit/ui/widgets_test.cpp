@@ -1,7 +1,10 @@
 #include "ui/widgets.h"
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -77,6 +80,24 @@ TEST(WidgetGeometry, SliderValuesKeepToTheRangeAndTheStepGrid) {
   for (const auto& [value, min, max, step, expected] : cases) {
     EXPECT_DOUBLE_EQ(slider_value(value, min, max, step), expected)
         << value << " in " << min << ".." << max << " step " << step;
+  }
+}
+
+TEST(WidgetGeometry, CaretBlinksHalfASecondOnAndHalfASecondOff) {
+  struct Case {
+    float blink_seconds;
+    bool visible;
+    float seconds_to_change;
+  };
+  const std::vector<Case> cases = {
+      {-0.3f, true, 0.8f},  // just typed: on until half a second past zero
+      {0.f, true, 0.5f},   {0.25f, true, 0.25f},  {0.499f, true, 0.001f},
+      {0.5f, false, 0.5f}, {0.75f, false, 0.25f}, {0.999f, false, 0.001f},
+      {1.f, true, 0.5f},   {1.7f, false, 0.3f},   {60.2f, true, 0.3f},
+  };
+  for (const auto& [blink_seconds, visible, seconds_to_change] : cases) {
+    EXPECT_EQ(caret_visible(blink_seconds), visible) << blink_seconds;
+    EXPECT_NEAR(seconds_to_caret_change(blink_seconds), seconds_to_change, 1e-4f) << blink_seconds;
   }
 }
 
@@ -270,6 +291,16 @@ TEST_F(Slider, ADragWritesEveryFrameAndReportsOnceWhenItEnds) {
   EXPECT_EQ(values[5], 0.0);
 }
 
+TEST_F(Slider, IsTheSliderWidthUnlessTheCallerPushedAnItemWidth) {
+  EXPECT_FLOAT_EQ(track().width(), 240.f);
+  const ItemRect pushed = layout([&] {
+    ImGui::PushItemWidth(300.f);
+    draw();
+    ImGui::PopItemWidth();
+  });
+  EXPECT_FLOAT_EQ(pushed.width(), 300.f);
+}
+
 TEST_F(Slider, LabelUsesTheProportionalFamilyAt13) {
   track();
   ASSERT_FALSE(ctx_.fonts_requested.empty());
@@ -288,6 +319,86 @@ TEST_F(Widgets, TextFieldTakesTheGivenWidthAndReportsEdits) {
   imgui_.frame({rect.centre(), false}, [&] { EXPECT_TRUE(draw()); });
   EXPECT_EQ(text, "a");
   imgui_.frame({rect.centre(), false}, [&] { EXPECT_FALSE(draw()); });
+}
+
+// The horizontal extent of the vertices of one colour that the body adds to the window.
+struct Span {
+  int vertices = 0;
+  float left = FLT_MAX;
+  float right = -FLT_MAX;
+};
+
+template <typename Body>
+Span painted_in(ImU32 colour, Body body) {
+  ImDrawList* draw_list = ImGui::GetWindowDrawList();
+  const int start = draw_list->VtxBuffer.Size;
+  body();
+  Span span;
+  for (int i = start; i < draw_list->VtxBuffer.Size; ++i) {
+    const ImDrawVert& vertex = draw_list->VtxBuffer[i];
+    if (vertex.col != colour) continue;
+    ++span.vertices;
+    span.left = std::min(span.left, vertex.pos.x);
+    span.right = std::max(span.right, vertex.pos.x);
+  }
+  return span;
+}
+
+class TextField : public Widgets {
+ protected:
+  bool draw() { return text_field(ctx_, text_, 320.f, "Player name"); }
+  Span caret() {
+    Span span;
+    imgui_.frame({}, [&] { span = painted_in(palette::text_cursor, [&] { draw(); }); });
+    return span;
+  }
+  static ImGuiInputTextState& edit_state() { return ImGui::GetCurrentContext()->InputTextState; }
+
+  std::string text_ = "Velka";
+};
+
+TEST_F(TextField, ShowsNoCaretUntilFocused) {
+  EXPECT_EQ(caret().vertices, 0);
+}
+
+TEST_F(TextField, CaretIsATwoPixelBarAfterTheTypedText) {
+  const ItemRect rect = layout([&] { draw(); });
+  imgui_.click(rect.centre(), [&] { return draw(); });
+  ImGui::GetIO().AddInputCharacter('!');
+  const Span bar = caret();
+  ASSERT_EQ(text_, "Velka!");
+  ASSERT_EQ(bar.vertices, 4) << "one filled rectangle";
+  EXPECT_FLOAT_EQ(bar.right - bar.left, 2.f);
+  // The stand-in context answers with ImGui's built-in face, whatever the size asked for.
+  const float font_size = ImGui::GetIO().Fonts->Fonts[0]->FontSize;
+  const float gap = std::floor(rect.min.x + 10.f + text_width(font_size, "Velka!"));
+  EXPECT_FLOAT_EQ((bar.left + bar.right) / 2.f, gap) << "centred on the gap after the text";
+}
+
+TEST_F(TextField, CaretBlinksAndAsksForAFrameAtEachChange) {
+  const ItemRect rect = layout([&] { draw(); });
+  imgui_.click(rect.centre(), [&] { return draw(); });
+  const float frame_seconds = ImGui::GetIO().DeltaTime;
+  struct Case {
+    float blink_seconds;  // when the frame has run
+    bool visible;
+    int repaint_ms;
+  };
+  for (const auto& [blink_seconds, visible, repaint_ms] :
+       {Case{0.2f, true, 300}, Case{0.6f, false, 400}, Case{1.1f, true, 400}}) {
+    edit_state().CursorAnim = blink_seconds - frame_seconds;
+    ctx_.repaints_after.clear();
+    EXPECT_EQ(caret().vertices > 0, visible) << blink_seconds;
+    ASSERT_FALSE(ctx_.repaints_after.empty()) << blink_seconds;
+    EXPECT_NEAR(ctx_.repaints_after.back().count(), repaint_ms, 1) << blink_seconds;
+  }
+}
+
+TEST_F(TextField, TextIsPaintedOnceInBrightText) {
+  Span text;
+  imgui_.frame({}, [&] { text = painted_in(palette::bright_text, [&] { draw(); }); });
+  // Four corners for each of the five glyphs: ImGui's own copy of the text is transparent.
+  EXPECT_EQ(text.vertices, 5 * 4);
 }
 
 TEST_F(Widgets, ScoreBarFillsItsShareOfTheWidth) {

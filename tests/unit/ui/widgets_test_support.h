@@ -22,9 +22,12 @@ class FakeUiContext : public UiContext {
 
   std::vector<FontDefinitions> fonts_set;
   std::vector<FontRequest> fonts_requested;
+  std::vector<std::chrono::milliseconds> repaints_after;
 
   void request_repaint() override {}
-  void request_repaint_after(std::chrono::milliseconds) override {}
+  void request_repaint_after(std::chrono::milliseconds delay) override {
+    repaints_after.push_back(delay);
+  }
   Waker waker() const override { return {}; }
   void send(ViewportCommand) override {}
   bool minimized() const override { return false; }
