@@ -1,4 +1,4 @@
-// The home screen, the LOADING screen and the backdrop they share with SETTINGS.
+// The home screen, the LOADING screen and the backdrop pieces they share with SETTINGS.
 //
 // Colours the screens are designed with are premultiplied; ImGui blends straight alpha, so
 // each is given here as its straight equivalent (`ui::premultiplied`), and white at opacity
@@ -19,6 +19,8 @@
 #include "app/backdrop.h"
 #include "app/full_window_panel.h"
 #include "app/home_rules.h"
+#include "app/key_presses.h"
+#include "app/settings_screen.h"
 #include "ui/click_sound.h"
 #include "ui/palette.h"
 
@@ -28,7 +30,6 @@ namespace {
 using SteadyTime = std::chrono::steady_clock::time_point;
 
 constexpr int screen_particles = 140;
-constexpr int settings_particles = 90;
 constexpr float launch_hover_seconds = 0.09f;
 constexpr float gear_hover_seconds = 0.12f;
 
@@ -64,12 +65,6 @@ void draw_centred_text(ImDrawList& list, ImFont* font, float size, ImVec2 centre
   const char* end = begin + text.size();
   const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, begin, end);
   list.AddText(font, size, centre - extent * 0.5f, colour, begin, end);
-}
-
-bool key_pressed(ui::UiContext& ctx, std::initializer_list<ImGuiKey> keys) {
-  return std::ranges::any_of(ctx.key_events(), [&](const ui::KeyEvent& event) {
-    return event.pressed && !event.repeat && std::ranges::find(keys, event.key) != keys.end();
-  });
 }
 
 void draw_picture_if_arrived(const LauncherApp& app, const Area& area) {
@@ -288,15 +283,6 @@ void draw_home_screen(LauncherApp& app, ui::UiContext& ctx, const Frame& frame, 
   if (enabled && (launch_clicked || launch_keys_pressed(ctx))) app.launch.press_launch();
 }
 
-// Until the SETTINGS screen has its panels it shows its backdrop alone; ESC closes it.
-void draw_settings_placeholder(LauncherApp& app, ui::UiContext& ctx, const Frame& frame) {
-  draw_backdrop(app, frame, settings_particles);
-  if (key_pressed(ctx, {ImGuiKey_Escape})) {
-    app.screens.settings_open = false;
-    app.launch.on_settings_closed();
-  }
-}
-
 // --- LOADING screen --------------------------------------------------------------------
 
 void draw_spinner(ImDrawList& list, ImVec2 centre, float t) {
@@ -396,7 +382,7 @@ void draw_home(LauncherApp& app, ui::UiContext& ctx) {
       draw_loading_screen(app, ctx, frame, now);
       break;
     case Screen::settings:
-      draw_settings_placeholder(app, ctx, frame);
+      draw_settings_screen(app, ctx, frame.area.min, frame.area.max, frame.t);
       break;
     case Screen::home:
       draw_home_screen(app, ctx, frame, now);

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "accounts/switcher_import.h"
-#include "main/sign_in_parent.h"
+#include "accounts/sign_in_parent.h"
 
 namespace velka {
 

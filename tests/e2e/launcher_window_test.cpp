@@ -11,6 +11,7 @@
 
 #include "e2e/home_screen_probe.h"
 #include "harness/gui_fixture.h"
+#include "harness/launcher_probes.h"
 #include "harness/run_process.h"
 #include "harness/temp_dir.h"
 
@@ -24,26 +25,6 @@ const std::string window_title = "Velka Client";
 // How long a window may take to appear, draw or end: a working one takes seconds, the
 // sanitizer build on a fully loaded machine many times that.
 constexpr auto patience = 120s;
-
-std::filesystem::path screenshot_path(const std::string& name) {
-  const std::filesystem::path folder = VELKA_SCREENSHOT_DIR;
-  std::filesystem::create_directories(folder);
-  return folder / (name + ".png");
-}
-
-std::optional<std::string> wait_for_file(const std::filesystem::path& path,
-                                         std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (std::ifstream file{path}) {
-      std::stringstream text;
-      text << file.rdbuf();
-      if (!text.str().empty()) return text.str();
-    }
-    std::this_thread::sleep_for(50ms);
-  }
-  return std::nullopt;
-}
 
 // The centre of the area drawn in the button outline colour inside the window, when that
 // area has about the size of a button (stray pixels of that colour elsewhere make it larger).

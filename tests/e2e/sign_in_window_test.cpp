@@ -17,7 +17,7 @@
 #include "harness/http_server.h"
 #include "harness/run_process.h"
 #include "harness/temp_dir.h"
-#include "main/sign_in_parent.h"
+#include "accounts/sign_in_parent.h"
 #include "settings/data_home.h"
 #include "util/file_io.h"
 

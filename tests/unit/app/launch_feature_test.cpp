@@ -64,7 +64,7 @@ class LaunchFeatureTest : public ::testing::Test {
   LaunchFeature& make_feature() {
     LaunchServices services{
         .launch_context = launch_context(DataLayout(folder.root())),
-        .total_memory = [] { return std::optional<std::uint64_t>(); },
+        .total_memory = [this] { return total_memory; },
         .install_state = [this] { return install_state; },
         .install_busy = [this] { return install_busy; },
         .start_install = [this] { ++installs_started; },
@@ -99,6 +99,8 @@ class LaunchFeatureTest : public ::testing::Test {
       return condition();
     });
   }
+
+  std::optional<std::uint64_t> total_memory;  // none: the query fails
 
   bool game_held() const { return feature->session().game.has_value(); }
   pid_t game_id() const { return feature->session().game->id(); }
@@ -447,6 +449,39 @@ TEST_F(LaunchFeatureTest, ClosedSettingsKeepOrStopTheHiddenGame) {
   shared.config.preload = "off";
   launch.on_settings_closed();
   EXPECT_TRUE(game_held()) << "a game being handed over is left alone";
+}
+
+// Under "auto" the hidden game stays only on a machine with more than 474 units of 16 MiB of
+// memory; a failed memory query counts as too little.
+TEST_F(LaunchFeatureTest, ClosedSettingsApplyTheAutoPolicyByTheMemoryOfThePc) {
+  constexpr std::uint64_t unit = std::uint64_t{16} << 20;
+  struct Case {
+    const char* what;
+    std::optional<std::uint64_t> memory;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"475 units", 475 * unit, true},
+      {"a byte short of 475 units", 475 * unit - 1, false},
+      {"474 units", 474 * unit, false},
+      {"the query failed", std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    LaunchFeature& launch = make_feature();
+    launch.on_found_installed();
+    ASSERT_TRUE(game_held()) << c.what;
+    const pid_t prestarted = game_id();
+    shared.config.preload = "auto";
+    total_memory = c.memory;
+    launch.on_settings_closed();
+    EXPECT_EQ(game_held(), c.kept) << c.what;
+    if (c.kept) {
+      EXPECT_EQ(game_id(), prestarted) << c.what;
+    }
+    EXPECT_EQ(launch.session().prestart_due.has_value(), !c.kept) << c.what;
+    launch.on_window_closing();
+    shared.config.preload = "on";
+  }
 }
 
 TEST_F(LaunchFeatureTest, AnAccountImportRestartsTheHiddenGame) {

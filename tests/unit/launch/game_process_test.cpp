@@ -354,3 +354,35 @@ TEST(GameProcess, StopGameEndsAHiddenGameOnly) {
 
 }  // namespace
 }  // namespace velka
+
+namespace velka {
+namespace {
+
+TEST(PreloadPolicy, OnAndOffDecideAloneAndAnythingElseAsksForMemory) {
+  constexpr std::uint64_t unit = std::uint64_t{16} << 20;  // the policy counts 16 MiB units
+  struct Case {
+    const char* policy;
+    std::optional<std::uint64_t> memory;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"on", std::nullopt, true},        {"on", 1 * unit, true},
+      {"off", 64 * 1024 * unit, false},  {"auto", 475 * unit, true},
+      {"auto", 476 * unit - 1, true},    {"auto", 475 * unit - 1, false},
+      {"auto", 474 * unit, false},       {"auto", std::nullopt, false},
+      {"", 1024 * unit, true},           {"ON", 100 * unit, false},
+  };
+  for (const Case& c : cases) {
+    int asked = 0;
+    const MemoryQuery query = [&] {
+      ++asked;
+      return c.memory;
+    };
+    EXPECT_EQ(preload_allowed(c.policy, query), c.allowed) << c.policy;
+    const std::string_view policy = c.policy;
+    EXPECT_EQ(asked, policy == "on" || policy == "off" ? 0 : 1) << c.policy;
+  }
+}
+
+}  // namespace
+}  // namespace velka

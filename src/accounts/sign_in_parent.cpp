@@ -1,4 +1,6 @@
-#include "main/sign_in_parent.h"
+#include "accounts/sign_in_parent.h"
+
+#include <fmt/format.h>
 
 #include <system_error>
 

@@ -1,4 +1,4 @@
-#include "main/sign_in_parent.h"
+#include "accounts/sign_in_parent.h"
 
 #include <gtest/gtest.h>
 
