@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -71,9 +72,22 @@ bool shows_home(const std::string& name) {
   return name == "home" || name.starts_with("home_");
 }
 
+// Pictures of the SETTINGS screen with nothing over it.
+bool shows_settings(const std::string& name) {
+  return name.starts_with("options") || name.starts_with("import");
+}
+
 // Pictures of the screens that replace the home screen.
 bool replaces_home(const std::string& name) {
   return name == "loading" || name.starts_with("options") || name.starts_with("import");
+}
+
+// The SETTINGS screen's header: a cyan bar 70 x 3 under the title's left end, 6 % of the
+// width from the left edge, 67 to 70 logical pixels from the top.
+bool shows_settings_header(const RgbaImage& picture, double zoom) {
+  const auto x = static_cast<std::uint32_t>(std::lround(0.06 * XDisplay::width + 35 * zoom));
+  const auto y = static_cast<std::uint32_t>(std::lround(68.5 * zoom));
+  return colors_near(pixel_at(picture, x, y), Rgb{43, 217, 255}, 12);
 }
 
 class ScreenshotScript : public GuiTest {
@@ -140,6 +154,7 @@ TEST_F(ScreenshotScript, PhotographsEveryScreenAndClosesByItself) {
     if (replaces_home(name)) {
       EXPECT_FALSE(shows_launch_button(*picture, zoom_of(name))) << name;
     }
+    EXPECT_EQ(shows_settings_header(*picture, zoom_of(name)), shows_settings(name)) << name;
     const Rgb corner = pixel_at(*picture, 2, XDisplay::height - 3);
     EXPECT_TRUE(corner.r < 48 && corner.g < 48 && corner.b < 48)
         << name << ": the dark backdrop reaches the corner, not " << corner;
