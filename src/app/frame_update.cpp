@@ -183,6 +183,7 @@ void LauncherApp::update(ui::UiContext& ctx) {
   background.poll(ctx);
   poll_background(*this);
   folder_opener.collect_ended();
+  run_screenshot_script(*this, ctx);
   close_when_due(*this, ctx, now);
   apply_zoom(frame, shared.config.ui_scale, ctx);
   follow_performance_check(*this);

@@ -189,6 +189,14 @@ void LaunchFeature::cancel_loading() {
   session_.prestart_due = clock_.steady_now() + prestart_after_cancel;
 }
 
+void LaunchFeature::show_loading_for_screenshot(bool shown) {
+  if (shown) {
+    session_.show_sent_at = clock_.steady_now();
+  } else {
+    session_.show_sent_at.reset();
+  }
+}
+
 void LaunchFeature::stop_handed_over_game() {
   if (!can_stop_game()) return;
   session_.stop_requested = true;

@@ -98,6 +98,9 @@ class LaunchFeature {
   void press_play();
   // ESC on the LOADING screen: the start is given up and a pre-start tried 300 ms later.
   void cancel_loading();
+  // The screenshot script's stand-in for a hand-off under way: shows or ends the LOADING
+  // screen with no game behind it.
+  void show_loading_for_screenshot(bool shown);
   // STOP GAME: ends the handed-over game; its end is reported as stopped.
   void stop_handed_over_game();
   // The SETTINGS screen was closed: a hidden game that the new settings would start

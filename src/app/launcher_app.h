@@ -14,6 +14,7 @@
 #include "app/options_cache.h"
 #include "app/options_widget_values.h"
 #include "app/perf_check.h"
+#include "app/screenshot_script.h"
 #include "app/shared_state.h"
 #include "logs/log_tracker.h"
 #include "ui/runner.h"
@@ -65,6 +66,7 @@ struct LauncherApp : ui::App {
   LogTrackerState log_tracker;  // its `logs_open` says whether the log tracker shows
   PerfCheck perf_check;         // the probe that measures while `screens.perf_open` is set
   FolderOpener folder_opener;   // shows folders in the desktop's file manager
+  ScreenshotScriptState screenshot_script;
 
   FrameState frame;
 };

@@ -92,6 +92,11 @@ class Runner final : public UiContext {
   void set_clipboard_text(std::string_view text) override {
     (void)SDL_SetClipboardText(std::string(text).c_str());
   }
+  std::optional<ImVec2> pointer_position() const override {
+    const ImVec2 position = ImGui::GetIO().MousePos;
+    if (!ImGui::IsMousePosValid(&position)) return std::nullopt;
+    return position;
+  }
   std::optional<RgbaImage> take_screenshot() override {
     return std::exchange(screenshot_, std::nullopt);
   }

@@ -47,6 +47,7 @@ class FakeUiContext : public UiContext {
   Texture load_texture(const RgbaImage&, TextureFilter) override { return {}; }
   std::span<const KeyEvent> key_events() const override { return keys; }
   void set_clipboard_text(std::string_view text) override { clipboard.emplace_back(text); }
+  std::optional<ImVec2> pointer_position() const override { return std::nullopt; }
   std::optional<RgbaImage> take_screenshot() override { return std::nullopt; }
 };
 
