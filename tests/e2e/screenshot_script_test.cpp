@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "e2e/home_screen_probe.h"
 #include "harness/gui_fixture.h"
+#include "harness/launcher_probes.h"
 #include "harness/run_process.h"
 #include "harness/temp_dir.h"
 #include "util/file_io.h"
@@ -24,9 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// About 2000 frames at full size on the software renderer: a minute or two on an idle
-// machine, many times that in the sanitizer build with every core busy.
-// ctest stops a test after 25 minutes.
+// About 2000 frames at full size on the software renderer: two to three minutes in the
+// sanitizer build on a busy machine, many times that with every core busy; ctest stops a
+// test after 25 minutes.
 constexpr auto run_patience = 20min;
 
 const std::string settings_text = R"({"language": "en_us", "ui_scale": 1.0})";
@@ -77,17 +77,50 @@ bool shows_settings(const std::string& name) {
   return name.starts_with("options") || name.starts_with("import");
 }
 
-// Pictures of the screens that replace the home screen.
-bool replaces_home(const std::string& name) {
-  return name == "loading" || name.starts_with("options") || name.starts_with("import");
-}
-
 // The SETTINGS screen's header: a cyan bar 70 x 3 under the title's left end, 6 % of the
 // width from the left edge, 67 to 70 logical pixels from the top.
 bool shows_settings_header(const RgbaImage& picture, double zoom) {
   const auto x = static_cast<std::uint32_t>(std::lround(0.06 * XDisplay::width + 35 * zoom));
   const auto y = static_cast<std::uint32_t>(std::lround(68.5 * zoom));
   return colors_near(pixel_at(picture, x, y), Rgb{43, 217, 255}, 12);
+}
+
+// Pictures of the performance check or the log tracker.
+bool shows_overlay(const std::string& name) {
+  return name.starts_with("perf") || name.starts_with("logs");
+}
+
+// An overlay's backdrop dims the window to a third: a strip along the left edge, away from
+// the overlay's own window, is far darker than any screen makes it by itself (about 7 of
+// 255 under the backdrop, 18 or more without).
+bool dimmed_by_backdrop(const RgbaImage& picture) {
+  std::uint64_t sum = 0;
+  std::uint64_t count = 0;
+  for (std::uint32_t y = 100; y < 700; y += 2) {
+    for (std::uint32_t x = 0; x < 400; x += 2) {
+      const Rgb pixel = pixel_at(picture, x, y);
+      sum += pixel.r + pixel.g + pixel.b;
+      count += 3;
+    }
+  }
+  return sum < 12 * count;
+}
+
+// What each picture shows by its name: the launch button on the home screen, the SETTINGS
+// header on that screen, the spinner on the LOADING screen, the backdrop under an overlay,
+// each only there; and the dark backdrop in the corner of every one.
+void check_picture(const std::string& name, const RgbaImage& picture) {
+  const double zoom = zoom_of(name);
+  EXPECT_EQ(dimmed_by_backdrop(picture), shows_overlay(name)) << name;
+  // An overlay's own text may cross where the launch button's edge would be.
+  if (!shows_overlay(name)) {
+    EXPECT_EQ(shows_launch_button(picture, zoom), shows_home(name)) << name;
+  }
+  EXPECT_EQ(shows_settings_header(picture, zoom), shows_settings(name)) << name;
+  EXPECT_EQ(shows_loading_spinner(picture, zoom), name == "loading") << name;
+  const Rgb corner = pixel_at(picture, 2, XDisplay::height - 3);
+  EXPECT_TRUE(corner.r < 48 && corner.g < 48 && corner.b < 48)
+      << name << ": the dark backdrop reaches the corner, not " << corner;
 }
 
 class ScreenshotScript : public GuiTest {
@@ -114,16 +147,13 @@ TEST_F(ScreenshotScript, PhotographsEveryScreenAndClosesByItself) {
   ASSERT_TRUE(status.has_value()) << "the script did not close the window\n"
                                   << launcher.stderr_text();
   EXPECT_EQ(status->exit_code, 0) << launcher.stderr_text();
+  const auto took = std::chrono::steady_clock::now() - started;
   std::cout << "the screenshot run took "
-            << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
-                                                                started)
-                   .count()
-            << " s\n";
+            << std::chrono::duration_cast<std::chrono::seconds>(took).count() << " s\n";
 
-  // Kept for people to look at.
-  const fs::path kept = fs::path(VELKA_SCREENSHOT_DIR) / "screenshot-script";
+  // Kept for people to look at, beside the other window tests' screenshots.
+  const fs::path kept = screenshot_path("screenshot-script").replace_extension();
   fs::remove_all(kept);
-  fs::create_directories(kept.parent_path());
   fs::copy(shots(), kept, fs::copy_options::recursive);
 
   const auto state = read_whole_file(shots() / "state.txt");
@@ -148,16 +178,7 @@ TEST_F(ScreenshotScript, PhotographsEveryScreenAndClosesByItself) {
     EXPECT_EQ(picture->width, static_cast<std::uint32_t>(XDisplay::width)) << name;
     EXPECT_EQ(picture->height, static_cast<std::uint32_t>(XDisplay::height)) << name;
     if (picture->width != XDisplay::width || picture->height != XDisplay::height) continue;
-    if (shows_home(name)) {
-      EXPECT_TRUE(shows_launch_button(*picture, zoom_of(name))) << name;
-    }
-    if (replaces_home(name)) {
-      EXPECT_FALSE(shows_launch_button(*picture, zoom_of(name))) << name;
-    }
-    EXPECT_EQ(shows_settings_header(*picture, zoom_of(name)), shows_settings(name)) << name;
-    const Rgb corner = pixel_at(*picture, 2, XDisplay::height - 3);
-    EXPECT_TRUE(corner.r < 48 && corner.g < 48 && corner.b < 48)
-        << name << ": the dark backdrop reaches the corner, not " << corner;
+    check_picture(name, *picture);
   }
 
   EXPECT_EQ(read_whole_file(data() / "vkclient.json"), settings_text)
