@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/key_presses.h"
 #include "app/overlay.h"
 #include "settings/message_catalog.h"
 #include "ui/palette.h"
@@ -168,7 +169,7 @@ void draw_log_filter_row(ui::UiContext& ctx, LogTrackerState& tracker,
   const std::string typed = tracker.log_query;
   ui::text_field(ctx, tracker.log_query, column_width - 256,
                  tr(language, MessageId::log_search_hint));
-  if (escape_pressed(ctx)) tracker.log_query = typed;
+  if (key_pressed(ctx, {ImGuiKey_Escape})) tracker.log_query = typed;
 }
 
 std::string count_line(const LogTrackerState& tracker, UiLanguage language) {
@@ -314,7 +315,9 @@ void draw_log_tracker(ui::UiContext& ctx, LogTrackerState& tracker, const LogTra
     ctx.set_clipboard_text(log_results_copy_text(tracker.log_matches));
     place.shared.show_info(std::string(tr(place.shared.language, MessageId::copied)));
   }
-  if (clicks.close || (reads_escape && escape_pressed(ctx))) tracker.logs_open = false;
+  if (clicks.close || (reads_escape && key_pressed(ctx, {ImGuiKey_Escape}))) {
+    tracker.logs_open = false;
+  }
 }
 
 }  // namespace velka
