@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/key_presses.h"
 #include "app/overlay.h"
 #include "settings/message_catalog.h"
 #include "ui/palette.h"
@@ -108,8 +109,12 @@ void draw_server_column(ui::UiContext& ctx, LogTrackerState& tracker,
   ui::styled_label(ctx, tr(language, MessageId::servers), {FontFamily::semibold, 14.0f},
                    palette::label_text);
   if (!rows.empty()) {
-    const float content = static_cast<float>(rows.size()) * (server_row_height + server_row_gap);
+    // One unit above the first row: at a fractional zoom the area's clipping can take the
+    // top pixel row, the first row's outline.
+    const float content =
+        1 + static_cast<float>(rows.size()) * (server_row_height + server_row_gap);
     ImGui::BeginChild("##log_servers", ImVec2(server_column_width, std::min(content, max_height)));
+    space(1);
     for (const ServerStats& row : rows) {
       if (server_row(ctx, row, row.server == tracker.log_server, language)) {
         choose_log_server(tracker, row.server);
@@ -158,8 +163,10 @@ void draw_log_filter_row(ui::UiContext& ctx, LogTrackerState& tracker,
   ImGui::PushFont(ctx.font(field_font.family, field_font.size));
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(10, 8));
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 4));
+  // The list's own margins, not the tracker window's wide ones.
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8, 8));
   draw_session_choice(tracker, entries, language);
-  ImGui::PopStyleVar(2);
+  ImGui::PopStyleVar(3);
   ImGui::PopFont();
   ImGui::SameLine(0, 8);
   if (tracker.log_query.empty() && tracker.log_matches.empty()) ImGui::SetKeyboardFocusHere();
@@ -168,7 +175,7 @@ void draw_log_filter_row(ui::UiContext& ctx, LogTrackerState& tracker,
   const std::string typed = tracker.log_query;
   ui::text_field(ctx, tracker.log_query, column_width - 256,
                  tr(language, MessageId::log_search_hint));
-  if (escape_pressed(ctx)) tracker.log_query = typed;
+  if (key_pressed(ctx, {ImGuiKey_Escape})) tracker.log_query = typed;
 }
 
 std::string count_line(const LogTrackerState& tracker, UiLanguage language) {
@@ -314,7 +321,9 @@ void draw_log_tracker(ui::UiContext& ctx, LogTrackerState& tracker, const LogTra
     ctx.set_clipboard_text(log_results_copy_text(tracker.log_matches));
     place.shared.show_info(std::string(tr(place.shared.language, MessageId::copied)));
   }
-  if (clicks.close || (reads_escape && escape_pressed(ctx))) tracker.logs_open = false;
+  if (clicks.close || (reads_escape && key_pressed(ctx, {ImGuiKey_Escape}))) {
+    tracker.logs_open = false;
+  }
 }
 
 }  // namespace velka

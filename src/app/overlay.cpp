@@ -54,12 +54,6 @@ void end_overlay_window() {
   ImGui::PopStyleVar(4);
 }
 
-bool escape_pressed(const ui::UiContext& ctx) {
-  return std::ranges::any_of(ctx.key_events(), [](const ui::KeyEvent& event) {
-    return event.pressed && !event.repeat && event.key == ImGuiKey_Escape;
-  });
-}
-
 void draw_info_rows(ui::UiContext& ctx,
                     const std::vector<std::pair<std::string, std::string>>& rows) {
   constexpr ui::SizedFont label_font{ui::FontFamily::semibold, 13};

@@ -20,9 +20,6 @@ void modal_backdrop();
 void begin_overlay_window(const char* id, float content_width, float margin);
 void end_overlay_window();
 
-// Whether the Escape key was pressed in this frame.
-bool escape_pressed(const ui::UiContext& ctx);
-
 // One striped grid row per (label, value) pair: the label in the semibold family, the value
 // in the body family, both at 13 points.
 void draw_info_rows(ui::UiContext& ctx,

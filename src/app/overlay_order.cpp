@@ -19,8 +19,4 @@ std::optional<Overlay> escape_reader(const OverlayFlags& flags) {
   return shown.back();
 }
 
-bool settings_reads_escape(const OverlayFlags& flags) {
-  return !flags.perf_open && !flags.logs_open && !flags.install_busy;
-}
-
 }  // namespace velka

@@ -26,8 +26,4 @@ std::vector<Overlay> overlays_shown(const OverlayFlags& flags);
 // press never closes two. INSTALLING closes only when its job ends.
 std::optional<Overlay> escape_reader(const OverlayFlags& flags);
 
-// Whether the SETTINGS screen may close on Escape: only while no overlay is open, hidden ones
-// included, and no install job runs.
-bool settings_reads_escape(const OverlayFlags& flags);
-
 }  // namespace velka

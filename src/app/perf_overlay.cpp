@@ -2,6 +2,7 @@
 
 #include <imgui_internal.h>
 
+#include "app/key_presses.h"
 #include "app/overlay.h"
 #include "app/perf_overlay_text.h"
 #include "install/options_file.h"
@@ -70,7 +71,7 @@ bool draw_performance_check(ui::UiContext& ctx, const PerfReport& report, UiLang
   begin_overlay_window("##performance_check", content_width, 28.0f);
   const bool closed = draw_contents(ctx, report, language, options_txt);
   end_overlay_window();
-  return closed || (reads_escape && escape_pressed(ctx));
+  return closed || (reads_escape && key_pressed(ctx, {ImGuiKey_Escape}));
 }
 
 }  // namespace velka

@@ -164,8 +164,7 @@ void draw_side_buttons(LauncherApp& app, ui::UiContext& ctx) {
   ImGui::SameLine();
   if (ui::sound_button(ctx, tr(language, MessageId::logs), 110, side_button_height)) {
     app.screens.perf_open = false;
-    app.log_tracker.logs_open = true;
-    reload_logs(app.log_tracker, app.env.layout.logs_dir());
+    open_log_tracker(app.log_tracker, app.env.layout.logs_dir());
   }
   if (app.launch.can_stop_game()) {
     ImGui::SameLine();
