@@ -362,14 +362,19 @@ TEST_F(OptionsPanel, SwitchesWriteTheirStoresAndTheImportCopiesTheAccounts) {
   release_focus();
   EXPECT_NE(options.find("enableVsync:true"), std::string::npos) << options;
 
-  // The import section sits under the account switcher's box, indented.
-  const auto switcher = counted.find_box(account_switcher_box);
-  ASSERT_TRUE(switcher) << "no account switcher box";
-  EXPECT_TRUE(switcher->on);
+  // The import section sits under the account switcher's box, indented; the box may be at
+  // the bottom of the view, with the section still below it.
   const int indent = static_cast<int>(std::lround(32 * column.zoom));
   const int section_left = column.left() + indent;
-  const auto import_button =
-      button_below(counted.screen(), column, section_left, switcher->y + 10, 250);
+  auto switcher = counted.find_box(account_switcher_box);
+  ASSERT_TRUE(switcher) << "no account switcher box";
+  EXPECT_TRUE(switcher->on);
+  auto import_button = button_below(counted.screen(), column, section_left, switcher->y + 10, 250);
+  if (!import_button && counted.scroll(2)) {
+    switcher = counted.visible_box(account_switcher_box);
+    ASSERT_TRUE(switcher) << "the account switcher box scrolled away";
+    import_button = button_below(counted.screen(), column, section_left, switcher->y + 10, 250);
+  }
   save_png(counted.screen(), screenshot_path("options-import-section-en"));
   ASSERT_TRUE(import_button) << "no import button under the switcher";
   click_at(import_button->first, import_button->second);
