@@ -133,7 +133,10 @@ void draw_content_column(LauncherApp& app, ui::UiContext& ctx, ImVec2 min, ImVec
   if (open) {
     if (std::exchange(app.screens.scroll_settings_top, false)) ImGui::SetScrollY(0);
     limit_content_width(column.width - scroll_bar_room);
+    // The drop-downs' lists take their margins from this; the full-window panel has none.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ui::base_style().WindowPadding);
     draw_content(app, ctx);
+    ImGui::PopStyleVar();
   }
   ImGui::EndChild();
 }
