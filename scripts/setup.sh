@@ -14,7 +14,7 @@ packages=(
   nlohmann-json3-dev libfmt-dev libstb-dev libwebkit2gtk-4.1-dev
   # tests, GUI tests and benchmarks
   libgtest-dev libcpp-httplib-dev libbenchmark-dev hyperfine
-  xvfb xauth openbox wmctrl xdotool
+  xvfb xauth openbox wmctrl xdotool xclip
   # run time
   fonts-dejavu-core xdg-utils
 )

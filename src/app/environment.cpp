@@ -6,6 +6,12 @@ std::optional<std::filesystem::path> Environment::official_dir() const {
   return official_launcher_dir(variables);
 }
 
+std::optional<std::filesystem::path> Environment::screenshot_folder() const {
+  const std::optional<std::string> folder = variables("VKCLIENT_UISHOT");
+  if (!folder || folder->empty()) return std::nullopt;
+  return std::filesystem::path(*folder);
+}
+
 TokenChainContext Environment::token_chain_context() const {
   return {endpoints, seal_key_folder, agent, clock};
 }
@@ -18,7 +24,8 @@ IdentitySources Environment::identity_sources() const {
 }
 
 InstallContext Environment::install_context() const {
-  InstallContext context = install_sources.value_or(InstallContext{.layout = layout});
+  InstallContext context =
+      install_sources.value_or(InstallContext{.layout = layout, .find_official_launcher_dir = {}});
   context.layout = layout;
   context.find_official_launcher_dir = [variables = variables] {
     return official_launcher_dir(variables);

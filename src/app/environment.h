@@ -30,6 +30,9 @@ struct Environment {
 
   // The official launcher's folder as the variables name it; looked up anew on each call.
   std::optional<std::filesystem::path> official_dir() const;
+  // The folder `VKCLIENT_UISHOT` names: the window then photographs its own screens there.
+  // None when the variable is unset or empty.
+  std::optional<std::filesystem::path> screenshot_folder() const;
 
   TokenChainContext token_chain_context() const;
   InstallContext install_context() const;

@@ -9,8 +9,11 @@
 #include "app/frame_rules.h"
 #include "app/home_screen.h"
 #include "app/installing_overlay.h"
-#include "app/overlay.h"
 #include "app/launcher_app.h"
+#include "app/log_tracker_view.h"
+#include "app/overlay.h"
+#include "app/overlay_order.h"
+#include "app/perf_overlay.h"
 #include "install/install_check.h"
 #include "platform/file_replace.h"
 #include "platform/system_memory.h"
@@ -68,11 +71,47 @@ void request_next_frame(const LauncherApp& app, ui::UiContext& ctx) {
   }
 }
 
-// An install job started with the SETTINGS screen open shows its progress in front of it.
+OverlayFlags overlay_flags(const LauncherApp& app) {
+  return {.settings_open = app.screens.settings_open,
+          .install_busy = app.install.install_busy(),
+          .perf_open = app.screens.perf_open,
+          .logs_open = app.log_tracker.logs_open};
+}
+
+// The probe measures while the performance check is open, also while an install job hides
+// the check, and always knows which process is the game.
+void follow_performance_check(LauncherApp& app) {
+  app.perf_check.follow(app.screens.perf_open, app.shared.config, app.launch.game_process_id());
+}
+
+void draw_overlay(LauncherApp& app, ui::UiContext& ctx, Overlay overlay, bool reads_escape) {
+  switch (overlay) {
+    case Overlay::installing:
+      modal_backdrop();
+      draw_installing_overlay(ctx, app.install.progress(), app.shared.language);
+      return;
+    case Overlay::performance_check:
+      if (draw_performance_check(ctx, app.perf_check.report(), app.shared.language,
+                                 app.env.layout.options_txt_path(), reads_escape)) {
+        app.screens.perf_open = false;
+      }
+      return;
+    case Overlay::log_tracker:
+      draw_log_tracker(ctx, app.log_tracker,
+                       {.shared = app.shared,
+                        .logs_dir = app.env.layout.logs_dir(),
+                        .folders = app.folder_opener},
+                       reads_escape);
+      return;
+  }
+}
+
+// Bottom first, so the last drawn lies on top; only the top one hears Escape.
 void draw_overlays(LauncherApp& app, ui::UiContext& ctx) {
-  if (app.screens.settings_open && app.install.install_busy()) {
-    modal_backdrop();
-    draw_installing_overlay(ctx, app.install.progress(), app.shared.language);
+  const OverlayFlags flags = overlay_flags(app);
+  const std::optional<Overlay> escape_owner = escape_reader(flags);
+  for (const Overlay overlay : overlays_shown(flags)) {
+    draw_overlay(app, ctx, overlay, overlay == escape_owner);
   }
 }
 
@@ -115,7 +154,8 @@ LauncherApp::LauncherApp(Environment environment)
       accounts(env.token_chain_context(), env.layout.account_json_path(),
                env.layout.login_result_path()),
       launch(shared, launch_services(*this), env.clock),
-      options_cache(env.layout.options_txt_path()) {
+      options_cache(env.layout.options_txt_path()),
+      perf_check(env.layout) {
   frame.started_at = env.clock.steady_now();
   frame.last_frame_at = frame.started_at;
 }
@@ -142,8 +182,11 @@ void LauncherApp::update(ui::UiContext& ctx) {
   write_start_time_once(frame, env.layout);
   background.poll(ctx);
   poll_background(*this);
+  folder_opener.collect_ended();
+  run_screenshot_script(*this, ctx);
   close_when_due(*this, ctx, now);
   apply_zoom(frame, shared.config.ui_scale, ctx);
+  follow_performance_check(*this);
   request_next_frame(*this, ctx);
   draw_home(*this, ctx);
   draw_overlays(*this, ctx);
@@ -154,9 +197,11 @@ void LauncherApp::on_exit() {
   install.cancel_jobs();
   accounts.cancel_jobs();
   background.cancel();
+  perf_check.stop();
   const SteadyTime deadline = std::chrono::steady_clock::now() + exit_wait_for_jobs;
   const bool all_ended = install.jobs_ended_by(deadline) && accounts.jobs_ended_by(deadline) &&
-                         launch.jobs_ended_by(deadline) && background.ended_by(deadline);
+                         launch.jobs_ended_by(deadline) && background.ended_by(deadline) &&
+                         perf_check.ended_by(deadline);
   if (!all_ended) end_process_now();
 }
 

@@ -1,9 +1,9 @@
 #include "app/installing_overlay.h"
 
-#define IMGUI_DEFINE_MATH_OPERATORS
-#include <imgui_internal.h>
+#include <imgui.h>
 
 #include "app/home_rules.h"
+#include "app/overlay.h"
 #include "settings/message_catalog.h"
 #include "ui/palette.h"
 #include "ui/widgets.h"
@@ -35,24 +35,9 @@ void draw_contents(ui::UiContext& ctx, InstallProgress& progress, UiLanguage lan
 }  // namespace
 
 void draw_installing_overlay(ui::UiContext& ctx, InstallProgress& progress, UiLanguage language) {
-  const ImGuiViewport* viewport = ImGui::GetMainViewport();
-  ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-  ImGui::SetNextWindowContentSize(ImVec2(content_width, 0));
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(28, 28));
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1.0f);
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
-  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, ui::palette::overlay_fill);
-  ImGui::PushStyleColor(ImGuiCol_Border, ui::palette::outline);
-  constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                     ImGuiWindowFlags_NoSavedSettings |
-                                     ImGuiWindowFlags_AlwaysAutoResize;
-  ImGui::Begin("##installing", nullptr, flags);
-  ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+  begin_overlay_window("##installing", content_width, 28.0f);
   draw_contents(ctx, progress, language);
-  ImGui::End();
-  ImGui::PopStyleColor(2);
-  ImGui::PopStyleVar(4);
+  end_overlay_window();
 }
 
 }  // namespace velka

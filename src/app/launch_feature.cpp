@@ -189,6 +189,14 @@ void LaunchFeature::cancel_loading() {
   session_.prestart_due = clock_.steady_now() + prestart_after_cancel;
 }
 
+void LaunchFeature::show_loading_for_screenshot(bool shown) {
+  if (shown) {
+    session_.show_sent_at = clock_.steady_now();
+  } else {
+    session_.show_sent_at.reset();
+  }
+}
+
 void LaunchFeature::stop_handed_over_game() {
   if (!can_stop_game()) return;
   session_.stop_requested = true;
@@ -208,6 +216,11 @@ void LaunchFeature::on_settings_closed() {
 void LaunchFeature::on_accounts_imported() {
   stop_game(session_);
   session_.prestart_due = clock_.steady_now() + prestart_after_settings;
+}
+
+void LaunchFeature::stop_hidden_game() {
+  if (session_.handed_off || session_.show_sent_at) return;
+  stop_game(session_);
 }
 
 void LaunchFeature::on_window_closing() {

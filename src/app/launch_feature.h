@@ -66,6 +66,10 @@ class LaunchFeature {
   void set_window(LaunchWindowHooks hooks) { window_ = std::move(hooks); }
 
   const GameSession& session() const { return session_; }
+  // The process id of the held game, pre-started or handed over; 0 when none is held.
+  std::uint32_t game_process_id() const {
+    return session_.game ? static_cast<std::uint32_t>(session_.game->id()) : 0;
+  }
   // A game is held and has shown its window to the player (the button says RUNNING).
   bool handed_off() const { return session_.handed_off; }
   // The LOADING screen is up: "show" has been sent and the game has not shown itself yet.
@@ -94,6 +98,9 @@ class LaunchFeature {
   void press_play();
   // ESC on the LOADING screen: the start is given up and a pre-start tried 300 ms later.
   void cancel_loading();
+  // The screenshot script's stand-in for a hand-off under way: shows or ends the LOADING
+  // screen with no game behind it.
+  void show_loading_for_screenshot(bool shown);
   // STOP GAME: ends the handed-over game; its end is reported as stopped.
   void stop_handed_over_game();
   // The SETTINGS screen was closed: a hidden game that the new settings would start
@@ -103,6 +110,9 @@ class LaunchFeature {
   // An account import succeeded: the hidden game (a handed-over one blocks the import) was
   // started for the old account, so it is stopped and a pre-start tried 200 ms later.
   void on_accounts_imported();
+  // A mod switch changed while the game is only pre-started: that game would keep the old
+  // mods loaded, so it is stopped. Nothing while a game is handed over or loading.
+  void stop_hidden_game();
   // The window closes: a hidden game is ended, a handed-over one keeps running; the
   // threads are asked to stop.
   void on_window_closing();

@@ -7,10 +7,14 @@
 #include "app/accounts_feature.h"
 #include "app/background_picture.h"
 #include "app/environment.h"
+#include "app/folder_opener.h"
 #include "app/import_section.h"
 #include "app/install_feature.h"
 #include "app/launch_feature.h"
 #include "app/options_cache.h"
+#include "app/options_widget_values.h"
+#include "app/perf_check.h"
+#include "app/screenshot_script.h"
 #include "app/shared_state.h"
 #include "logs/log_tracker.h"
 #include "ui/runner.h"
@@ -57,8 +61,12 @@ struct LauncherApp : ui::App {
   std::uint64_t startup_estimate_ms = 30'000;
   ScreensState screens;
   OptionsCache options_cache;
+  OptionsWidgetValues options_widgets;
   ImportSectionState import_section;
   LogTrackerState log_tracker;  // its `logs_open` says whether the log tracker shows
+  PerfCheck perf_check;         // the probe that measures while `screens.perf_open` is set
+  FolderOpener folder_opener;   // shows folders in the desktop's file manager
+  ScreenshotScriptState screenshot_script;
 
   FrameState frame;
 };

@@ -38,6 +38,11 @@ void write_option_edits(OptionsCache& cache, const GameOptionPairs& edits,
   }
 }
 
+GameProcessState game_process_state(const GameSession& session) {
+  if (!session.game) return GameProcessState::none;
+  return session.handed_off ? GameProcessState::handed_over : GameProcessState::hidden;
+}
+
 ModsAction mods_switch_action(GameProcessState game) {
   switch (game) {
     case GameProcessState::hidden:

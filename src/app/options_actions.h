@@ -7,6 +7,7 @@
 #include "app/options_cache.h"
 #include "app/pickers.h"
 #include "install/options_file.h"
+#include "launch/game_session.h"
 #include "settings/config.h"
 
 namespace velka {
@@ -43,8 +44,11 @@ StatusText apply_resource_pack_switch(Config& config, UiLanguage language,
 void write_option_edits(OptionsCache& cache, const GameOptionPairs& edits,
                         OptionsCache::Clock::time_point now);
 
-// Which game process exists while a mod switch changes.
+// Which game process exists: none, one pre-started and still hidden, or one handed over
+// to the player.
 enum class GameProcessState { none, hidden, handed_over };
+
+GameProcessState game_process_state(const GameSession& session);
 
 // How a changed mod switch reaches the mods folder.
 enum class ModsAction {

@@ -2,6 +2,9 @@
 
 #include <imgui_internal.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "ui/palette.h"
 #include "ui/widgets.h"
 
@@ -17,8 +20,10 @@ void modal_backdrop() {
                                      ImGuiWindowFlags_NoSavedSettings |
                                      ImGuiWindowFlags_NoFocusOnAppearing;
   ImGui::Begin("##modal_backdrop", nullptr, flags);
-  // Raised every frame above the screens; the overlay that follows raises itself above it.
-  ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+  // Raised once a frame above the screens; each overlay that follows raises itself above it.
+  // A second overlay's backdrop adds to the same layer and stays beneath the first overlay.
+  ImGuiWindow* layer = ImGui::GetCurrentWindow();
+  if (layer->BeginCount == 1) ImGui::BringWindowToDisplayFront(layer);
   const ImVec2 bottom_right(viewport->Pos.x + viewport->Size.x, viewport->Pos.y + viewport->Size.y);
   ImGui::GetWindowDrawList()->AddRectFilled(viewport->Pos, bottom_right, IM_COL32(0, 0, 0, 170));
   ImGui::End();
@@ -26,15 +31,53 @@ void modal_backdrop() {
   ImGui::PopStyleVar();
 }
 
+void begin_overlay_window(const char* id, float content_width, float margin) {
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  ImGui::SetNextWindowContentSize(ImVec2(content_width, 0));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(margin, margin));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, ui::palette::overlay_fill);
+  ImGui::PushStyleColor(ImGuiCol_Border, ui::palette::outline);
+  constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                     ImGuiWindowFlags_NoSavedSettings |
+                                     ImGuiWindowFlags_AlwaysAutoResize;
+  ImGui::Begin(id, nullptr, flags);
+  ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+}
+
+void end_overlay_window() {
+  ImGui::End();
+  ImGui::PopStyleColor(2);
+  ImGui::PopStyleVar(4);
+}
+
+bool escape_pressed(const ui::UiContext& ctx) {
+  return std::ranges::any_of(ctx.key_events(), [](const ui::KeyEvent& event) {
+    return event.pressed && !event.repeat && event.key == ImGuiKey_Escape;
+  });
+}
+
 void draw_info_rows(ui::UiContext& ctx,
                     const std::vector<std::pair<std::string, std::string>>& rows) {
+  constexpr ui::SizedFont label_font{ui::FontFamily::semibold, 13};
+  constexpr ui::SizedFont value_font{ui::FontFamily::proportional, 13};
+  // The labels keep their width; the values take the rest and wrap within it.
+  float label_width = 0;
+  for (const auto& row : rows) {
+    label_width = std::max(label_width, ui::text_size(ctx, label_font, row.first).x);
+  }
   if (!ImGui::BeginTable("##info_rows", 2, ImGuiTableFlags_RowBg)) return;
+  ImGui::TableSetupColumn("label", ImGuiTableColumnFlags_WidthFixed, std::ceil(label_width));
+  ImGui::TableSetupColumn("value", ImGuiTableColumnFlags_WidthStretch);
   for (const auto& [label, value] : rows) {
     ImGui::TableNextRow();
     ImGui::TableNextColumn();
-    ui::styled_label(ctx, label, {ui::FontFamily::semibold, 13}, ui::palette::label_text);
+    ui::styled_label(ctx, label, label_font, ui::palette::label_text);
     ImGui::TableNextColumn();
-    ui::styled_label(ctx, value, {ui::FontFamily::proportional, 13}, ui::palette::bright_text);
+    ui::styled_label(ctx, value, value_font, ui::palette::bright_text);
   }
   ImGui::EndTable();
 }

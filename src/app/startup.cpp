@@ -18,7 +18,7 @@ LaunchWindowHooks launch_window_hooks(ui::UiContext& ctx) {
       .hide = [&ctx] { ctx.send(ui::ViewportCommand::hide); },
       .focus = [&ctx] { ctx.send(ui::ViewportCommand::focus); },
       .click = ui::play_click,
-      .open_log_tracker = {},  // the log tracker comes with its own screen
+      .open_log_tracker = {},  // set by the caller, which holds the overlays
       .close_settings = {},    // set by the caller, which holds the screens
       .waiter = {.show_and_raise =
                      [waker] {
@@ -51,6 +51,11 @@ std::unique_ptr<LauncherApp> create_main_app(ui::UiContext& ctx, const Environme
   app->accounts.load(std::move(launcher_account));
   LaunchWindowHooks hooks = launch_window_hooks(ctx);
   hooks.close_settings = [screens = &app->screens] { screens->settings_open = false; };
+  hooks.open_log_tracker = [app = app.get()] {
+    app->screens.perf_open = false;
+    app->log_tracker.log_query = "error";
+    open_log_tracker(app->log_tracker, app->env.layout.logs_dir());
+  };
   app->launch.set_window(std::move(hooks));
   app->install.start_check(app->shared.config);
   app->accounts.refresh_if_due_at_start(env.clock.unix_seconds());

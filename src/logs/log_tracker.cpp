@@ -57,6 +57,11 @@ void reload_logs(LogTrackerState& tracker, const std::filesystem::path& logs_dir
   tracker.log_query_key.reset();
 }
 
+void open_log_tracker(LogTrackerState& tracker, const std::filesystem::path& logs_dir) {
+  tracker.logs_open = true;
+  reload_logs(tracker, logs_dir);
+}
+
 void choose_log_server(LogTrackerState& tracker, std::string server) {
   tracker.log_server = std::move(server);
   tracker.log_session.reset();

@@ -63,6 +63,9 @@ std::vector<SessionEntry> session_entries(const GameLogs& logs,
 // Parses the logs again; the first parse that finds a server chooses the most recent one.
 void reload_logs(LogTrackerState& tracker, const std::filesystem::path& logs_dir);
 
+// Shows the tracker with the logs parsed again; the query and the chosen server stay.
+void open_log_tracker(LogTrackerState& tracker, const std::filesystem::path& logs_dir);
+
 // Chooses a server with all of its sessions.
 void choose_log_server(LogTrackerState& tracker, std::string server);
 

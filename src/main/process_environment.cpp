@@ -10,7 +10,8 @@ Environment this_process_environment() {
                      .agent = net::http_agent(),
                      .clock = Clock{},
                      .endpoints = microsoft_endpoints(),
-                     .seal_key_folder = platform::user_seal_key_folder()};
+                     .seal_key_folder = platform::user_seal_key_folder(),
+                     .install_sources = std::nullopt};
 }
 
 }  // namespace velka

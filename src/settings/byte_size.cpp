@@ -48,6 +48,10 @@ std::string format_gb(UiLanguage language, double gigabytes) {
   return text;
 }
 
+std::string_view gb_unit(UiLanguage language) {
+  return units_for(language).gb;
+}
+
 std::string format_size(UiLanguage language, std::uint64_t bytes) {
   const SizeUnits units = units_for(language);
   if (bytes < mib) return std::to_string(bytes / kib) + " " + units.kb;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "settings/ui_language.h"
 
@@ -13,5 +14,8 @@ std::string format_size(UiLanguage language, std::uint64_t bytes);
 
 // Gigabytes with one decimal and no unit; a decimal comma in every language but English.
 std::string format_gb(UiLanguage language, double gigabytes);
+
+// The unit word for gigabytes: Go in French, ГБ in Russian and Ukrainian, GB otherwise.
+std::string_view gb_unit(UiLanguage language);
 
 }  // namespace velka

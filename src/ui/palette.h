@@ -32,6 +32,7 @@ inline constexpr ImU32 muted_text = IM_COL32(110, 135, 175, 255);
 inline constexpr ImU32 heading_accent = IM_COL32(43, 217, 255, 255);
 inline constexpr ImU32 information = IM_COL32(70, 220, 150, 255);
 inline constexpr ImU32 error = IM_COL32(255, 104, 104, 255);
+inline constexpr ImU32 warning_text = IM_COL32(255, 205, 90, 255);  // tips, warning lines
 
 // The theme's own colours that ImGui 1.86 has no style slot for; widgets that show links,
 // code, warnings or hard errors, and the text field's caret, take them from here.

@@ -4,6 +4,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -89,6 +90,14 @@ class Runner final : public UiContext {
     return textures_.load(premultiplied, filter);
   }
   std::span<const KeyEvent> key_events() const override { return key_events_; }
+  void set_clipboard_text(std::string_view text) override {
+    (void)SDL_SetClipboardText(std::string(text).c_str());
+  }
+  std::optional<ImVec2> pointer_position() const override {
+    const ImVec2 position = ImGui::GetIO().MousePos;
+    if (!ImGui::IsMousePosValid(&position)) return std::nullopt;
+    return position;
+  }
   std::optional<RgbaImage> take_screenshot() override {
     return std::exchange(screenshot_, std::nullopt);
   }

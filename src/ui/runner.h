@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "ui/font_definitions.h"
@@ -100,6 +101,11 @@ class UiContext {
   virtual Texture load_texture(const RgbaImage& premultiplied, TextureFilter filter) = 0;
 
   virtual std::span<const KeyEvent> key_events() const = 0;
+  // Puts the text on the system clipboard; a refusal of the window system is ignored.
+  virtual void set_clipboard_text(std::string_view text) = 0;
+  // The pointer in logical units as ImGui sees it this frame; none while the window does
+  // not know where it is.
+  virtual std::optional<ImVec2> pointer_position() const = 0;
   // The window's pixels after a screenshot command, delivered once, a frame or two later:
   // the frame that sent the command, as the opaque window shows it (alpha 255).
   virtual std::optional<RgbaImage> take_screenshot() = 0;

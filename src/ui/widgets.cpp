@@ -49,17 +49,21 @@ ImFont* font_of(UiContext& ctx, SizedFont font) {
   return ctx.font(font.family, font.size);
 }
 
-ImVec2 text_size(UiContext& ctx, SizedFont font, std::string_view text, float wrap_width = 0.f) {
+}  // namespace
+
+ImVec2 text_size(UiContext& ctx, SizedFont font, std::string_view text, float wrap_width) {
   const TextRange range = text_range(text);
   return font_of(ctx, font)->CalcTextSizeA(font.size, FLT_MAX, wrap_width, range.begin, range.end);
 }
 
 void draw_text(UiContext& ctx, SizedFont font, ImVec2 position, ImU32 colour, std::string_view text,
-               float wrap_width = 0.f) {
+               float wrap_width) {
   const TextRange range = text_range(text);
   ImGui::GetWindowDrawList()->AddText(font_of(ctx, font), font.size, position, colour, range.begin,
                                       range.end, wrap_width);
 }
+
+namespace {
 
 void draw_centred_text(UiContext& ctx, SizedFont font, const ImRect& area, ImU32 colour,
                        std::string_view text) {

@@ -17,6 +17,13 @@ class UiContext;
 // edited value belongs to the caller. Widgets that edit a value take their ImGui id from the
 // value's address, so each needs a value of its own; a button's id is its text.
 
+// The size of a text in a font on one line, or wrapped at `wrap_width` when it is above 0.
+ImVec2 text_size(UiContext& ctx, SizedFont font, std::string_view text, float wrap_width = 0.f);
+
+// Paints a text, unformatted, at a place in the current window, without taking layout room.
+void draw_text(UiContext& ctx, SizedFont font, ImVec2 position, ImU32 colour, std::string_view text,
+               float wrap_width = 0.f);
+
 // A non-interactive label, wrapped at the window's content edge.
 void styled_label(UiContext& ctx, std::string_view text, SizedFont font, ImU32 colour);
 

@@ -1,6 +1,7 @@
 #include "util/png.h"
 
 #include <stb_image.h>
+#include <stb_image_write.h>
 
 #include <climits>
 
@@ -20,6 +21,20 @@ std::optional<RgbaImage> decode_rgba(std::span<const unsigned char> encoded) {
   image.pixels.assign(pixels, pixels + static_cast<std::size_t>(width) * height * 4);
   stbi_image_free(pixels);
   return image;
+}
+
+Status write_png(const RgbaImage& image, const std::filesystem::path& path) {
+  const std::size_t row_bytes = std::size_t{image.width} * 4;
+  if (image.width == 0 || image.height == 0 || row_bytes > static_cast<std::size_t>(INT_MAX) ||
+      image.height > static_cast<std::uint32_t>(INT_MAX) ||
+      image.pixels.size() != row_bytes * image.height) {
+    return fail("write {}: not a whole {}x{} picture", path.string(), image.width, image.height);
+  }
+  if (stbi_write_png(path.c_str(), static_cast<int>(image.width), static_cast<int>(image.height), 4,
+                     image.pixels.data(), static_cast<int>(row_bytes)) == 0) {
+    return fail("write {}: the file could not be written", path.string());
+  }
+  return {};
 }
 
 }  // namespace velka

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <vector>
+
+#include "util/result.h"
 
 namespace velka {
 
@@ -17,5 +20,8 @@ struct RgbaImage {
 // Decodes a picture (format taken from its content) into 8-bit RGBA; none when it is not
 // a picture that can be decoded.
 std::optional<RgbaImage> decode_rgba(std::span<const unsigned char> encoded);
+
+// Writes the pixels as they are into an 8-bit RGBA PNG file, replacing any file there.
+Status write_png(const RgbaImage& image, const std::filesystem::path& path);
 
 }  // namespace velka

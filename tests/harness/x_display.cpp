@@ -4,7 +4,6 @@
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <stb_image_write.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -310,10 +309,8 @@ bool colors_near(Rgb a, Rgb b, int tolerance) {
 }
 
 void save_png(const RgbaImage& image, const std::filesystem::path& path) {
-  const int width = static_cast<int>(image.width);
-  if (stbi_write_png(path.c_str(), width, static_cast<int>(image.height), 4, image.pixels.data(),
-                     width * 4) == 0) {
-    throw std::runtime_error("cannot write " + path.string());
+  if (const auto written = write_png(image, path); !written) {
+    throw std::runtime_error(written.error());
   }
 }
 

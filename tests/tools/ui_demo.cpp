@@ -16,7 +16,6 @@
 // third frame types T into it, which leaves the caret on, after the text. --popup keeps an
 // empty pop-up open over the logical rectangle (100, 50) to (220, 130), in the theme.
 #include <signal.h>
-#include <stb_image_write.h>
 #include <sys/resource.h>
 
 #include <atomic>
@@ -361,9 +360,7 @@ class DemoApp final : public App {
     if (frames_ == 3) ctx.send(ViewportCommand::screenshot);
     const auto shot = ctx.take_screenshot();
     if (!shot) return;
-    stbi_write_png(options_.screenshot_file.c_str(), static_cast<int>(shot->width),
-                   static_cast<int>(shot->height), 4, shot->pixels.data(),
-                   static_cast<int>(shot->width * 4));
+    (void)velka::write_png(*shot, options_.screenshot_file);
     log_.write("screenshot " + std::to_string(shot->width) + "x" + std::to_string(shot->height));
   }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <imgui_internal.h>
+
 #include <set>
 
 #include "ui/widgets.h"
@@ -28,6 +30,29 @@ TEST(ModalBackdrop, NothingBeneathItTakesAClick) {
       return clicked;
     });
     EXPECT_EQ(clicks.back(), !with_backdrop) << (with_backdrop ? "with" : "without");
+  }
+}
+
+// Two overlays, each laying the backdrop first: the one shared layer stays beneath both, and
+// the overlay drawn last lies on top.
+TEST(ModalBackdrop, StaysBeneathEveryOverlayOfTheFrame) {
+  HeadlessImGui imgui;
+  const auto position = [](const char* name) {
+    const ImGuiWindow* window = ImGui::FindWindowByName(name);
+    return window ? ImGui::FindWindowDisplayIndex(const_cast<ImGuiWindow*>(window)) : -1;
+  };
+  for (int frame = 0; frame < 3; ++frame) {
+    imgui.frame({}, [&] {
+      for (const char* overlay : {"##first", "##second"}) {
+        modal_backdrop();
+        begin_overlay_window(overlay, 100.f, 10.f);
+        ImGui::Dummy(ImVec2(100, 20));
+        end_overlay_window();
+      }
+    });
+    EXPECT_LT(position("widgets"), position("##modal_backdrop")) << frame;
+    EXPECT_LT(position("##modal_backdrop"), position("##first")) << frame;
+    EXPECT_LT(position("##first"), position("##second")) << frame;
   }
 }
 

@@ -134,6 +134,20 @@ TEST_F(LogTrackerTest, ReloadKeepsTheChosenServerAndQueryButResetsTheSession) {
   EXPECT_EQ(tracker.log_matches[0].text, "[10:02:00] [main/WARN]: Can't keep up!");
 }
 
+TEST_F(LogTrackerTest, OpeningShowsTheTrackerAndReadsTheLogsAgain) {
+  LogTrackerState tracker = opened_on_two_servers();
+  tracker.logs_open = false;
+  tracker.log_query = "error";
+  write_log("latest.log", "[12:00:00] [main/INFO]: Connecting to third.net, 25565\n", 3);
+  open_log_tracker(tracker, logs());
+  EXPECT_TRUE(tracker.logs_open);
+  EXPECT_EQ(tracker.log_query, "error");
+  EXPECT_EQ(tracker.log_server, "new.net") << "the chosen server stays";
+  ASSERT_TRUE(tracker.game_logs);
+  EXPECT_EQ(aggregate_sessions(*tracker.game_logs).front().server, "third.net");
+  EXPECT_EQ(tracker.log_query_key, std::nullopt) << "the next frame searches again";
+}
+
 TEST_F(LogTrackerTest, NoLogsChooseNoServerAndFindNothing) {
   LogTrackerState tracker;
   reload_logs(tracker, logs());

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,8 @@ class FakeUiContext : public UiContext {
   std::vector<FontDefinitions> fonts_set;
   std::vector<FontRequest> fonts_requested;
   std::vector<std::chrono::milliseconds> repaints_after;
+  std::vector<std::string> clipboard;  // every text put on the clipboard, in order
+  std::vector<KeyEvent> keys;          // the key events every frame reports
 
   void request_repaint() override {}
   void request_repaint_after(std::chrono::milliseconds delay) override {
@@ -42,7 +45,9 @@ class FakeUiContext : public UiContext {
     return ImGui::GetIO().Fonts->Fonts[0];
   }
   Texture load_texture(const RgbaImage&, TextureFilter) override { return {}; }
-  std::span<const KeyEvent> key_events() const override { return {}; }
+  std::span<const KeyEvent> key_events() const override { return keys; }
+  void set_clipboard_text(std::string_view text) override { clipboard.emplace_back(text); }
+  std::optional<ImVec2> pointer_position() const override { return std::nullopt; }
   std::optional<RgbaImage> take_screenshot() override { return std::nullopt; }
 };
 

@@ -1,0 +1,168 @@
+#include "app/screenshot_script.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "e2e/home_screen_probe.h"
+#include "harness/gui_fixture.h"
+#include "harness/run_process.h"
+#include "harness/temp_dir.h"
+#include "util/file_io.h"
+#include "util/png.h"
+
+namespace velka::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// About 2000 frames at full size on the software renderer: a minute or two on an idle
+// machine, many times that in the sanitizer build with every core busy.
+// ctest stops a test after 25 minutes.
+constexpr auto run_patience = 20min;
+
+const std::string settings_text = R"({"language": "en_us", "ui_scale": 1.0})";
+
+void write_file(const fs::path& path, const std::string& content) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+// A game log with two servers, a lag warning, a kick and an error for the log tracker.
+void write_game_logs(const fs::path& logs_dir) {
+  write_file(logs_dir / "2024-05-01-1.log",
+             "[10:00:00] [Render thread/INFO]: Setting user: Steve\n"
+             "[10:01:00] [Render thread/INFO]: Connecting to play.example.net, 25565\n"
+             "[10:02:00] [Server thread/WARN]: Can't keep up! Is the server overloaded?\n"
+             "[10:03:00] [Render thread/INFO]: Disconnected: kicked for spamming\n");
+  write_file(logs_dir / "latest.log",
+             "[11:00:00] [Render thread/INFO]: Connecting to mc.hypixel.net, 25565\n"
+             "[11:01:00] [Render thread/ERROR]: Failed to load texture\n"
+             "[11:02:00] [Render thread/INFO]: [CHAT] <Alex> lag again\n");
+}
+
+// The official launcher's folder: its signed-in account and the account switcher's data.
+void write_official_launcher(const fs::path& official) {
+  write_file(official / "launcher_accounts.json",
+             R"({"accounts": {"local": {"accessToken": "token", )"
+             R"("accessTokenExpiresAt": "2024-02-29T12:00:00Z", )"
+             R"("minecraftProfile": {"name": "OfficialSteve", )"
+             R"("id": "0123456789abcdef0123456789abcdef"}}}, "activeAccountLocalId": "local"})");
+  write_file(official / "_IAS_ACCOUNTS_DO_NOT_SEND_TO_ANYONE" / ".hidden" / "accounts.dat",
+             "official accounts");
+}
+
+// The zoom a picture was taken at, by its name.
+double zoom_of(const std::string& name) {
+  if (name.ends_with("scale80")) return 0.8;
+  if (name.ends_with("scale140")) return 1.4;
+  return 1.0;
+}
+
+// Pictures of the home screen itself, with nothing over it.
+bool shows_home(const std::string& name) {
+  return name == "home" || name.starts_with("home_");
+}
+
+// Pictures of the SETTINGS screen with nothing over it.
+bool shows_settings(const std::string& name) {
+  return name.starts_with("options") || name.starts_with("import");
+}
+
+// Pictures of the screens that replace the home screen.
+bool replaces_home(const std::string& name) {
+  return name == "loading" || name.starts_with("options") || name.starts_with("import");
+}
+
+// The SETTINGS screen's header: a cyan bar 70 x 3 under the title's left end, 6 % of the
+// width from the left edge, 67 to 70 logical pixels from the top.
+bool shows_settings_header(const RgbaImage& picture, double zoom) {
+  const auto x = static_cast<std::uint32_t>(std::lround(0.06 * XDisplay::width + 35 * zoom));
+  const auto y = static_cast<std::uint32_t>(std::lround(68.5 * zoom));
+  return colors_near(pixel_at(picture, x, y), Rgb{43, 217, 255}, 12);
+}
+
+class ScreenshotScript : public GuiTest {
+ protected:
+  fs::path data() const { return home_.path() / "data"; }
+  fs::path shots() const { return home_.path() / "shots" / "run"; }
+
+  TempDir home_;
+};
+
+// The real window photographs itself through the whole timetable and closes by itself;
+// nothing it changed reaches the settings file.
+TEST_F(ScreenshotScript, PhotographsEveryScreenAndClosesByItself) {
+  write_file(data() / "vkclient.json", settings_text);
+  write_game_logs(data() / "logs");
+  write_official_launcher(home_.path() / "appdata" / ".minecraft");
+
+  auto env = CleanEnvironment::for_home(home_);
+  env.set("SDL_AUDIODRIVER", "dummy").set("VKCLIENT_UISHOT", shots().string());
+  display().apply_to(env);
+  const auto started = std::chrono::steady_clock::now();
+  RunningProcess launcher({velka_executable().string()}, env);
+  const auto status = launcher.wait_for_exit(run_patience);
+  ASSERT_TRUE(status.has_value()) << "the script did not close the window\n"
+                                  << launcher.stderr_text();
+  EXPECT_EQ(status->exit_code, 0) << launcher.stderr_text();
+  std::cout << "the screenshot run took "
+            << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
+                                                                started)
+                   .count()
+            << " s\n";
+
+  // Kept for people to look at.
+  const fs::path kept = fs::path(VELKA_SCREENSHOT_DIR) / "screenshot-script";
+  fs::remove_all(kept);
+  fs::create_directories(kept.parent_path());
+  fs::copy(shots(), kept, fs::copy_options::recursive);
+
+  const auto state = read_whole_file(shots() / "state.txt");
+  ASSERT_TRUE(state.has_value());
+  EXPECT_TRUE(std::regex_match(
+      *state, std::regex("launch_hover=[0-9]+(\\.[0-9]+)? pointer=(None|Some\\(\\[-?[0-9]+(\\.[0-"
+                         "9]+)?, -?[0-9]+(\\.[0-9]+)?\\]\\))\n")))
+      << *state;
+
+  for (const std::string& name : screenshot_picture_names()) {
+    const auto encoded = read_whole_file(shots() / (name + ".png"));
+    if (!encoded) {
+      ADD_FAILURE() << name << ".png is missing";
+      continue;
+    }
+    auto picture = decode_rgba(
+        std::span(reinterpret_cast<const unsigned char*>(encoded->data()), encoded->size()));
+    if (!picture) {
+      ADD_FAILURE() << name << ".png does not decode";
+      continue;
+    }
+    EXPECT_EQ(picture->width, static_cast<std::uint32_t>(XDisplay::width)) << name;
+    EXPECT_EQ(picture->height, static_cast<std::uint32_t>(XDisplay::height)) << name;
+    if (picture->width != XDisplay::width || picture->height != XDisplay::height) continue;
+    if (shows_home(name)) {
+      EXPECT_TRUE(shows_launch_button(*picture, zoom_of(name))) << name;
+    }
+    if (replaces_home(name)) {
+      EXPECT_FALSE(shows_launch_button(*picture, zoom_of(name))) << name;
+    }
+    EXPECT_EQ(shows_settings_header(*picture, zoom_of(name)), shows_settings(name)) << name;
+    const Rgb corner = pixel_at(*picture, 2, XDisplay::height - 3);
+    EXPECT_TRUE(corner.r < 48 && corner.g < 48 && corner.b < 48)
+        << name << ": the dark backdrop reaches the corner, not " << corner;
+  }
+
+  EXPECT_EQ(read_whole_file(data() / "vkclient.json"), settings_text)
+      << "the settings file is left as it was";
+}
+
+}  // namespace
+}  // namespace velka::test
