@@ -9,7 +9,6 @@
 #include <sstream>
 #include <thread>
 
-#include "e2e/home_screen_probe.h"
 #include "harness/gui_fixture.h"
 #include "harness/launcher_probes.h"
 #include "harness/run_process.h"

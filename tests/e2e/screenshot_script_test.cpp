@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/home_screen_probe.h"
+#include "harness/launcher_probes.h"
 #include "harness/gui_fixture.h"
 #include "harness/run_process.h"
 #include "harness/temp_dir.h"
