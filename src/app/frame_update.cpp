@@ -88,7 +88,9 @@ void draw_overlay(LauncherApp& app, ui::UiContext& ctx, Overlay overlay, bool re
   switch (overlay) {
     case Overlay::installing:
       modal_backdrop();
-      draw_installing_overlay(ctx, app.install.progress(), app.shared.language);
+      if (draw_installing_overlay(ctx, app.install.progress(), app.shared.language)) {
+        app.install.cancel_install();
+      }
       return;
     case Overlay::performance_check:
       if (draw_performance_check(ctx, app.perf_check.report(), app.shared.language,
@@ -138,10 +140,8 @@ LaunchServices launch_services(LauncherApp& app) {
           },
       .current_identity =
           [&app] { return launch_account(app.shared.config, app.env.identity_sources()); },
-      .warm_file_cache =
-          [context = app.env.install_context()](const CancelToken& cancel) {
-            warm_file_cache(context, cancel);
-          },
+      .warm_file_cache = [context = app.env.install_context()](
+                             const CancelToken& cancel) { warm_file_cache(context, cancel); },
   };
 }
 

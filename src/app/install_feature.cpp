@@ -46,6 +46,10 @@ std::optional<bool> InstallFeature::poll_job(SharedState& shared) {
   return true;
 }
 
+void InstallFeature::cancel_install() {
+  cancel_install_job(job_);
+}
+
 void InstallFeature::cancel_jobs() {
   check_.cancel();
   cancel_install_job(job_);

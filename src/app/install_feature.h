@@ -45,6 +45,10 @@ class InstallFeature {
   // failed: {}" as an error. Whether the job succeeded, once, for the launch controller.
   std::optional<bool> poll_job(SharedState& shared);
 
+  // The player asked the running install job to stop: it ends with "cancelled" between two
+  // files, and a download under way stops too, however long the server keeps it waiting.
+  void cancel_install();
+
   // The window is closing: every job is asked to stop. Whether they have all ended by
   // `deadline`, waiting until then at most.
   void cancel_jobs();

@@ -13,7 +13,7 @@ namespace {
 
 constexpr float content_width = 520.0f;
 
-void draw_contents(ui::UiContext& ctx, InstallProgress& progress, UiLanguage language) {
+bool draw_contents(ui::UiContext& ctx, const InstallProgress& progress, UiLanguage language) {
   using ui::FontFamily;
   namespace palette = ui::palette;
   const std::size_t done = progress.done.load();
@@ -27,17 +27,17 @@ void draw_contents(ui::UiContext& ctx, InstallProgress& progress, UiLanguage lan
   ui::styled_label(ctx, tr(language, MessageId::install_copy_hint),
                    {FontFamily::proportional, 12.0f}, palette::muted_text);
   ImGui::Dummy(ImVec2(0, 6));
-  if (ui::sound_button(ctx, tr(language, MessageId::cancel), 110.0f, 34.0f)) {
-    progress.cancel = true;
-  }
+  return ui::sound_button(ctx, tr(language, MessageId::cancel), 110.0f, 34.0f);
 }
 
 }  // namespace
 
-void draw_installing_overlay(ui::UiContext& ctx, InstallProgress& progress, UiLanguage language) {
+bool draw_installing_overlay(ui::UiContext& ctx, const InstallProgress& progress,
+                             UiLanguage language) {
   begin_overlay_window("##installing", content_width, 28.0f);
-  draw_contents(ctx, progress, language);
+  const bool cancel_clicked = draw_contents(ctx, progress, language);
   end_overlay_window();
+  return cancel_clicked;
 }
 
 }  // namespace velka

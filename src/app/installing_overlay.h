@@ -7,8 +7,9 @@
 namespace velka {
 
 // The INSTALLING box in front of the SETTINGS screen while an install job runs: its stage,
-// bar and counts read afresh from `progress`, and a Cancel button that asks the job to
-// stop (the box stays until the job's result arrives).
-void draw_installing_overlay(ui::UiContext& ctx, InstallProgress& progress, UiLanguage language);
+// bar and counts read afresh from `progress`, and a Cancel button; whether it was clicked
+// (the box stays until the job's result arrives).
+bool draw_installing_overlay(ui::UiContext& ctx, const InstallProgress& progress,
+                             UiLanguage language);
 
 }  // namespace velka

@@ -10,6 +10,7 @@
 
 #include "ui/font_atlas.h"
 #include "ui/runner_gl.h"
+#include "ui/runner_key_hold.h"
 #include "ui/runner_schedule.h"
 #include "ui/runner_waker.h"
 #include "ui/runner_window.h"
@@ -104,6 +105,7 @@ class Runner final : public UiContext {
  private:
   void wait_for_frame();
   void handle_pending_events();
+  void take_event(const SDL_Event& event);
   void handle_event(const SDL_Event& event);
   void handle_window_event(const SDL_WindowEvent& event);
   void record_key(const SDL_KeyboardEvent& event);
@@ -121,6 +123,7 @@ class Runner final : public UiContext {
   FrameSchedule schedule_;
   float zoom_ = 1.0f;
   std::vector<KeyEvent> key_events_;
+  KeyReleaseHold key_hold_;
   std::optional<bool> focused_;
   std::optional<RgbaImage> screenshot_;
   bool screenshot_wanted_ = false;
@@ -172,17 +175,25 @@ void Runner::wait_for_frame() {
     const auto now = FrameClock::now();
     if (due && *due <= now) return;
     SDL_Event event;
-    const int got = due ? SDL_WaitEventTimeout(&event, wait_timeout_ms(now, *due))
-                        : SDL_WaitEvent(&event);
+    const int got =
+        due ? SDL_WaitEventTimeout(&event, wait_timeout_ms(now, *due)) : SDL_WaitEvent(&event);
     if (got == 0) continue;
-    handle_event(event);
+    take_event(event);
     handle_pending_events();
   }
 }
 
 void Runner::handle_pending_events() {
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) handle_event(event);
+  while (SDL_PollEvent(&event) != 0) take_event(event);
+}
+
+void Runner::take_event(const SDL_Event& event) {
+  if (key_hold_.holds(event)) {
+    schedule_.input_pending = true;
+    return;
+  }
+  handle_event(event);
 }
 
 void Runner::handle_event(const SDL_Event& event) {
@@ -223,6 +234,7 @@ void Runner::run_frame(App& app) {
   ImGui::Render();
   render(app);
   key_events_.clear();
+  for (const SDL_Event& event : key_hold_.take_held()) take_event(event);
   // ImGui sees a click's press and release only in separate frames, and hover states
   // settle a frame after the input that changed them.
   if (after_input) request_repaint();

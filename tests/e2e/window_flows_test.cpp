@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,8 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "harness/launcher_probes.h"
 #include "harness/gui_fixture.h"
+#include "harness/launcher_probes.h"
 #include "harness/run_process.h"
 #include "harness/temp_dir.h"
 #include "install/install_check.h"
@@ -365,6 +367,219 @@ TEST_F(EnglishFlow, AGameThatFailsLeavesAnErrorOnTheHomeScreen) {
 
   close_window(*window);
 }
+
+// --- SETTINGS ---------------------------------------------------------------------------
+
+constexpr Rgb outline_colour{38, 72, 140};
+constexpr Rgb widget_fill{13, 25, 56};
+
+// The SETTINGS screen: the cyan bar under its title, at the content column's left edge.
+bool shows_settings(const RgbaImage& screen, double zoom) {
+  const int left =
+      static_cast<int>(std::lround(std::max(0.06 * XDisplay::width / zoom, 28.0) * zoom)) + 10;
+  const int y = static_cast<int>(std::lround(68.5 * zoom));
+  int cyan = 0;
+  for (int x = left; x < left + 40; ++x) {
+    if (colors_near(pixel_at(screen, x, y), {43, 217, 255}, 12)) ++cyan;
+  }
+  return cyan >= 30 && !shows_launch_button(screen, zoom);
+}
+
+// The boxes of one row of buttons: those whose tops lie within a few pixels of each other.
+std::vector<std::vector<ScreenBox>> box_rows(const std::vector<ScreenBox>& boxes) {
+  std::vector<std::vector<ScreenBox>> rows;
+  for (const ScreenBox& box : boxes) {
+    if (!rows.empty() && std::abs(rows.back().front().top - box.top) <= 3) {
+      rows.back().push_back(box);
+    } else {
+      rows.push_back({box});
+    }
+  }
+  return rows;
+}
+
+// The end of the SETTINGS screen's content, scrolled into view: the row of buttons with
+// Performance, Logs and Quit last; above it the rows "Verify files", "Open game folder" and
+// "Open logs", "Open mods folder". The box `rows_up` rows above the last row, at `index` in
+// its row; none while not in view.
+std::optional<ScreenBox> box_above_the_end(const RgbaImage& screen, std::size_t rows_up,
+                                           std::size_t index) {
+  const auto rows = box_rows(outlined_boxes(screen, outline_colour, widget_fill, 100));
+  for (std::size_t i = rows.size(); i-- > rows_up;) {
+    if (rows[i].size() >= 3 && rows[i - 1].size() == 2 && rows[i - 2].size() == 2) {
+      if (rows[i - rows_up].size() <= index) return std::nullopt;
+      return rows[i - rows_up][index];
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<ScreenBox> verify_button(const RgbaImage& screen) {
+  return box_above_the_end(screen, 2, 0);
+}
+
+// The offline name's field: the last box of the account row, the first row of boxes.
+std::optional<ScreenBox> name_field(const RgbaImage& screen) {
+  const auto rows = box_rows(outlined_boxes(screen, outline_colour, widget_fill, 100));
+  if (rows.empty()) return std::nullopt;
+  return rows.front().back();
+}
+
+// The INSTALLING overlay's Cancel: the one button left undimmed in front of the backdrop.
+std::optional<ScreenBox> cancel_button(const RgbaImage& screen) {
+  const auto boxes = outlined_boxes(screen, outline_colour, widget_fill);
+  if (boxes.size() != 1) return std::nullopt;
+  return boxes.front();
+}
+
+// Pixels of the SETTINGS screen's error colour: its status line holds an error.
+bool shows_settings_error(const RgbaImage& screen) {
+  int red = 0;
+  for (int y = 0; y < XDisplay::height; y += 1) {
+    for (int x = 0; x < XDisplay::width / 2; x += 1) {
+      const Rgb pixel = pixel_at(screen, x, y);
+      if (pixel.r > 200 && pixel.g < 140 && pixel.b < 140) ++red;
+    }
+  }
+  return red >= 40;
+}
+
+class SettingsFlow : public LookedAtFlow {
+ protected:
+  void open_settings() {
+    const auto [x, y] = gear_centre(zoom());
+    EXPECT_TRUE(display().click_at(x, y));
+  }
+  // Scrolls the content column to its end, until `wanted` finds what it looks for.
+  std::optional<ScreenBox> scroll_to_end(
+      const std::function<std::optional<ScreenBox>(const RgbaImage&)>& wanted) {
+    const int column_x = static_cast<int>(XDisplay::width * 0.3);
+    display().xdotool(
+        {"mousemove", std::to_string(column_x), std::to_string(XDisplay::height / 2)});
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (std::chrono::steady_clock::now() < deadline) {
+      display().xdotool({"click", "--repeat", "10", "--delay", "20", "5"});
+      const RgbaImage screen = display().screenshot();
+      if (const auto found = wanted(screen)) {
+        // Away from the buttons, so none is drawn hovered when it is looked for again.
+        display().xdotool({"mousemove", "0", std::to_string(XDisplay::height / 2)});
+        return found;
+      }
+    }
+    return std::nullopt;
+  }
+};
+
+// A deep verify from SETTINGS shows the INSTALLING overlay for as long as it runs; Cancel ends
+// it, the overlay goes and the status line says why, and no file is left half written.
+// At zoom 1.4 the SETTINGS screen's fields and buttons are not yet found by their outlines.
+using VerifyFlow = SettingsFlow;
+
+TEST_P(VerifyFlow, VerifyShowsTheInstallingOverlayAndCancelEndsIt) {
+  config().preload = "off";
+  install_beforehand();
+  // Asset objects gone from the folder are fetched again; the third one waits.
+  std::vector<fs::path> removed;
+  for (const auto& entry : fs::recursive_directory_iterator(data() / "assets" / "objects")) {
+    if (entry.is_regular_file() && removed.size() < 10) removed.push_back(entry.path());
+  }
+  for (const fs::path& path : removed) fs::remove(path);
+  const auto held = std::make_shared<HeldRequests>(2);
+  server().on_request([held](const std::string& path) {
+    if (path.starts_with("/objects/")) held->answer_or_wait();
+  });
+
+  auto window = start_window(environment());
+  EXPECT_TRUE(see("settings-home", [&](const RgbaImage& screen) {
+    return shows_launch_button(screen, zoom());
+  })) << window->stderr_text();
+  open_settings();
+  EXPECT_TRUE(
+      see("settings", [&](const RgbaImage& screen) { return shows_settings(screen, zoom()); }));
+  const std::optional<ScreenBox> verify = scroll_to_end(verify_button);
+  save_png(display().screenshot(), screenshot_path("flow-settings-end-" + GetParam().name()));
+  ASSERT_TRUE(verify.has_value()) << "no Verify files button";
+  EXPECT_TRUE(display().click_at(verify->centre_x(), verify->centre_y()));
+
+  std::optional<ScreenBox> cancel;
+  EXPECT_TRUE(see("installing-overlay", [&](const RgbaImage& screen) {
+    cancel = cancel_button(screen);
+    return held->waiting() && cancel.has_value();
+  })) << "the overlay shows while the verify waits for the server";
+  if (cancel) {
+    EXPECT_TRUE(display().click_at(cancel->centre_x(), cancel->centre_y()));
+  }
+  EXPECT_TRUE(see("after-cancel", [&](const RgbaImage& screen) {
+    return shows_settings(screen, zoom()) && !cancel_button(screen).has_value() &&
+           shows_settings_error(screen);
+  })) << "the overlay goes and the status line shows the failure";
+  held->release();
+
+  // Every file is whole: none half written, the ones fetched again complete.
+  for (const auto& entry : fs::recursive_directory_iterator(data())) {
+    EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+  }
+  for (const auto& [relative, bytes] : server().fixture().library_files()) {
+    EXPECT_EQ(read_file(data() / "libraries" / relative), bytes) << relative;
+  }
+  for (const fs::path& path : removed) {
+    if (!fs::exists(path)) continue;
+    const std::string relative = fs::relative(path, data() / "assets").generic_string();
+    EXPECT_EQ(read_file(path), *server().fixture().served("/" + relative)) << relative;
+  }
+
+  close_window(*window);
+}
+
+// The gear opens SETTINGS; the offline name is saved as it is typed, and closing the screen
+// restarts the hidden game, whose command line the name changes, and returns home.
+TEST_P(SettingsFlow, AChangedNameIsSavedAndClosingRestartsTheHiddenGame) {
+  config().preload = "on";
+  install_beforehand();
+  auto window = start_window(environment());
+  ASSERT_TRUE(wait_for_record("stdin pipe")) << window->stderr_text();
+  EXPECT_TRUE(see("name-home", [&](const RgbaImage& screen) {
+    return shows_launch_button(screen, zoom());
+  })) << window->stderr_text();
+
+  open_settings();
+  std::optional<ScreenBox> field;
+  ASSERT_TRUE(see("name-settings", [&](const RgbaImage& screen) {
+    field = name_field(screen);
+    return shows_settings(screen, zoom()) && field.has_value();
+  })) << "no name field";
+  EXPECT_TRUE(display().click_at(field->centre_x(), field->centre_y()));
+  EXPECT_EQ(display().xdotool({"key", "--delay", "40", "End"}).status.exit_code, 0);
+  EXPECT_EQ(
+      display().xdotool({"key", "--repeat", "20", "--delay", "40", "BackSpace"}).status.exit_code,
+      0);
+  // Only letters, digits and "_" are kept.
+  EXPECT_EQ(display().xdotool({"type", "--delay", "40", "--", "-Steve 2"}).status.exit_code, 0);
+  const auto saved_name = [&] {
+    return load_settings(data() / "vkclient.json", [] { return std::optional<std::string>(); })
+        .username;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (saved_name() != "Steve2" && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_EQ(saved_name(), "Steve2");
+  save_png(display().screenshot(), screenshot_path("flow-name-typed-" + GetParam().name()));
+
+  // The close cross, 44 px in from the top right corner, 40 px down.
+  EXPECT_TRUE(display().click_at(XDisplay::width - static_cast<int>(std::lround(44 * zoom())),
+                                 static_cast<int>(std::lround(40 * zoom()))));
+  EXPECT_TRUE(see("name-closed",
+                  [&](const RgbaImage& screen) { return shows_launch_button(screen, zoom()); }));
+  EXPECT_TRUE(wait_for_record("arg Steve2")) << read_file(record());
+
+  close_window(*window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, SettingsFlow, ::testing::Values(looks[0], looks[1], looks[2]),
+                         look_name);
+INSTANTIATE_TEST_SUITE_P(Looks, VerifyFlow, ::testing::Values(looks[0], looks[1], looks[2]),
+                         look_name);
 
 }  // namespace
 }  // namespace velka::test
