@@ -42,7 +42,8 @@ struct Column {
   int top() const { return static_cast<int>(std::lround(86 * zoom)); }
   int bottom() const { return XDisplay::height - static_cast<int>(std::lround(16 * zoom)); }
   int right() const {
-    const double width = std::min(XDisplay::width / zoom - 2 * 0.06 * XDisplay::width / zoom, 760.0);
+    const double width =
+        std::min(XDisplay::width / zoom - 2 * 0.06 * XDisplay::width / zoom, 760.0);
     return left() + static_cast<int>(std::lround(width * zoom));
   }
   // Over the scroll bar: the wheel scrolls the column and no row is hovered.
@@ -69,8 +70,7 @@ struct ToggleBox {
   bool on;
 };
 
-std::vector<ToggleBox> toggle_boxes(const RgbaImage& screen, const Column& column,
-                                    int indent = 0) {
+std::vector<ToggleBox> toggle_boxes(const RgbaImage& screen, const Column& column, int indent = 0) {
   const int size = static_cast<int>(std::lround(20 * column.zoom));
   std::vector<ToggleBox> boxes;
   const int from_x = column.left() + indent - 4;
@@ -229,8 +229,8 @@ class PanelWalk {
   }
 
   void park_pointer() {
-    xdotool_({"mousemove", std::to_string(column_.scroll_bar_x()),
-              std::to_string(column_.middle_y())});
+    xdotool_(
+        {"mousemove", std::to_string(column_.scroll_bar_x()), std::to_string(column_.middle_y())});
   }
 
   Xdotool xdotool_;
@@ -396,8 +396,8 @@ TEST_F(OptionsPanel, SwitchesWriteTheirStoresAndTheImportCopiesTheAccounts) {
 
   // A second import would replace the accounts now there: the question's Replace button
   // takes the import button's place and moves the old accounts to a backup.
-  xdotool({"mousemove", std::to_string(import_button->first),
-           std::to_string(import_button->second), "click", "1"});
+  xdotool({"mousemove", std::to_string(import_button->first), std::to_string(import_button->second),
+           "click", "1"});
   const auto question = display().wait_for_screen(
       [&](const RgbaImage& screen) {
         const auto button = button_below(screen, column, section_left, switcher->y + 10, 110);
@@ -406,8 +406,7 @@ TEST_F(OptionsPanel, SwitchesWriteTheirStoresAndTheImportCopiesTheAccounts) {
       patience);
   save_png(question.screen, screenshot_path("options-import-question-en"));
   ASSERT_TRUE(question.matched) << "no Replace button under the question";
-  const auto replace =
-      button_below(question.screen, column, section_left, switcher->y + 10, 110);
+  const auto replace = button_below(question.screen, column, section_left, switcher->y + 10, 110);
   click_at(replace->first, replace->second);
   const auto has_backup = [&] {
     for (const auto& entry : std::filesystem::directory_iterator(data_folder())) {
@@ -426,32 +425,41 @@ TEST_F(OptionsPanel, SwitchesWriteTheirStoresAndTheImportCopiesTheAccounts) {
 }
 
 // Pictures of the whole panel, top to bottom, for people to look at: each language's longest
-// texts at the default zoom and at 1.4.
-TEST_F(OptionsPanel, PhotographedScrolledInThreeLanguagesAtTwoZoomLevels) {
-  struct Case {
-    std::string language;
-    double zoom;
-  };
-  const Case cases[] = {{"en_us", 1.0}, {"de_de", 1.0}, {"uk_ua", 1.0},
-                        {"en_us", 1.4}, {"de_de", 1.4}, {"uk_ua", 1.4}};
-  for (const Case& c : cases) {
-    const std::string name =
-        "options-" + c.language + "-zoom-" + (c.zoom == 1.0 ? "1.0" : "1.4");
-    write_settings(R"({"language": ")" + c.language + R"(", "ui_scale": )" +
-                   std::to_string(c.zoom) + R"(, "fullscreen": false})");
-    std::ofstream(data_folder() / "options.txt")
-        << "maxFps:300\nguiScale:0\nrenderClouds:\"fast\"\nfov:0.5\n";
-    auto launcher = open_settings(c.zoom);
-    PanelWalk walk(pointer(), display(), Column{c.zoom});
-    walk.look();
-    int picture = 0;
-    do {
-      save_png(walk.screen(), screenshot_path(name + "-" + std::to_string(picture++)));
-    } while (picture < 10 && walk.scroll(8));
-    EXPECT_GT(picture, 2) << name << ": the panel scrolls";
-    close(*launcher);
-  }
+// texts at the default zoom and at 1.4. One test each, so they run side by side.
+struct PanelLook {
+  std::string language;
+  double zoom;
+};
+
+std::string panel_look_name(const ::testing::TestParamInfo<PanelLook>& look) {
+  return look.param.language + (look.param.zoom == 1.0 ? "_zoom_1_0" : "_zoom_1_4");
 }
+
+class OptionsPanelLook : public OptionsPanel, public ::testing::WithParamInterface<PanelLook> {};
+
+TEST_P(OptionsPanelLook, PhotographedScrolled) {
+  const PanelLook& c = GetParam();
+  const std::string name = "options-" + c.language + "-zoom-" + (c.zoom == 1.0 ? "1.0" : "1.4");
+  write_settings(R"({"language": ")" + c.language + R"(", "ui_scale": )" + std::to_string(c.zoom) +
+                 R"(, "fullscreen": false})");
+  std::ofstream(data_folder() / "options.txt")
+      << "maxFps:300\nguiScale:0\nrenderClouds:\"fast\"\nfov:0.5\n";
+  auto launcher = open_settings(c.zoom);
+  PanelWalk walk(pointer(), display(), Column{c.zoom});
+  walk.look();
+  int picture = 0;
+  do {
+    save_png(walk.screen(), screenshot_path(name + "-" + std::to_string(picture++)));
+  } while (picture < 10 && walk.scroll(8));
+  EXPECT_GT(picture, 2) << name << ": the panel scrolls";
+  close(*launcher);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, OptionsPanelLook,
+                         ::testing::Values(PanelLook{"en_us", 1.0}, PanelLook{"de_de", 1.0},
+                                           PanelLook{"uk_ua", 1.0}, PanelLook{"en_us", 1.4},
+                                           PanelLook{"de_de", 1.4}, PanelLook{"uk_ua", 1.4}),
+                         panel_look_name);
 
 }  // namespace
 }  // namespace velka::test
