@@ -29,6 +29,19 @@ std::optional<ImGuiKey> key_for_scancode(const ImGuiIO& io, SDL_Scancode scancod
   return std::nullopt;
 }
 
+// The SDL backend reads the pointer from SDL's global position, which SDL renews only when
+// XInput2 reports raw motion; pointers moved without it (XTest, some remote desktops) left
+// ImGui at the last click, so hover states stuck. Over the window its own motion events
+// keep SDL's window position current; a drag keeps the backend's, which follows the
+// pointer outside the window too.
+void use_window_pointer(ImGuiIO& io, SDL_Window* window) {
+  if (SDL_GetMouseFocus() != window) return;
+  int x = 0;
+  int y = 0;
+  if (SDL_GetMouseState(&x, &y) != 0) return;
+  io.MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
+}
+
 WindowPixels window_pixels(SDL_Window* window) {
   WindowPixels pixels;
   SDL_GetWindowSize(window, &pixels.window_width, &pixels.window_height);
@@ -251,6 +264,7 @@ void Runner::begin_imgui_frame() {
   const LogicalDisplay display = logical_display(window_pixels(window_), zoom_);
   io.DisplaySize = display.size;
   io.DisplayFramebufferScale = display.framebuffer_scale;
+  use_window_pointer(io, window_);
   io.MousePos = logical_mouse(io.MousePos, zoom_);
   // Text without a font of its own, the stock widgets' included, is body text; the pointer
   // is renewed each frame because fonts are rebaked between frames.

@@ -78,6 +78,25 @@ TEST_F(RunnerInput, AClickOnAButtonActsWithoutFurtherInput) {
   EXPECT_TRUE(demo.wait_for_log("button", 10s)) << demo.story();
 }
 
+TEST_F(RunnerInput, HoverFollowsThePointerWithoutAClick) {
+  const std::string title = "Runner hover";
+  DemoRun demo(display(), {"--title", title, "--size", "640x360", "--zoom", "2", "--button"});
+  ASSERT_TRUE(demo.wait_for_log("focused true", 20s)) << demo.story();
+  const auto window = display().xdotool({"search", "--pid", std::to_string(demo.process().pid())});
+  ASSERT_EQ(window.status.exit_code, 0) << window;
+  const std::string id = window.out.substr(0, window.out.find('\n'));
+
+  // A click away from the button first: the pointer then only moves.
+  ASSERT_EQ(
+      display().xdotool({"mousemove", "--window", id, "500", "300", "click", "1"}).status.exit_code,
+      0);
+  ASSERT_TRUE(demo.wait_for_log("click 250 150", 10s)) << demo.story();
+  ASSERT_EQ(display().xdotool({"mousemove", "--window", id, "200", "100"}).status.exit_code, 0);
+  EXPECT_TRUE(demo.wait_for_log("button hovered true", 10s)) << demo.story();
+  ASSERT_EQ(display().xdotool({"mousemove", "--window", id, "500", "300"}).status.exit_code, 0);
+  EXPECT_TRUE(demo.wait_for_log("button hovered false", 10s)) << demo.story();
+}
+
 TEST_F(RunnerInput, FocusAndMinimisingAreReported) {
   const std::string title = "Runner states";
   DemoRun demo(display(), {"--title", title});

@@ -10,7 +10,8 @@
 // Geometry is in logical units. --repaint 0 asks for frames continuously, MS > 0 for a
 // frame MS after each one; without it the window paints on input only. The log file gets
 // one line per event: "focused true", "minimized true", "key Escape down", "click X Y"
-// (logical units), "button" (its ImGui button at (50, 30) to (150, 70) was clicked), "hidden",
+// (logical units), "button" (its ImGui button at (50, 30) to (150, 70) was clicked),
+// "button hovered true|false" (the pointer came onto it or left it), "hidden",
 // "screenshot WxH", "exit frames=N seconds=S cpu_seconds=C". --text-field shows the launcher's
 // text field in its theme at (20, 20), 320 wide, empty and focused from the second frame; the
 // third frame types T into it, which leaves the caret on, after the text. --popup keeps an
@@ -333,6 +334,10 @@ class DemoApp final : public App {
     ImGui::Begin("demo", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
     ImGui::SetCursorPos(ImVec2(50, 30));
     if (ImGui::Button("Press", ImVec2(100, 40))) log_.write("button");
+    if (ImGui::IsItemHovered() != button_hovered_) {
+      button_hovered_ = !button_hovered_;
+      log_.write(std::string("button hovered ") + (button_hovered_ ? "true" : "false"));
+    }
     ImGui::End();
   }
 
@@ -391,6 +396,7 @@ class DemoApp final : public App {
   std::uint64_t frames_ = 0;
   std::optional<bool> focused_;
   bool minimized_ = false;
+  bool button_hovered_ = false;
   bool hidden_ = false;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
