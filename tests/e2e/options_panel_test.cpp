@@ -24,7 +24,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string window_title = "Velka Client";
 // A working window answers in seconds; the sanitizer build on a loaded machine takes longer.
 constexpr std::chrono::seconds patience{120};
 
@@ -278,7 +277,7 @@ class OptionsPanel : public GuiTest {
     env.set("SDL_AUDIODRIVER", "dummy");
     auto launcher = std::make_unique<RunningProcess>(
         std::vector<std::string>{velka_executable().string()}, display().apply_to(env));
-    EXPECT_TRUE(display().wait_for_window(window_title, patience, launcher->pid()))
+    EXPECT_TRUE(display().wait_for_window(launcher_window_title, patience, launcher->pid()))
         << launcher->stderr_text();
     const auto home = display().wait_for_screen(
         [&](const RgbaImage& screen) { return shows_launch_button(screen, zoom); }, patience);
@@ -293,7 +292,7 @@ class OptionsPanel : public GuiTest {
   }
 
   void close(RunningProcess& launcher) {
-    ASSERT_TRUE(display().close_window_politely(window_title, launcher.pid()));
+    ASSERT_TRUE(display().close_window_politely(launcher_window_title, launcher.pid()));
     const auto status = launcher.wait_for_exit(patience);
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(status->exit_code, 0) << launcher.stderr_text();

@@ -16,9 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string window_title = "Velka Client";
-constexpr auto patience = 120s;
-
 const Rgb outline{38, 72, 140};
 const Rgb muted_text{110, 135, 175};
 const Rgb accent{47, 123, 255};
@@ -166,7 +163,7 @@ class OverlaysWindow : public GuiTest {
     pointer_aside();
     auto launcher = std::make_unique<RunningProcess>(
         std::vector<std::string>{velka_executable().string()}, environment());
-    EXPECT_TRUE(display().wait_for_window(window_title, patience, launcher->pid()))
+    EXPECT_TRUE(display().wait_for_window(launcher_window_title, patience, launcher->pid()))
         << launcher->stderr_text();
     return launcher;
   }
@@ -219,7 +216,7 @@ class OverlaysWindow : public GuiTest {
         << name << ": Escape closed the SETTINGS screen too";
   }
   void quit(RunningProcess& launcher) {
-    ASSERT_TRUE(display().close_window_politely(window_title, launcher.pid()));
+    ASSERT_TRUE(display().close_window_politely(launcher_window_title, launcher.pid()));
     const auto status = launcher.wait_for_exit(patience);
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(status->exit_code, 0) << launcher.stderr_text();

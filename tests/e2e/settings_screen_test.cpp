@@ -3,12 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,9 +22,6 @@ namespace velka::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-const std::string window_title = "Velka Client";
-constexpr auto patience = 120s;
 
 const Rgb cyan{43, 217, 255};
 const Rgb outline{38, 72, 140};
@@ -134,8 +130,8 @@ class SettingsScreen : public GuiTest {
 
   void write_settings(const std::string& language, double zoom) {
     std::filesystem::create_directories(data_folder());
-    std::ofstream(settings_file()) << "{\"ui_scale\": " << zoom << ", \"language\": \""
-                                   << language << "\"}";
+    std::ofstream(settings_file())
+        << "{\"ui_scale\": " << zoom << ", \"language\": \"" << language << "\"}";
   }
 
   void start(double zoom) {
@@ -143,7 +139,7 @@ class SettingsScreen : public GuiTest {
     env.set("SDL_AUDIODRIVER", "dummy");
     launcher_ = std::make_unique<RunningProcess>(
         std::vector<std::string>{velka_executable().string()}, display().apply_to(env));
-    ASSERT_TRUE(display().wait_for_window(window_title, patience, launcher_->pid()))
+    ASSERT_TRUE(display().wait_for_window(launcher_window_title, patience, launcher_->pid()))
         << launcher_->stderr_text();
     const auto home = display().wait_for_screen(
         [&](const RgbaImage& screen) { return shows_launch_button(screen, zoom); }, patience);
@@ -192,7 +188,7 @@ class SettingsScreen : public GuiTest {
   }
 
   void close_window() {
-    ASSERT_TRUE(display().close_window_politely(window_title, launcher_->pid()));
+    ASSERT_TRUE(display().close_window_politely(launcher_window_title, launcher_->pid()));
     const auto status = launcher_->wait_for_exit(patience);
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(status->exit_code, 0) << launcher_->stderr_text();
@@ -256,8 +252,7 @@ TEST_F(SettingsScreen, IsDrawnInEveryLanguageAtTwoZoomLevels) {
   for (const std::string language : {"en_us", "de_de", "uk_ua"}) {
     for (const double zoom : {1.0, 1.4}) {
       const SettingsGeometry at{zoom};
-      const std::string name =
-          "settings-" + language + "-zoom-" + (zoom == 1.0 ? "1.0" : "1.4");
+      const std::string name = "settings-" + language + "-zoom-" + (zoom == 1.0 ? "1.0" : "1.4");
       write_settings(language, zoom);
       move_pointer_away();
       ASSERT_NO_FATAL_FAILURE(start(zoom)) << name;
