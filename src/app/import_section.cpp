@@ -87,16 +87,16 @@ void draw_import_confirm(LauncherApp& app, ui::UiContext& ctx) {
 void draw_import_section(LauncherApp& app, ui::UiContext& ctx) {
   const UiLanguage language = app.shared.language;
   hint_row(ctx, tr(language, MessageId::import_accounts_hint));
-  add_space(4.f);
+  ui::add_space(4.f);
   if (const std::optional<std::string>& source = app.import_section.pending_import) {
     label_row(ctx, tr_args(language, MessageId::import_would_replace, {*source}));
-    add_space(4.f);
+    ui::add_space(4.f);
     draw_import_confirm(app, ctx);
   } else if (ui::sound_button(ctx, tr(language, MessageId::import_accounts), 260.f, 32.f)) {
     run_account_import(app, /*replace=*/false);
   }
   if (const auto& message = app.import_section.import_message) {
-    add_space(2.f);
+    ui::add_space(2.f);
     ui::styled_label(ctx, message->text, line_font,
                      message->is_error ? ui::palette::error : ui::palette::information);
   }

@@ -130,7 +130,7 @@ void draw_rows(OptionsPanelFrame& frame, std::span<const GameRow> rows) {
 }
 
 void section(OptionsPanelFrame& frame, MessageId heading, std::span<const GameRow> rows) {
-  add_space(section_gap);
+  ui::add_space(section_gap);
   section_heading(frame.ctx, tr(frame.language(), heading));
   draw_rows(frame, rows);
 }
@@ -138,7 +138,7 @@ void section(OptionsPanelFrame& frame, MessageId heading, std::span<const GameRo
 }  // namespace
 
 void draw_video_section(OptionsPanelFrame& frame) {
-  add_space(section_gap);
+  ui::add_space(section_gap);
   section_heading(frame.ctx, tr(frame.language(), MessageId::video_section));
   hint_row(frame.ctx, tr(frame.language(), MessageId::live_options_hint));
   draw_rows(frame, video_rows);

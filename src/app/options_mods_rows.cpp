@@ -29,7 +29,7 @@ void import_section_row(OptionsPanelFrame& frame) {
   }
   draw_import_section(frame.app, frame.ctx);
   ImGui::Unindent(import_indent);
-  add_space(4.f);
+  ui::add_space(4.f);
 }
 
 std::string installed_mod_names(const Config& config) {
@@ -45,7 +45,7 @@ std::string installed_mod_names(const Config& config) {
 
 void draw_mods_section(OptionsPanelFrame& frame) {
   const UiLanguage language = frame.language();
-  add_space(section_gap);
+  ui::add_space(section_gap);
   section_heading(frame.ctx, tr(language, MessageId::mods_section));
   hint_row(frame.ctx, tr(language, MessageId::mods_change_hint));
   for (const SettingSwitch& row : mod_switches()) {
@@ -58,7 +58,7 @@ void draw_folder_buttons(OptionsPanelFrame& frame) {
   const UiLanguage language = frame.language();
   const DataLayout& layout = frame.app.env.layout;
   FolderOpener& folders = frame.app.folder_opener;
-  add_space(12.f);
+  ui::add_space(12.f);
   if (ui::sound_button(frame.ctx, tr(language, MessageId::verify_files), 150.f, button_height)) {
     frame.changes.verify_pressed = true;
   }
@@ -78,10 +78,10 @@ void draw_folder_buttons(OptionsPanelFrame& frame) {
 }
 
 void draw_installed_mods(OptionsPanelFrame& frame) {
-  add_space(12.f);
+  ui::add_space(12.f);
   section_heading(frame.ctx, tr(frame.language(), MessageId::installed_mods));
   hint_row(frame.ctx, installed_mod_names(frame.config()));
-  add_space(section_gap);
+  ui::add_space(section_gap);
   ui::styled_label(frame.ctx, frame.app.env.layout.root().string(), data_folder_font,
                    ui::palette::muted_text);
 }

@@ -6,6 +6,7 @@
 #include "settings/message_catalog.h"
 #include "ui/fonts.h"
 #include "ui/theme.h"
+#include "ui/widgets.h"
 
 namespace velka {
 namespace {
@@ -86,7 +87,7 @@ void draw_options_panel(LauncherApp& app, ui::UiContext& ctx) {
   app.options_cache.refresh_if_stale(app.env.clock.steady_now());
   ImGui::PushItemWidth(panel_slider_width);
   ui::draw_heading_label(ctx, tr(app.shared.language, MessageId::options));
-  add_space(4.f);
+  ui::add_space(4.f);
 
   OptionsPanelFrame frame{.app = app, .ctx = ctx};
   draw_memory_section(frame);

@@ -91,10 +91,6 @@ void label_row(ui::UiContext& ctx, std::string_view text) {
   ui::styled_label(ctx, text, label_font, ui::palette::bright_text);
 }
 
-void add_space(float height) {
-  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + height);
-}
-
 std::optional<int> option_slider(OptionsPanelFrame& frame, std::string_view id,
                                  std::string_view label, int shown, SettingRange range) {
   OptionsWidgetValues& values = frame.app.options_widgets;
@@ -115,7 +111,7 @@ void draw_memory_section(OptionsPanelFrame& frame) {
 
 void draw_window_section(OptionsPanelFrame& frame) {
   Config& config = frame.config();
-  add_space(section_gap);
+  ui::add_space(section_gap);
   section_heading(frame.ctx, tr(frame.language(), MessageId::window));
   if (ui::toggle_row(frame.ctx, tr(frame.language(), MessageId::fullscreen), config.fullscreen)) {
     frame.app.shared.save_settings();
@@ -132,7 +128,7 @@ void draw_window_section(OptionsPanelFrame& frame) {
 
 void draw_launcher_font_section(OptionsPanelFrame& frame) {
   Config& config = frame.config();
-  add_space(section_gap);
+  ui::add_space(section_gap);
   section_heading(frame.ctx, tr(frame.language(), MessageId::launcher_font));
   const std::span<const ui::LauncherFont> fonts = ui::launcher_fonts();
   const std::size_t shown = launcher_font_choice(config.launcher_font);
@@ -152,12 +148,12 @@ void draw_launcher_font_section(OptionsPanelFrame& frame) {
 void draw_game_section(OptionsPanelFrame& frame) {
   const UiLanguage language = frame.language();
   Config& config = frame.config();
-  add_space(section_gap);
+  ui::add_space(section_gap);
   section_heading(frame.ctx, tr(language, MessageId::game));
   setting_switch(frame, {MessageId::resource_pack_toggle, &Config::low_on_fire,
                          SwitchEffect::resource_packs});
   setting_switch(frame, {MessageId::shaders_toggle, &Config::shaders, SwitchEffect::mods});
-  add_space(4.f);
+  ui::add_space(4.f);
   hint_row(frame.ctx, tr(language, MessageId::quick_join_label));
   setting_text_field(frame, config.quick_join, server_address_example);
   setting_switch(frame, {MessageId::auto_join_last, &Config::auto_join_last,
@@ -167,7 +163,7 @@ void draw_game_section(OptionsPanelFrame& frame) {
 void draw_launcher_section(OptionsPanelFrame& frame) {
   const UiLanguage language = frame.language();
   Config& config = frame.config();
-  add_space(section_gap);
+  ui::add_space(section_gap);
   section_heading(frame.ctx, tr(language, MessageId::launcher_section));
   for (const SettingSwitch& row : launcher_section_switches()) setting_switch(frame, row);
 
@@ -207,7 +203,7 @@ void draw_launcher_section(OptionsPanelFrame& frame) {
 void draw_advanced_section(OptionsPanelFrame& frame) {
   const UiLanguage language = frame.language();
   Config& config = frame.config();
-  add_space(section_gap);
+  ui::add_space(section_gap);
   section_heading(frame.ctx, tr(language, MessageId::advanced));
   hint_row(frame.ctx, tr(language, MessageId::extra_jvm_arguments));
   setting_text_field(frame, config.extra_jvm, "");

@@ -46,9 +46,6 @@ void label_row(ui::UiContext& ctx, std::string_view text);        // 13, bright
 // names.
 void setting_switch(OptionsPanelFrame& frame, const SettingSwitch& row);
 
-// Extra room below the last item, beyond the layout's own item spacing.
-void add_space(float height);
-
 // A labelled slider row whose value the panel's widget values keep under `id`: the value to
 // store once the player has chosen it (at the end of a drag, or at once for a click or a
 // key), else none.

@@ -37,11 +37,6 @@ constexpr float content_top = 86;     // below the header
 constexpr float content_bottom = 16;  // above the area's bottom edge
 constexpr float side_button_height = 40;
 
-// Leaves `amount` of space below the last item, on top of the usual item spacing.
-void add_space(float amount) {
-  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + amount);
-}
-
 void draw_backdrop(const LauncherApp& app, ImDrawList& list, ImVec2 min, ImVec2 max, float t) {
   list.AddRectFilled(min, max, ui::palette::background);
   if (const auto& picture = app.background.texture()) draw_background_picture(*picture, min, max);
@@ -110,15 +105,15 @@ void draw_content(LauncherApp& app, ui::UiContext& ctx) {
   draw_account_panel(app, ctx);
   ui::styled_label(ctx, tr(app.shared.language, account_hint(app.shared.config.account)),
                    {ui::FontFamily::proportional, hint_size}, ui::palette::muted_text);
-  add_space(8);
+  ui::add_space(8);
   draw_pickers(app, ctx);
-  add_space(14);
+  ui::add_space(14);
   draw_options_panel(app, ctx);
-  add_space(14);
+  ui::add_space(14);
   draw_side_buttons(app, ctx);
-  add_space(10);
+  ui::add_space(10);
   draw_status(app, ctx);
-  add_space(20);
+  ui::add_space(20);
 }
 
 void draw_content_column(LauncherApp& app, ui::UiContext& ctx, ImVec2 min, ImVec2 max) {

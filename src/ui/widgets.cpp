@@ -301,6 +301,10 @@ bool text_field(UiContext& ctx, std::string& text, float width, std::string_view
   return changed;
 }
 
+void add_space(float height) {
+  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + height);
+}
+
 void draw_score_bar(float fraction, float width) {
   const ImVec2 size(width, score_bar_height);
   const ImVec2 origin = ImGui::GetCursorScreenPos();

@@ -47,6 +47,9 @@ bool labeled_slider(UiContext& ctx, std::string_view label, double& value, doubl
 // A single-line text field showing `hint` while empty; true in the frame the text changed.
 bool text_field(UiContext& ctx, std::string& text, float width, std::string_view hint);
 
+// Leaves `height` more space below the last item, on top of the usual item spacing.
+void add_space(float height);
+
 // A horizontal bar 14 high, filled with the accent over the given share of its width.
 void draw_score_bar(float fraction, float width);
 
