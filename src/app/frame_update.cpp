@@ -72,30 +72,30 @@ void request_next_frame(const LauncherApp& app, ui::UiContext& ctx) {
 }
 
 OverlayFlags overlay_flags(const LauncherApp& app) {
-  return {.settings_open = app.screens.settings_open,
+  return {.settings_open = app.screens.settings_open(),
           .install_busy = app.install.install_busy(),
-          .perf_open = app.screens.perf_open,
+          .perf_open = app.screens.perf_open(),
           .logs_open = app.log_tracker.logs_open};
 }
 
 // The probe measures while the performance check is open, also while an install job hides
 // the check, and always knows which process is the game.
 void follow_performance_check(LauncherApp& app) {
-  app.perf_check.follow(app.screens.perf_open, app.shared.config, app.launch.game_process_id());
+  app.perf_check.follow(app.screens.perf_open(), app.shared.config, app.launch.game_process_id());
 }
 
 void draw_overlay(LauncherApp& app, ui::UiContext& ctx, Overlay overlay, bool reads_escape) {
   switch (overlay) {
     case Overlay::installing:
       modal_backdrop();
-      if (draw_installing_overlay(ctx, app.install.progress(), app.shared.language)) {
+      if (draw_installing_overlay(ctx, app.install.progress(), app.shared.language())) {
         app.install.cancel_install();
       }
       return;
     case Overlay::performance_check:
-      if (draw_performance_check(ctx, app.perf_check.report(), app.shared.language,
+      if (draw_performance_check(ctx, app.perf_check.report(), app.shared.language(),
                                  app.env.layout.options_txt_path(), reads_escape)) {
-        app.screens.perf_open = false;
+        app.screens.close_performance_check();
       }
       return;
     case Overlay::log_tracker:
@@ -149,7 +149,7 @@ LaunchServices launch_services(LauncherApp& app) {
 
 LauncherApp::LauncherApp(Environment environment)
     : env(std::move(environment)),
-      shared{.settings_file = env.layout.settings_path(), .clock = env.clock},
+      shared(env.layout.settings_path(), env.clock),
       install(env.install_context()),
       accounts(env.token_chain_context(), env.layout.account_json_path(),
                env.layout.login_result_path()),

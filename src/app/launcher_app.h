@@ -9,8 +9,10 @@
 #include "app/features/folder_opener.h"
 #include "app/features/install_feature.h"
 #include "app/features/launch_feature.h"
+#include "app/features/screens_state.h"
 #include "app/features/shared_state.h"
 #include "app/home/background_picture.h"
+#include "app/home/home_screen_state.h"
 #include "app/overlays/perf_check.h"
 #include "app/screenshots/screenshot_script.h"
 #include "app/settings/import_section.h"
@@ -28,17 +30,6 @@ struct FrameState {
   float dt = 0.0f;  // seconds since the previous frame, at most 0.1
   std::uint32_t frame_count = 0;
   float zoom_applied = 0.0f;  // 0 so the first frame always applies the zoom setting
-};
-
-// Which screen shows and the home screen's animation values kept between frames.
-struct ScreensState {
-  bool settings_open = false;
-  bool perf_open = false;  // the performance check overlay
-  // One-shot requests of the screenshot script; the screen that honours one clears it.
-  bool scroll_to_import = false;     // the options panel scrolls to the account import
-  bool scroll_settings_top = false;  // the SETTINGS screen starts at its top
-  float launch_hover = 0.0f;         // 0 to 1, the launch button's hover animation
-  float gear_hover = 0.0f;           // 0 to 1, the gear button's
 };
 
 // The one value behind the main window: one part per feature, each changed through its own
@@ -60,11 +51,12 @@ struct LauncherApp : ui::App {
   BackgroundPicture background;
   std::uint64_t startup_estimate_ms = 30'000;
   ScreensState screens;
+  HomeAnimation home_animation;
   OptionsCache options_cache;
   OptionsWidgetValues options_widgets;
   ImportSectionState import_section;
   LogTrackerState log_tracker;  // its `logs_open` says whether the log tracker shows
-  PerfCheck perf_check;         // the probe that measures while `screens.perf_open` is set
+  PerfCheck perf_check;         // the probe that measures while the performance check shows
   FolderOpener folder_opener;   // shows folders in the desktop's file manager
   ScreenshotScriptState screenshot_script;
 

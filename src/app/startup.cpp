@@ -45,14 +45,14 @@ std::unique_ptr<LauncherApp> create_main_app(ui::UiContext& ctx, const Environme
   const auto choice =
       choose_ui_language(app->shared.config, get_game_option(env.layout.options_txt_path(), "lang"),
                          windows_ui_language());
-  app->shared.language = choice.language;
+  app->shared.set_language(choice.language);
   ui::setup_fonts(ctx, app->shared.config.launcher_font, choice.cyrillic);
 
   app->accounts.load(std::move(launcher_account));
   LaunchWindowHooks hooks = launch_window_hooks(ctx);
-  hooks.close_settings = [screens = &app->screens] { screens->settings_open = false; };
+  hooks.close_settings = [screens = &app->screens] { screens->close_settings(); };
   hooks.open_log_tracker = [app = app.get()] {
-    app->screens.perf_open = false;
+    app->screens.close_performance_check();
     app->log_tracker.log_query = "error";
     open_log_tracker(app->log_tracker, app->env.layout.logs_dir());
   };

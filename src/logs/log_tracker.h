@@ -66,6 +66,9 @@ void reload_logs(LogTrackerState& tracker, const std::filesystem::path& logs_dir
 // Shows the tracker with the logs parsed again; the query and the chosen server stay.
 void open_log_tracker(LogTrackerState& tracker, const std::filesystem::path& logs_dir);
 
+// Hides the tracker; everything else stays for the next time it opens.
+void close_log_tracker(LogTrackerState& tracker);
+
 // Chooses a server with all of its sessions.
 void choose_log_server(LogTrackerState& tracker, std::string server);
 

@@ -44,7 +44,7 @@ std::optional<bool> AccountsFeature::poll_refresh(SharedState& shared) {
   }
   // A sign-in that cannot be saved still holds for this run.
   (void)save_account(**result, account_file_);
-  shared.show_info(signed_in_text(shared.language, (*result)->name));
+  shared.show_info(signed_in_text(shared.language(), (*result)->name));
   held_ = std::move(**result);
   shared.config.account = AccountKind::microsoft;
   shared.save_settings();
@@ -61,7 +61,7 @@ void AccountsFeature::poll_sign_in(SharedState& shared) {
   held_ = load_account(account_file_);
   shared.config.account = AccountKind::microsoft;
   shared.save_settings();
-  shared.show_info(signed_in_text(shared.language, result->text));
+  shared.show_info(signed_in_text(shared.language(), result->text));
 }
 
 void AccountsFeature::cancel_jobs() {

@@ -35,14 +35,14 @@ std::optional<bool> InstallFeature::poll_job(SharedState& shared) {
   if (!result) return std::nullopt;
   if (!*result) {
     state_ = InstallState::needs_install;
-    shared.show_error(tr_args(shared.language, MessageId::install_failed, {result->error()}));
+    shared.show_error(tr_args(shared.language(), MessageId::install_failed, {result->error()}));
     return false;
   }
   shared.config.installed = install_stamp(shared.config, context_.mods);
   shared.save_settings();
   state_ = InstallState::ready;
-  const std::string written = format_size(shared.language, job_.progress->bytes_written);
-  shared.show_info(tr_args(shared.language, MessageId::ready_written, {written}));
+  const std::string written = format_size(shared.language(), job_.progress->bytes_written);
+  shared.show_info(tr_args(shared.language(), MessageId::ready_written, {written}));
   return true;
 }
 

@@ -45,6 +45,10 @@ class InstallFeature {
   // failed: {}" as an error. Whether the job succeeded, once, for the launch controller.
   std::optional<bool> poll_job(SharedState& shared);
 
+  // A change the game already running cannot take (a mod switch): the install stamp is
+  // forgotten in memory, so the next start installs first; the settings file keeps it.
+  void install_at_next_start(SharedState& shared) const { shared.config.installed.clear(); }
+
   // The player asked the running install job to stop: it ends with "cancelled" between two
   // files, and a download under way stops too, however long the server keeps it waiting.
   void cancel_install();

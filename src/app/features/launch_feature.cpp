@@ -134,14 +134,14 @@ void LaunchFeature::press_play(IdentityRule rule) {
       session_.show_sent_at = clock_.steady_now();
       call(window_.click);
     } else {
-      shared_.show_error(std::string(tr(shared_.language, MessageId::game_already_running)));
+      shared_.show_error(std::string(tr(shared_.language(), MessageId::game_already_running)));
     }
     return;
   }
   const SessionAnswer answer = identity(rule);
   if (std::holds_alternative<RefreshPending>(answer)) {
     session_.launch_after_refresh = true;
-    shared_.show_info(std::string(tr(shared_.language, MessageId::refreshing_microsoft_session)));
+    shared_.show_info(std::string(tr(shared_.language(), MessageId::refreshing_microsoft_session)));
     return;
   }
   if (const auto* error = std::get_if<Error>(&answer)) {
@@ -339,7 +339,7 @@ void LaunchFeature::see_game_end(SteadyTime now) {
 
 void LaunchFeature::report_game_end(const platform::ExitStatus& status, std::chrono::seconds played,
                                     bool launch_followed, SteadyTime now) {
-  const UiLanguage language = shared_.language;
+  const UiLanguage language = shared_.language();
   if (std::exchange(session_.stop_requested, false)) {
     shared_.show_info(std::string(tr(language, MessageId::game_stopped)));
     return;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/features/status_line.h"
 #include "settings/config.h"
@@ -13,18 +14,29 @@ namespace velka {
 
 // What every feature of the window reads and changes: the settings record, the language of
 // its texts and the one status line. Only the UI thread touches it.
-struct SharedState {
-  Config config{};
-  UiLanguage language = UiLanguage::en_us;
+class SharedState {
+ public:
+  SharedState() = default;
+  SharedState(std::filesystem::path settings_file, Clock clock)
+      : settings_file(std::move(settings_file)), clock(std::move(clock)) {}
+
+  Config config{};  // the SETTINGS screen's rows edit it in place, then save it
   std::optional<StatusLine> status{};
   std::filesystem::path settings_file{};
   Clock clock{};
+
+  UiLanguage language() const { return language_; }
+  // The texts switch language from the next frame; the caller rebuilds the fonts.
+  void set_language(UiLanguage language) { language_ = language; }
 
   // Writes the whole record; failures are ignored, the record keeps the change.
   void save_settings() const;
   // Replaces the status line, dated now.
   void show_info(std::string text);
   void show_error(std::string text);
+
+ private:
+  UiLanguage language_ = UiLanguage::en_us;
 };
 
 }  // namespace velka

@@ -119,9 +119,9 @@ bool launch_button(LauncherApp& app, ui::UiContext& ctx, const Frame& frame) {
   const bool held = face.enabled && hovered && ImGui::IsMouseDown(ImGuiMouseButton_Left);
   if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
 
-  app.screens.launch_hover = step_towards(app.screens.launch_hover, hovered ? 1.0f : 0.0f,
+  app.home_animation.launch_hover = step_towards(app.home_animation.launch_hover, hovered ? 1.0f : 0.0f,
                                           frame.dt / launch_hover_seconds);
-  const float e = smoothstep(app.screens.launch_hover);
+  const float e = smoothstep(app.home_animation.launch_hover);
   const float scale = (held ? 0.97f : 1.0f) + 0.02f * e;
   const ImVec2 min = centre - half * scale;
   const ImVec2 max = centre + half * scale;
@@ -149,7 +149,7 @@ bool launch_button(LauncherApp& app, ui::UiContext& ctx, const Frame& frame) {
                    : IM_COL32(255, 255, 255, 128);
   draw_centred_text(frame.list, ctx.font(ui::FontFamily::title, label_size),
                     label_size, ImVec2(centre.x, (min.y + max.y) / 2 + 2), label_colour,
-                    tr(app.shared.language, face.label));
+                    tr(app.shared.language(), face.label));
   return clicked;
 }
 
@@ -173,7 +173,7 @@ void draw_caption_and_bar(const LauncherApp& app, ui::UiContext& ctx, const Fram
       .prestarted = prestart.has_value(),
       .prestart_ready = prestart && prestart->ready_seen,
   };
-  if (const auto caption = launch_caption(app.shared.language, facts)) {
+  if (const auto caption = launch_caption(app.shared.language(), facts)) {
     draw_centred_text(frame.list, ctx.font(ui::FontFamily::mono, 15.0f), 15.0f,
                       ImVec2(centre.x, bottom + 30), IM_COL32(255, 255, 255, 179), *caption);
   }
@@ -239,9 +239,9 @@ bool gear_button(LauncherApp& app, const Frame& frame) {
   const bool clicked = ImGui::InvisibleButton("##gear", half * 2.0f);
   const bool hovered = hovered_at(centre - half, centre + half);
   if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-  app.screens.gear_hover = step_towards(app.screens.gear_hover, hovered ? 1.0f : 0.0f,
+  app.home_animation.gear_hover = step_towards(app.home_animation.gear_hover, hovered ? 1.0f : 0.0f,
                                         frame.dt / gear_hover_seconds);
-  const float s = smoothstep(app.screens.gear_hover);
+  const float s = smoothstep(app.home_animation.gear_hover);
   const ImU32 main = white(0.3f + 0.62f * s);
   const auto outline = gear_outline(centre, frame.t * (0.5f + 1.1f * s));
   const int count = static_cast<int>(outline.size());
@@ -272,7 +272,7 @@ void draw_home_screen(LauncherApp& app, ui::UiContext& ctx, const Frame& frame, 
   draw_caption_and_bar(app, ctx, frame);
   if (gear_button(app, frame)) {
     ui::play_click();
-    app.screens.settings_open = true;
+    app.screens.open_settings();
   }
   if (app.shared.status) {
     draw_status_beside_launch(ctx, *app.shared.status, now, frame.area.min, frame.area.max);
@@ -322,7 +322,7 @@ void draw_loading_screen(LauncherApp& app, ui::UiContext& ctx, const Frame& fram
   ember_particles(frame.list, area.min, area.max, frame.t, screen_particles);
   draw_spinner(frame.list, ImVec2(centre.x, centre.y - 30), frame.t);
 
-  const UiLanguage language = app.shared.language;
+  const UiLanguage language = app.shared.language();
   draw_centred_text(frame.list, ctx.font(ui::FontFamily::title, 26.0f), 26.0f,
                     ImVec2(centre.x, centre.y + 56), ui::palette::bright_text,
                     tr(language, MessageId::loading));
@@ -377,7 +377,7 @@ void draw_home(LauncherApp& app, ui::UiContext& ctx) {
       .t = std::chrono::duration<float>(now - app.frame.started_at).count(),
       .dt = app.frame.dt,
   };
-  switch (choose_screen(app.launch.loading(), app.screens.settings_open)) {
+  switch (choose_screen(app.launch.loading(), app.screens.settings_open())) {
     case Screen::loading:
       draw_loading_screen(app, ctx, frame, now);
       break;

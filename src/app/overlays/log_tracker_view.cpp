@@ -266,7 +266,7 @@ struct ToolbarClicks {
 };
 
 ToolbarClicks draw_log_toolbar(ui::UiContext& ctx, const LogTrackerPlace& place) {
-  const UiLanguage language = place.shared.language;
+  const UiLanguage language = place.shared.language();
   ToolbarClicks clicks;
   clicks.close = ui::sound_button(ctx, tr(language, MessageId::close), 110, 36);
   ImGui::SameLine(0, 8);
@@ -282,7 +282,7 @@ ToolbarClicks draw_log_toolbar(ui::UiContext& ctx, const LogTrackerPlace& place)
 
 ToolbarClicks draw_log_window(ui::UiContext& ctx, LogTrackerState& tracker,
                               const LogTrackerPlace& place) {
-  const UiLanguage language = place.shared.language;
+  const UiLanguage language = place.shared.language();
   const std::vector<ServerStats> rows =
       tracker.game_logs ? aggregate_sessions(*tracker.game_logs) : std::vector<ServerStats>{};
   const std::vector<SessionEntry> entries =
@@ -319,10 +319,10 @@ void draw_log_tracker(ui::UiContext& ctx, LogTrackerState& tracker, const LogTra
   if (clicks.rescan) reload_logs(tracker, place.logs_dir);
   if (clicks.copy) {
     ctx.set_clipboard_text(log_results_copy_text(tracker.log_matches));
-    place.shared.show_info(std::string(tr(place.shared.language, MessageId::copied)));
+    place.shared.show_info(std::string(tr(place.shared.language(), MessageId::copied)));
   }
   if (clicks.close || (reads_escape && key_pressed(ctx, {ImGuiKey_Escape}))) {
-    tracker.logs_open = false;
+    close_log_tracker(tracker);
   }
 }
 

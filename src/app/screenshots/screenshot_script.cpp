@@ -160,7 +160,7 @@ void save_delivered_pictures(ScreenshotScriptState& script, ui::UiContext& ctx,
 }
 
 void show_language(LauncherApp& app, ui::UiContext& ctx, UiLanguage language) {
-  app.shared.language = language;
+  app.shared.set_language(language);
   ui::setup_fonts(ctx, app.shared.config.launcher_font, is_cyrillic(language));
 }
 
@@ -175,28 +175,31 @@ void apply(const ScriptStep& step, LauncherApp& app, ui::UiContext& ctx, const f
     case write_state:
       (void)platform::replace_file_contents(
           folder / "state.txt",
-          script_state_line(app.screens.launch_hover, ctx.pointer_position()));
+          script_state_line(app.home_animation.launch_hover, ctx.pointer_position()));
       break;
     case take_picture:
       queue_screenshot(app.screenshot_script, ctx, step.picture);
       break;
     case open_settings:
+      app.screens.open_settings();
+      break;
     case close_settings:
-      app.screens.settings_open = step.action == open_settings;
+      app.screens.close_settings();
       break;
     case open_perf_check:
+      app.screens.open_performance_check();
+      break;
     case close_perf_check:
-      app.screens.perf_open = step.action == open_perf_check;
+      app.screens.close_performance_check();
       break;
     case open_log_tracker:
-      app.log_tracker.logs_open = true;
-      reload_logs(app.log_tracker, app.env.layout.logs_dir());
+      velka::open_log_tracker(app.log_tracker, app.env.layout.logs_dir());
       break;
     case set_log_query:
       app.log_tracker.log_query = log_query_text;
       break;
     case close_log_tracker:
-      app.log_tracker.logs_open = false;
+      velka::close_log_tracker(app.log_tracker);
       break;
     case show_loading:
     case end_loading:
@@ -206,10 +209,10 @@ void apply(const ScriptStep& step, LauncherApp& app, ui::UiContext& ctx, const f
       app.shared.config.mod_ias = true;
       break;
     case scroll_to_import:
-      app.screens.scroll_to_import = true;
+      app.screens.request_scroll_to_import();
       break;
     case scroll_settings_top:
-      app.screens.scroll_settings_top = true;
+      app.screens.request_settings_top();
       break;
     case ask_to_replace:
       import.pending_import = std::string(replace_question_source);
@@ -219,11 +222,11 @@ void apply(const ScriptStep& step, LauncherApp& app, ui::UiContext& ctx, const f
       break;
     case report_imported:
       import.import_message =
-          import_line(app.shared.language, MessageId::import_done, imported_source, false);
+          import_line(app.shared.language(), MessageId::import_done, imported_source, false);
       break;
     case report_import_failed:
       import.import_message =
-          import_line(app.shared.language, MessageId::import_failed, import_failure, true);
+          import_line(app.shared.language(), MessageId::import_failed, import_failure, true);
       break;
     case clear_import_message:
       import.import_message.reset();

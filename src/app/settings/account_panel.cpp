@@ -57,7 +57,7 @@ void show_notice(SharedState& shared, std::optional<SignInNotice> notice) {
 void open_sign_in(LauncherApp& app) {
   show_notice(app.shared,
               open_signin_window(app.accounts.sign_in_child(), app.accounts.refresh_busy(),
-                                 app.env.layout, app.shared.language));
+                                 app.env.layout, app.shared.language()));
 }
 
 void draw_offline(LauncherApp& app, ui::UiContext& ctx, const Row& row) {
@@ -65,7 +65,7 @@ void draw_offline(LauncherApp& app, ui::UiContext& ctx, const Row& row) {
   const std::string before = config.username;
   row.first(name_field_height);
   if (!ui::text_field(ctx, config.username, name_field_width,
-                      tr(app.shared.language, MessageId::username_hint))) {
+                      tr(app.shared.language(), MessageId::username_hint))) {
     return;
   }
   // ESC in the field would put back the text it had when typing began; the ESC leaves the
@@ -76,7 +76,7 @@ void draw_offline(LauncherApp& app, ui::UiContext& ctx, const Row& row) {
 }
 
 void draw_microsoft(LauncherApp& app, ui::UiContext& ctx, const Row& row) {
-  const UiLanguage language = app.shared.language;
+  const UiLanguage language = app.shared.language();
   const std::optional<MsAccount>& held = app.accounts.held();
   const bool child_runs = app.accounts.sign_in_child().has_value();
   switch (microsoft_row(held.has_value(), child_runs)) {
@@ -119,7 +119,7 @@ void draw_microsoft(LauncherApp& app, ui::UiContext& ctx, const Row& row) {
 
 void draw_launcher(LauncherApp& app, ui::UiContext& ctx, const Row& row) {
   const AccountLabel label = launcher_account_label(
-      app.shared.language, app.accounts.launcher_account(), app.env.clock.unix_seconds());
+      app.shared.language(), app.accounts.launcher_account(), app.env.clock.unix_seconds());
   row.first(row_label_font.size);
   ui::styled_label(ctx, label.text, row_label_font,
                    label.bright ? ui::palette::bright_text : ui::palette::label_text);
@@ -128,7 +128,7 @@ void draw_launcher(LauncherApp& app, ui::UiContext& ctx, const Row& row) {
 }  // namespace
 
 void draw_account_panel(LauncherApp& app, ui::UiContext& ctx) {
-  const UiLanguage language = app.shared.language;
+  const UiLanguage language = app.shared.language();
   const Row row;
   Config& config = app.shared.config;
   int kind = static_cast<int>(config.account);

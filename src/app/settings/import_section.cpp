@@ -58,7 +58,7 @@ ImportSectionState import_refused_while_playing(UiLanguage language) {
 }
 
 void run_account_import(LauncherApp& app, bool replace) {
-  const UiLanguage language = app.shared.language;
+  const UiLanguage language = app.shared.language();
   const GameProcessState game = game_process_state(app.launch.session());
   if (game == GameProcessState::handed_over) {
     app.import_section = import_refused_while_playing(language);
@@ -74,7 +74,7 @@ void run_account_import(LauncherApp& app, bool replace) {
 }
 
 void draw_import_confirm(LauncherApp& app, ui::UiContext& ctx) {
-  const UiLanguage language = app.shared.language;
+  const UiLanguage language = app.shared.language();
   if (ui::sound_button(ctx, tr(language, MessageId::replace), 120.f, 32.f)) {
     run_account_import(app, /*replace=*/true);
   }
@@ -85,7 +85,7 @@ void draw_import_confirm(LauncherApp& app, ui::UiContext& ctx) {
 }
 
 void draw_import_section(LauncherApp& app, ui::UiContext& ctx) {
-  const UiLanguage language = app.shared.language;
+  const UiLanguage language = app.shared.language();
   hint_row(ctx, tr(language, MessageId::import_accounts_hint));
   ui::add_space(4.f);
   if (const std::optional<std::string>& source = app.import_section.pending_import) {

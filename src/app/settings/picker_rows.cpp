@@ -33,7 +33,7 @@ void picker_label(ui::UiContext& ctx, std::string_view text, float width) {
 
 // The language picker; true when a language other than the current one was picked.
 bool language_combo(LauncherApp& app) {
-  const UiLanguage current = app.shared.language;
+  const UiLanguage current = app.shared.language();
   const std::string closed(language_display_name(current));
   bool changed = false;
   ImGui::SetNextItemWidth(picker_width);
@@ -41,7 +41,7 @@ bool language_combo(LauncherApp& app) {
     for (const UiLanguage language : all_ui_languages) {
       const std::string name(language_display_name(language));
       if (ImGui::Selectable(name.c_str(), language == current) && language != current) {
-        app.shared.language = language;
+        app.shared.set_language(language);
         changed = true;
       }
     }
@@ -53,7 +53,7 @@ bool language_combo(LauncherApp& app) {
 // The game-font picker; true when an entry other than the stored one was picked.
 bool game_font_combo(LauncherApp& app) {
   Config& config = app.shared.config;
-  const UiLanguage language = app.shared.language;
+  const UiLanguage language = app.shared.language();
   const std::string closed = game_font_label(language, config.game_font);
   const std::optional<std::size_t> selected = game_font_index(config.game_font);
   bool changed = false;
@@ -79,11 +79,11 @@ void apply_changes(LauncherApp& app, ui::UiContext& ctx, const PickerChanges& ch
                           .options_txt = app.env.layout.options_txt_path()};
   Config& config = app.shared.config;
   if (changes.language) {
-    apply_language_change(config, app.shared.language, files);
-    ui::setup_fonts(ctx, config.launcher_font, is_cyrillic(app.shared.language));
+    apply_language_change(config, app.shared.language(), files);
+    ui::setup_fonts(ctx, config.launcher_font, is_cyrillic(app.shared.language()));
   }
   if (changes.game_font) {
-    StatusText status = apply_game_font_change(config, app.shared.language, files);
+    StatusText status = apply_game_font_change(config, app.shared.language(), files);
     if (status.error) {
       app.shared.show_error(std::move(status.text));
     } else {
@@ -96,7 +96,7 @@ void apply_changes(LauncherApp& app, ui::UiContext& ctx, const PickerChanges& ch
 
 bool draw_language_row(LauncherApp& app, ui::UiContext& ctx, const PickerLayout& layout,
                        bool& game_font_changed) {
-  const UiLanguage language = app.shared.language;
+  const UiLanguage language = app.shared.language();
   picker_label(ctx, tr(language, MessageId::language), layout.language_label_width);
   const bool changed = language_combo(app);
   if (layout.side_by_side) {
@@ -108,12 +108,12 @@ bool draw_language_row(LauncherApp& app, ui::UiContext& ctx, const PickerLayout&
 }
 
 bool draw_game_font_combo(LauncherApp& app, ui::UiContext& ctx, const PickerLayout& layout) {
-  picker_label(ctx, tr(app.shared.language, MessageId::game_font), layout.game_font_label_width);
+  picker_label(ctx, tr(app.shared.language(), MessageId::game_font), layout.game_font_label_width);
   return game_font_combo(app);
 }
 
 void draw_pickers(LauncherApp& app, ui::UiContext& ctx) {
-  const UiLanguage language = app.shared.language;
+  const UiLanguage language = app.shared.language();
   const PickerLayout layout = picker_layout(
       ImGui::GetContentRegionAvail().x, label_width(ctx, tr(language, MessageId::language)),
       label_width(ctx, tr(language, MessageId::game_font)), ImGui::GetStyle().ItemSpacing.x);

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <string_view>
-#include <utility>
 
 #include "app/home/backdrop.h"
 #include "app/home/home_screen.h"
@@ -46,7 +45,7 @@ void draw_backdrop(const LauncherApp& app, ImDrawList& list, ImVec2 min, ImVec2 
 
 void draw_header(const LauncherApp& app, ui::UiContext& ctx, ImDrawList& list, ImVec2 min,
                  ImVec2 max, float margin) {
-  const std::string_view title = tr(app.shared.language, MessageId::settings);
+  const std::string_view title = tr(app.shared.language(), MessageId::settings);
   ImFont* font = ctx.font(ui::FontFamily::title, title_size);
   const ImVec2 extent =
       font->CalcTextSizeA(title_size, FLT_MAX, 0.0f, title.data(), title.data() + title.size());
@@ -74,13 +73,13 @@ bool close_button(ImDrawList& list, ImVec2 min, ImVec2 max) {
 // ESC leaves the screen, but not through an overlay in front of it, nor while an install
 // job shows its progress over it.
 bool escape_closes(const LauncherApp& app, const ui::UiContext& ctx) {
-  return !app.screens.perf_open && !app.log_tracker.logs_open && !app.install.install_busy() &&
+  return !app.screens.perf_open() && !app.log_tracker.logs_open && !app.install.install_busy() &&
          key_pressed(ctx, {ImGuiKey_Escape});
 }
 
 void close_settings(LauncherApp& app) {
   ui::play_click();
-  app.screens.settings_open = false;
+  app.screens.close_settings();
   app.launch.on_settings_closed();
 }
 
@@ -101,9 +100,9 @@ void draw_status(const LauncherApp& app, ui::UiContext& ctx) {
 }
 
 void draw_content(LauncherApp& app, ui::UiContext& ctx) {
-  ui::draw_heading_label(ctx, tr(app.shared.language, MessageId::account));
+  ui::draw_heading_label(ctx, tr(app.shared.language(), MessageId::account));
   draw_account_panel(app, ctx);
-  ui::styled_label(ctx, tr(app.shared.language, account_hint(app.shared.config.account)),
+  ui::styled_label(ctx, tr(app.shared.language(), account_hint(app.shared.config.account)),
                    {ui::FontFamily::proportional, hint_size}, ui::palette::muted_text);
   ui::add_space(8);
   draw_pickers(app, ctx);
@@ -126,7 +125,7 @@ void draw_content_column(LauncherApp& app, ui::UiContext& ctx, ImVec2 min, ImVec
                                       ImGuiWindowFlags_NoBackground);
   ImGui::PopStyleVar();
   if (open) {
-    if (std::exchange(app.screens.scroll_settings_top, false)) ImGui::SetScrollY(0);
+    if (app.screens.take_settings_top()) ImGui::SetScrollY(0);
     limit_content_width(column.width - scroll_bar_room);
     // The drop-downs' lists take their margins from this; the full-window panel has none.
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ui::base_style().WindowPadding);
@@ -155,13 +154,13 @@ void draw_settings_screen(LauncherApp& app, ui::UiContext& ctx, ImVec2 area_min,
 }
 
 void draw_side_buttons(LauncherApp& app, ui::UiContext& ctx) {
-  const UiLanguage language = app.shared.language;
+  const UiLanguage language = app.shared.language();
   if (ui::sound_button(ctx, tr(language, MessageId::performance), 150, side_button_height)) {
-    app.screens.perf_open = true;
+    app.screens.open_performance_check();
   }
   ImGui::SameLine();
   if (ui::sound_button(ctx, tr(language, MessageId::logs), 110, side_button_height)) {
-    app.screens.perf_open = false;
+    app.screens.close_performance_check();
     open_log_tracker(app.log_tracker, app.env.layout.logs_dir());
   }
   if (app.launch.can_stop_game()) {

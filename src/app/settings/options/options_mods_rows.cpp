@@ -21,12 +21,8 @@ constexpr ui::SizedFont data_folder_font{ui::FontFamily::proportional, 11.f};
 // The import section sits under the account switcher's row while the switcher is on. The
 // screenshot script may ask once for the view to scroll to it.
 void import_section_row(OptionsPanelFrame& frame) {
-  ScreensState& screens = frame.app.screens;
   ImGui::Indent(import_indent);
-  if (screens.scroll_to_import) {
-    screens.scroll_to_import = false;
-    ImGui::SetScrollHereY(0.2f);
-  }
+  if (frame.app.screens.take_scroll_to_import()) ImGui::SetScrollHereY(0.2f);
   draw_import_section(frame.app, frame.ctx);
   ImGui::Unindent(import_indent);
   ui::add_space(4.f);

@@ -20,12 +20,12 @@ PickerFiles picker_files(const LauncherApp& app) {
 
 void reload_launcher_font(LauncherApp& app, ui::UiContext& ctx) {
   app.shared.save_settings();
-  ui::setup_fonts(ctx, app.shared.config.launcher_font, is_cyrillic(app.shared.language));
+  ui::setup_fonts(ctx, app.shared.config.launcher_font, is_cyrillic(app.shared.language()));
 }
 
 void rebuild_resource_packs(LauncherApp& app) {
   const StatusText status =
-      apply_resource_pack_switch(app.shared.config, app.shared.language, picker_files(app));
+      apply_resource_pack_switch(app.shared.config, app.shared.language(), picker_files(app));
   if (status.error) {
     app.shared.show_error(status.text);
   } else {
@@ -36,7 +36,7 @@ void rebuild_resource_packs(LauncherApp& app) {
 void write_edits(LauncherApp& app, const GameOptionPairs& edits) {
   write_option_edits(app.options_cache, edits, app.env.clock.steady_now());
   if (game_process_state(app.launch.session()) != GameProcessState::none) {
-    app.shared.show_info(std::string(tr(app.shared.language, MessageId::applied_in_game)));
+    app.shared.show_info(std::string(tr(app.shared.language(), MessageId::applied_in_game)));
   }
 }
 
@@ -52,9 +52,9 @@ void update_mods(LauncherApp& app) {
       app.install.start_install(app.shared.config, /*deep=*/false);
       break;
     case ModsAction::mark_for_next_start:
-      app.shared.config.installed.clear();
+      app.install.install_at_next_start(app.shared);
       app.shared.show_info(
-          std::string(tr(app.shared.language, MessageId::applied_in_running_game)));
+          std::string(tr(app.shared.language(), MessageId::applied_in_running_game)));
       break;
   }
 }
@@ -86,7 +86,7 @@ void apply_changes(LauncherApp& app, ui::UiContext& ctx, const OptionsFrameChang
 void draw_options_panel(LauncherApp& app, ui::UiContext& ctx) {
   app.options_cache.refresh_if_stale(app.env.clock.steady_now());
   ImGui::PushItemWidth(panel_slider_width);
-  ui::draw_heading_label(ctx, tr(app.shared.language, MessageId::options));
+  ui::draw_heading_label(ctx, tr(app.shared.language(), MessageId::options));
   ui::add_space(4.f);
 
   OptionsPanelFrame frame{.app = app, .ctx = ctx};

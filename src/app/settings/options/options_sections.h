@@ -16,7 +16,7 @@ struct OptionsPanelFrame {
   ui::UiContext& ctx;
   OptionsFrameChanges changes = {};
 
-  UiLanguage language() const { return app.shared.language; }
+  UiLanguage language() const { return app.shared.language(); }
   Config& config() { return app.shared.config; }
 };
 

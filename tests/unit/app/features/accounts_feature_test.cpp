@@ -68,7 +68,7 @@ TEST_F(AccountsFeatureTest, ARefreshedSignInIsSavedHeldAndNamedInTheStatus) {
   } cases[] = {{UiLanguage::en_us, "Alex: signed in"}, {UiLanguage::fr_fr, "Alex : connecté"}};
   for (const auto& c : cases) {
     store_expiring_sign_in();
-    shared.language = c.language;
+    shared.set_language(c.language);
     shared.config.account = AccountKind::offline;
     ASSERT_TRUE(accounts.held().has_value());
     ASSERT_TRUE(accounts.refresh_if_due_at_start(kNow)) << "expires within three hours";
@@ -160,7 +160,7 @@ TEST_F(AccountsFeatureTest, TheEndedSignInWindowsResultDecidesTheStatus) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(accounts.sign_out());
     std::ofstream(account_file(), std::ios::binary) << stored_text;  // as the window saves it
-    shared.language = c.language;
+    shared.set_language(c.language);
     shared.config.account = AccountKind::offline;
     fs::remove(login_result_file());
     const std::string script =

@@ -105,7 +105,7 @@ TEST_F(InstallFeatureTest, ADamagedInstallIsRepairedAtOnce) {
 TEST_F(InstallFeatureTest, AFailedInstallShowsItsErrorInTheLanguage) {
   fs::create_directories(temp.path());
   std::ofstream(root()) << "a file where the data folder belongs";
-  shared.language = UiLanguage::fr_fr;
+  shared.set_language(UiLanguage::fr_fr);
   InstallFeature install = feature();
   ASSERT_TRUE(install.start_install(shared.config, /*deep=*/false));
   EXPECT_FALSE(install.start_install(shared.config, /*deep=*/true)) << "one job at a time";

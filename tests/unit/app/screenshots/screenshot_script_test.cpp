@@ -268,17 +268,17 @@ TEST_F(ScreenshotScriptRun, WalksTheScreensAndSavesEveryPictureUnderItsName) {
   EXPECT_EQ(read_whole_file(output() / "state.txt"), "launch_hover=0 pointer=Some([100.5, 20])\n");
 
   run_until(12);
-  EXPECT_TRUE(app.screens.settings_open);
+  EXPECT_TRUE(app.screens.settings_open());
   run_until(262);
   EXPECT_TRUE(app.log_tracker.logs_open);
-  EXPECT_FALSE(app.screens.perf_open);
+  EXPECT_FALSE(app.screens.perf_open());
   EXPECT_EQ(app.log_tracker.log_query, "lag|kick|error");
   run_until(302);
   EXPECT_TRUE(app.launch.loading()) << "the LOADING screen shows";
   run_until(342);
   EXPECT_FALSE(app.launch.loading());
   EXPECT_TRUE(app.shared.config.mod_ias);
-  EXPECT_TRUE(app.screens.scroll_to_import);
+  EXPECT_TRUE(app.screens.take_scroll_to_import());
   run_until(382);
   EXPECT_EQ(app.import_section.pending_import, "Modrinth (Fabric 26.2)");
   run_until(412);
@@ -292,14 +292,14 @@ TEST_F(ScreenshotScriptRun, WalksTheScreensAndSavesEveryPictureUnderItsName) {
             "Import failed: the folder could not be read (access denied)");
   EXPECT_TRUE(app.import_section.import_message->is_error);
   run_until(850);
-  EXPECT_EQ(app.shared.language, UiLanguage::ru_ru);
+  EXPECT_EQ(app.shared.language(), UiLanguage::ru_ru);
   ASSERT_FALSE(ctx_.fonts_set.empty());
   EXPECT_EQ(ctx_.fonts_set.back(), ui::launcher_font_definitions("rajdhani", true));
   run_until(1000);
   EXPECT_EQ(app.shared.config.ui_scale, 0.8f);
   EXPECT_EQ(ctx_.fonts_set.back(), ui::launcher_font_definitions("rajdhani", false));
   run_until(1972);
-  EXPECT_EQ(app.shared.language, UiLanguage::uk_ua);
+  EXPECT_EQ(app.shared.language(), UiLanguage::uk_ua);
   EXPECT_EQ(app.shared.config.ui_scale, 1.4f);
 
   run_until(2001);
@@ -307,9 +307,9 @@ TEST_F(ScreenshotScriptRun, WalksTheScreensAndSavesEveryPictureUnderItsName) {
   run_until(2002);
   EXPECT_EQ(ctx_.closes, 1) << "Close on the last step only";
   EXPECT_EQ(ctx_.repaints, 2002) << "every frame asks for the next";
-  EXPECT_EQ(app.shared.language, UiLanguage::en_us);
+  EXPECT_EQ(app.shared.language(), UiLanguage::en_us);
   EXPECT_EQ(app.shared.config.ui_scale, 1.0f);
-  EXPECT_FALSE(app.screens.settings_open);
+  EXPECT_FALSE(app.screens.settings_open());
 
   std::set<std::string> files;
   for (const auto& entry : fs::directory_iterator(output())) {
