@@ -7,13 +7,8 @@
 #include <system_error>
 
 #include "app/frame_rules.h"
-#include "app/home/home_screen.h"
 #include "app/launcher_app.h"
-#include "app/overlays/installing_overlay.h"
-#include "app/overlays/log_tracker_view.h"
-#include "app/overlays/overlay.h"
-#include "app/overlays/overlay_order.h"
-#include "app/overlays/perf_overlay.h"
+#include "app/screens.h"
 #include "install/install_check.h"
 #include "platform/file_replace.h"
 #include "platform/system_memory.h"
@@ -71,50 +66,10 @@ void request_next_frame(const LauncherApp& app, ui::UiContext& ctx) {
   }
 }
 
-OverlayFlags overlay_flags(const LauncherApp& app) {
-  return {.settings_open = app.screens.settings_open(),
-          .install_busy = app.install.install_busy(),
-          .perf_open = app.screens.perf_open(),
-          .logs_open = app.log_tracker.logs_open};
-}
-
 // The probe measures while the performance check is open, also while an install job hides
 // the check, and always knows which process is the game.
 void follow_performance_check(LauncherApp& app) {
   app.perf_check.follow(app.screens.perf_open(), app.shared.config, app.launch.game_process_id());
-}
-
-void draw_overlay(LauncherApp& app, ui::UiContext& ctx, Overlay overlay, bool reads_escape) {
-  switch (overlay) {
-    case Overlay::installing:
-      modal_backdrop();
-      if (draw_installing_overlay(ctx, app.install.progress(), app.shared.language())) {
-        app.install.cancel_install();
-      }
-      return;
-    case Overlay::performance_check:
-      if (draw_performance_check(ctx, app.perf_check.report(), app.shared.language(),
-                                 app.env.layout.options_txt_path(), reads_escape)) {
-        app.screens.close_performance_check();
-      }
-      return;
-    case Overlay::log_tracker:
-      draw_log_tracker(ctx, app.log_tracker,
-                       {.shared = app.shared,
-                        .logs_dir = app.env.layout.logs_dir(),
-                        .folders = app.folder_opener},
-                       reads_escape);
-      return;
-  }
-}
-
-// Bottom first, so the last drawn lies on top; only the top one hears Escape.
-void draw_overlays(LauncherApp& app, ui::UiContext& ctx) {
-  const OverlayFlags flags = overlay_flags(app);
-  const std::optional<Overlay> escape_owner = escape_reader(flags);
-  for (const Overlay overlay : overlays_shown(flags)) {
-    draw_overlay(app, ctx, overlay, overlay == escape_owner);
-  }
 }
 
 // A job that does not honour its cancellation must neither hold the closing window nor run
@@ -188,7 +143,7 @@ void LauncherApp::update(ui::UiContext& ctx) {
   apply_zoom(frame, shared.config.ui_scale, ctx);
   follow_performance_check(*this);
   request_next_frame(*this, ctx);
-  draw_home(*this, ctx);
+  draw_screens(*this, ctx);
   draw_overlays(*this, ctx);
 }
 

@@ -17,8 +17,8 @@ namespace velka {
 class SharedState {
  public:
   SharedState() = default;
-  SharedState(std::filesystem::path settings_file, Clock clock)
-      : settings_file(std::move(settings_file)), clock(std::move(clock)) {}
+  SharedState(std::filesystem::path file, Clock time)
+      : settings_file(std::move(file)), clock(std::move(time)) {}
 
   Config config{};  // the SETTINGS screen's rows edit it in place, then save it
   std::optional<StatusLine> status{};

@@ -18,16 +18,12 @@
 
 #include "app/home/backdrop.h"
 #include "app/home/home_rules.h"
-#include "app/screen_parts/full_window_panel.h"
 #include "app/screen_parts/key_presses.h"
-#include "app/settings/settings_screen.h"
 #include "ui/click_sound.h"
 #include "ui/palette.h"
 
 namespace velka {
 namespace {
-
-using SteadyTime = std::chrono::steady_clock::time_point;
 
 constexpr int screen_particles = 140;
 constexpr float launch_hover_seconds = 0.09f;
@@ -67,19 +63,19 @@ void draw_centred_text(ImDrawList& list, ImFont* font, float size, ImVec2 centre
   list.AddText(font, size, centre - extent * 0.5f, colour, begin, end);
 }
 
-void draw_picture_if_arrived(const LauncherApp& app, const Area& area) {
-  if (const auto& picture = app.background.texture()) {
+void draw_picture_if_arrived(const BackgroundPicture& background, const Area& area) {
+  if (const auto& picture = background.texture()) {
     draw_background_picture(*picture, area.min, area.max);
   }
 }
 
 // Gradient, picture darkened a little, particles and the shading of both side edges.
-void draw_backdrop(const LauncherApp& app, const Frame& frame, int particles) {
+void draw_backdrop(const BackgroundPicture& background, const Frame& frame, int particles) {
   const Area& area = frame.area;
   draw_color_mesh(frame.list, area.min, area.max, IM_COL32(66, 69, 76, 255),
                   IM_COL32(38, 40, 45, 255));
-  if (app.background.texture()) {
-    draw_picture_if_arrived(app, area);
+  if (background.texture()) {
+    draw_picture_if_arrived(background, area);
     frame.list.AddRectFilled(area.min, area.max, with_alpha(ui::palette::background, 63));
   }
   ember_particles(frame.list, area.min, area.max, frame.t, particles);
@@ -105,13 +101,13 @@ bool hovered_at(ImVec2 min, ImVec2 max) {
 }
 
 // Draws the button and reports whether it was clicked while enabled.
-bool launch_button(LauncherApp& app, ui::UiContext& ctx, const Frame& frame) {
+bool launch_button(const HomeScreenParts& home, ui::UiContext& ctx, const Frame& frame) {
   const Area& area = frame.area;
   const ImVec2 centre = area.centre();
   const ButtonSize size = launch_button_size(area.width(), area.height());
   const ImVec2 half(size.width / 2, size.height / 2);
   const LaunchButtonFace face = launch_button_face(
-      app.install.state(), app.install.install_busy(), app.launch.can_stop_game());
+      home.install.state(), home.install.install_busy(), home.launch.can_stop_game());
 
   ImGui::SetCursorScreenPos(centre - half);
   const bool clicked = ImGui::InvisibleButton("##launch", half * 2.0f) && face.enabled;
@@ -119,9 +115,9 @@ bool launch_button(LauncherApp& app, ui::UiContext& ctx, const Frame& frame) {
   const bool held = face.enabled && hovered && ImGui::IsMouseDown(ImGuiMouseButton_Left);
   if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
 
-  app.home_animation.launch_hover = step_towards(app.home_animation.launch_hover, hovered ? 1.0f : 0.0f,
-                                          frame.dt / launch_hover_seconds);
-  const float e = smoothstep(app.home_animation.launch_hover);
+  float& hover = home.animation.launch_hover;
+  hover = step_towards(hover, hovered ? 1.0f : 0.0f, frame.dt / launch_hover_seconds);
+  const float e = smoothstep(hover);
   const float scale = (held ? 0.97f : 1.0f) + 0.02f * e;
   const ImVec2 min = centre - half * scale;
   const ImVec2 max = centre + half * scale;
@@ -149,31 +145,31 @@ bool launch_button(LauncherApp& app, ui::UiContext& ctx, const Frame& frame) {
                    : IM_COL32(255, 255, 255, 128);
   draw_centred_text(frame.list, ctx.font(ui::FontFamily::title, label_size),
                     label_size, ImVec2(centre.x, (min.y + max.y) / 2 + 2), label_colour,
-                    tr(app.shared.language(), face.label));
+                    tr(home.shared.language(), face.label));
   return clicked;
 }
 
-void draw_caption_and_bar(const LauncherApp& app, ui::UiContext& ctx, const Frame& frame) {
+void draw_caption_and_bar(const HomeScreenParts& home, ui::UiContext& ctx, const Frame& frame) {
   const ImVec2 centre = frame.area.centre();
   const ButtonSize size = launch_button_size(frame.area.width(), frame.area.height());
   const float left = centre.x - size.width / 2;
   const float right = centre.x + size.width / 2;
   const float bottom = centre.y + size.height / 2;
 
-  const InstallProgress& progress = app.install.progress();
-  const bool busy = app.install.install_busy();
-  const auto& prestart = app.launch.session().prestart;
+  const InstallProgress& progress = home.install.progress();
+  const bool busy = home.install.install_busy();
+  const auto& prestart = home.launch.session().prestart;
   const CaptionFacts facts{
-      .state = app.install.state(),
+      .state = home.install.state(),
       .install_busy = busy,
       .stage = busy ? progress.stage() : std::string(),
       .done = progress.done.load(),
       .total = progress.total.load(),
-      .game_handed_off = app.launch.can_stop_game(),
+      .game_handed_off = home.launch.can_stop_game(),
       .prestarted = prestart.has_value(),
       .prestart_ready = prestart && prestart->ready_seen,
   };
-  if (const auto caption = launch_caption(app.shared.language(), facts)) {
+  if (const auto caption = launch_caption(home.shared.language(), facts)) {
     draw_centred_text(frame.list, ctx.font(ui::FontFamily::mono, 15.0f), 15.0f,
                       ImVec2(centre.x, bottom + 30), IM_COL32(255, 255, 255, 179), *caption);
   }
@@ -232,16 +228,16 @@ void draw_gear_orbit(ImDrawList& list, ImVec2 centre, float t, ImU32 colour) {
 }
 
 // Draws the gear at the top right; true when it was clicked.
-bool gear_button(LauncherApp& app, const Frame& frame) {
+bool gear_button(HomeAnimation& animation, const Frame& frame) {
   const ImVec2 centre(frame.area.max.x - 46, frame.area.min.y + 46);
   const ImVec2 half(32, 32);
   ImGui::SetCursorScreenPos(centre - half);
   const bool clicked = ImGui::InvisibleButton("##gear", half * 2.0f);
   const bool hovered = hovered_at(centre - half, centre + half);
   if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-  app.home_animation.gear_hover = step_towards(app.home_animation.gear_hover, hovered ? 1.0f : 0.0f,
-                                        frame.dt / gear_hover_seconds);
-  const float s = smoothstep(app.home_animation.gear_hover);
+  float& hover = animation.gear_hover;
+  hover = step_towards(hover, hovered ? 1.0f : 0.0f, frame.dt / gear_hover_seconds);
+  const float s = smoothstep(hover);
   const ImU32 main = white(0.3f + 0.62f * s);
   const auto outline = gear_outline(centre, frame.t * (0.5f + 1.1f * s));
   const int count = static_cast<int>(outline.size());
@@ -266,21 +262,9 @@ bool launch_keys_pressed(ui::UiContext& ctx) {
   return key_pressed(ctx, {ImGuiKey_Enter, ImGuiKey_KeyPadEnter, ImGuiKey_Space});
 }
 
-void draw_home_screen(LauncherApp& app, ui::UiContext& ctx, const Frame& frame, SteadyTime now) {
-  draw_backdrop(app, frame, screen_particles);
-  const bool launch_clicked = launch_button(app, ctx, frame);
-  draw_caption_and_bar(app, ctx, frame);
-  if (gear_button(app, frame)) {
-    ui::play_click();
-    app.screens.open_settings();
-  }
-  if (app.shared.status) {
-    draw_status_beside_launch(ctx, *app.shared.status, now, frame.area.min, frame.area.max);
-  }
-  const bool enabled = launch_button_face(app.install.state(), app.install.install_busy(),
-                                          app.launch.can_stop_game())
-                           .enabled;
-  if (enabled && (launch_clicked || launch_keys_pressed(ctx))) app.launch.press_launch();
+Frame frame_over(const ScreenArea& area) {
+  return {.area = {area.min, area.max}, .list = *ImGui::GetWindowDrawList(), .t = area.t,
+          .dt = area.dt};
 }
 
 // --- LOADING screen --------------------------------------------------------------------
@@ -299,44 +283,16 @@ void draw_spinner(ImDrawList& list, ImVec2 centre, float t) {
   }
 }
 
-float loading_progress(const LauncherApp& app, SteadyTime now) {
-  const auto& prestart = app.launch.session().prestart;
-  LoadingFacts facts{.estimate_ms = app.startup_estimate_ms};
+float loading_progress(const LoadingScreenParts& loading) {
+  const auto& prestart = loading.launch.session().prestart;
+  LoadingFacts facts{.estimate_ms = loading.startup_estimate_ms};
   if (prestart) {
     facts.prestarted = true;
     facts.ready = prestart->ready_seen;
     facts.since_spawn =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now - prestart->spawned_at);
+        std::chrono::duration_cast<std::chrono::milliseconds>(loading.now - prestart->spawned_at);
   }
   return loading_fraction(facts);
-}
-
-void draw_loading_screen(LauncherApp& app, ui::UiContext& ctx, const Frame& frame,
-                         SteadyTime now) {
-  const Area& area = frame.area;
-  const ImVec2 centre = area.centre();
-  frame.list.AddRectFilled(area.min, area.max, ui::palette::background);
-  draw_picture_if_arrived(app, area);
-  draw_color_mesh(frame.list, area.min, area.max, ui::premultiplied(2, 3, 9, 89),
-                  ui::premultiplied(0, 0, 1, 12));
-  ember_particles(frame.list, area.min, area.max, frame.t, screen_particles);
-  draw_spinner(frame.list, ImVec2(centre.x, centre.y - 30), frame.t);
-
-  const UiLanguage language = app.shared.language();
-  draw_centred_text(frame.list, ctx.font(ui::FontFamily::title, 26.0f), 26.0f,
-                    ImVec2(centre.x, centre.y + 56), ui::palette::bright_text,
-                    tr(language, MessageId::loading));
-  const float p = loading_progress(app, now);
-  const float bar = std::min(area.width() / 2, 380.0f);
-  const ImVec2 bar_min(centre.x - bar / 2, centre.y + 86);
-  frame.list.AddRectFilled(bar_min, bar_min + ImVec2(bar, 3), with_alpha(ui::palette::accent, 63));
-  frame.list.AddRectFilled(bar_min, bar_min + ImVec2(bar * p, 3), ui::palette::heading_accent);
-  draw_centred_text(frame.list, ctx.font(ui::FontFamily::mono, 15.0f), 15.0f,
-                    ImVec2(centre.x, centre.y + 111), ui::palette::label_text, percent_text(p));
-  draw_centred_text(frame.list, ctx.font(ui::FontFamily::mono, 13.0f), 13.0f,
-                    ImVec2(centre.x, area.max.y - 30), ui::palette::muted_text,
-                    tr(language, MessageId::esc_to_cancel));
-  if (key_pressed(ctx, {ImGuiKey_Escape})) app.launch.cancel_loading();
 }
 
 }  // namespace
@@ -367,28 +323,53 @@ void ember_particles(ImDrawList& list, ImVec2 top_left, ImVec2 bottom_right, flo
   }
 }
 
-void draw_home(LauncherApp& app, ui::UiContext& ctx) {
-  const SteadyTime now = app.env.clock.steady_now();
-  begin_full_window_panel("##central", ImVec2(0, 0));
-  const ImGuiViewport* viewport = ImGui::GetMainViewport();
-  const Frame frame{
-      .area = {viewport->Pos, viewport->Pos + viewport->Size},
-      .list = *ImGui::GetWindowDrawList(),
-      .t = std::chrono::duration<float>(now - app.frame.started_at).count(),
-      .dt = app.frame.dt,
-  };
-  switch (choose_screen(app.launch.loading(), app.screens.settings_open())) {
-    case Screen::loading:
-      draw_loading_screen(app, ctx, frame, now);
-      break;
-    case Screen::settings:
-      draw_settings_screen(app, ctx, frame.area.min, frame.area.max, frame.t);
-      break;
-    case Screen::home:
-      draw_home_screen(app, ctx, frame, now);
-      break;
+void draw_home_screen(const HomeScreenParts& home, ui::UiContext& ctx,
+                      const ScreenArea& screen_area) {
+  const Frame frame = frame_over(screen_area);
+  draw_backdrop(home.background, frame, screen_particles);
+  const bool launch_clicked = launch_button(home, ctx, frame);
+  draw_caption_and_bar(home, ctx, frame);
+  if (gear_button(home.animation, frame)) {
+    ui::play_click();
+    home.screens.open_settings();
   }
-  end_full_window_panel();
+  if (home.shared.status) {
+    draw_status_beside_launch(ctx, *home.shared.status, home.now, frame.area.min,
+                              frame.area.max);
+  }
+  const bool enabled = launch_button_face(home.install.state(), home.install.install_busy(),
+                                          home.launch.can_stop_game())
+                           .enabled;
+  if (enabled && (launch_clicked || launch_keys_pressed(ctx))) home.launch.press_launch();
+}
+
+void draw_loading_screen(const LoadingScreenParts& loading, ui::UiContext& ctx,
+                         const ScreenArea& screen_area) {
+  const Frame frame = frame_over(screen_area);
+  const Area& area = frame.area;
+  const ImVec2 centre = area.centre();
+  frame.list.AddRectFilled(area.min, area.max, ui::palette::background);
+  draw_picture_if_arrived(loading.background, area);
+  draw_color_mesh(frame.list, area.min, area.max, ui::premultiplied(2, 3, 9, 89),
+                  ui::premultiplied(0, 0, 1, 12));
+  ember_particles(frame.list, area.min, area.max, frame.t, screen_particles);
+  draw_spinner(frame.list, ImVec2(centre.x, centre.y - 30), frame.t);
+
+  const UiLanguage language = loading.language;
+  draw_centred_text(frame.list, ctx.font(ui::FontFamily::title, 26.0f), 26.0f,
+                    ImVec2(centre.x, centre.y + 56), ui::palette::bright_text,
+                    tr(language, MessageId::loading));
+  const float p = loading_progress(loading);
+  const float bar = std::min(area.width() / 2, 380.0f);
+  const ImVec2 bar_min(centre.x - bar / 2, centre.y + 86);
+  frame.list.AddRectFilled(bar_min, bar_min + ImVec2(bar, 3), with_alpha(ui::palette::accent, 63));
+  frame.list.AddRectFilled(bar_min, bar_min + ImVec2(bar * p, 3), ui::palette::heading_accent);
+  draw_centred_text(frame.list, ctx.font(ui::FontFamily::mono, 15.0f), 15.0f,
+                    ImVec2(centre.x, centre.y + 111), ui::palette::label_text, percent_text(p));
+  draw_centred_text(frame.list, ctx.font(ui::FontFamily::mono, 13.0f), 13.0f,
+                    ImVec2(centre.x, area.max.y - 30), ui::palette::muted_text,
+                    tr(language, MessageId::esc_to_cancel));
+  if (key_pressed(ctx, {ImGuiKey_Escape})) loading.launch.cancel_loading();
 }
 
 }  // namespace velka
