@@ -28,6 +28,21 @@ HomeScreenParts home_parts(LauncherApp& app, SteadyTime now) {
           .now = now};
 }
 
+SettingsScreenParts settings_parts(LauncherApp& app) {
+  return {.env = app.env,
+          .background = app.background,
+          .shared = app.shared,
+          .install = app.install,
+          .accounts = app.accounts,
+          .launch = app.launch,
+          .screens = app.screens,
+          .log_tracker = app.log_tracker,
+          .options_cache = app.options_cache,
+          .options_widgets = app.options_widgets,
+          .import_section = app.import_section,
+          .folders = app.folder_opener};
+}
+
 LoadingScreenParts loading_parts(LauncherApp& app, SteadyTime now) {
   return {.background = app.background,
           .language = app.shared.language(),
@@ -84,7 +99,7 @@ void draw_screens(LauncherApp& app, ui::UiContext& ctx) {
       draw_loading_screen(loading_parts(app, now), ctx, area);
       break;
     case Screen::settings:
-      draw_settings_screen(app, ctx, area.min, area.max, area.t);
+      draw_settings_screen(settings_parts(app), ctx, area.min, area.max, area.t);
       break;
     case Screen::home:
       draw_home_screen(home_parts(app, now), ctx, area);
@@ -101,6 +116,5 @@ void draw_overlays(LauncherApp& app, ui::UiContext& ctx) {
     draw_overlay(app, ctx, overlay, overlay == escape_owner);
   }
 }
-
 
 }  // namespace velka

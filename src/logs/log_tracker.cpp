@@ -62,7 +62,9 @@ void open_log_tracker(LogTrackerState& tracker, const std::filesystem::path& log
   reload_logs(tracker, logs_dir);
 }
 
-void close_log_tracker(LogTrackerState& tracker) { tracker.logs_open = false; }
+void close_log_tracker(LogTrackerState& tracker) {
+  tracker.logs_open = false;
+}
 
 void choose_log_server(LogTrackerState& tracker, std::string server) {
   tracker.log_server = std::move(server);

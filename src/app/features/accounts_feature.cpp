@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "accounts/sign_in_parent.h"
 #include "settings/message_catalog.h"
 
 namespace velka {
@@ -62,6 +63,17 @@ void AccountsFeature::poll_sign_in(SharedState& shared) {
   shared.config.account = AccountKind::microsoft;
   shared.save_settings();
   shared.show_info(signed_in_text(shared.language(), result->text));
+}
+
+void AccountsFeature::open_sign_in_window(SharedState& shared, const DataLayout& layout) {
+  std::optional<SignInNotice> notice =
+      open_signin_window(sign_in_child_, refresh_busy(), layout, shared.language());
+  if (!notice) return;
+  if (notice->is_error) {
+    shared.show_error(std::move(notice->text));
+  } else {
+    shared.show_info(std::move(notice->text));
+  }
 }
 
 void AccountsFeature::cancel_jobs() {

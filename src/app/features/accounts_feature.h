@@ -12,6 +12,7 @@
 #include "accounts/stored_sign_in.h"
 #include "accounts/token_chain.h"
 #include "app/features/shared_state.h"
+#include "settings/data_home.h"
 #include "util/result.h"
 
 namespace velka {
@@ -54,8 +55,13 @@ class AccountsFeature {
   // changes nothing else. Whether the refresh succeeded, once, for the launch controller.
   std::optional<bool> poll_refresh(SharedState& shared);
 
-  // The sign-in window process, while one runs; the account panel starts it.
+  // The sign-in window process, while one runs; tests hand it a stand-in child.
   std::optional<platform::ChildProcess>& sign_in_child() { return sign_in_child_; }
+  bool sign_in_window_open() const { return sign_in_child_.has_value(); }
+
+  // The sign-in and switch-account buttons: starts the sign-in window process, unless one
+  // runs or a refresh does; what it has to say goes to the status line.
+  void open_sign_in_window(SharedState& shared, const DataLayout& layout);
 
   // The frame's look at the sign-in window process, never waiting: once it has ended, its
   // result file decides. A sign-in makes the account it stored the held one, the account

@@ -4,7 +4,8 @@
 
 #include <type_traits>
 
-#include "app/launcher_app.h"
+#include "app/environment.h"
+#include "app/features/launch_feature.h"
 #include "app/settings/options/options_actions.h"
 #include "app/settings/options/options_sections.h"
 #include "settings/message_catalog.h"
@@ -57,45 +58,46 @@ ImportSectionState import_refused_while_playing(UiLanguage language) {
           .import_message = error(std::string(tr(language, MessageId::close_game_first)))};
 }
 
-void run_account_import(LauncherApp& app, bool replace) {
-  const UiLanguage language = app.shared.language();
-  const GameProcessState game = game_process_state(app.launch.session());
+void run_account_import(const ImportSectionParts& import, bool replace) {
+  const UiLanguage language = import.language;
+  const GameProcessState game = game_process_state(import.launch.session());
   if (game == GameProcessState::handed_over) {
-    app.import_section = import_refused_while_playing(language);
+    import.section = import_refused_while_playing(language);
     return;
   }
   const Result<ImportOutcome> outcome = import_switcher_accounts(
-      replace, switcher_import_context(app.env.variables, app.env.layout.root(), app.env.clock));
+      replace,
+      switcher_import_context(import.env.variables, import.env.layout.root(), import.env.clock));
   ImportAttemptResult result = import_attempt_result(outcome, language);
-  app.import_section = std::move(result.section);
+  import.section = std::move(result.section);
   if (result.restart_hidden_game && game == GameProcessState::hidden) {
-    app.launch.on_accounts_imported();
+    import.launch.on_accounts_imported();
   }
 }
 
-void draw_import_confirm(LauncherApp& app, ui::UiContext& ctx) {
-  const UiLanguage language = app.shared.language();
+void draw_import_confirm(const ImportSectionParts& import, ui::UiContext& ctx) {
+  const UiLanguage language = import.language;
   if (ui::sound_button(ctx, tr(language, MessageId::replace), 120.f, 32.f)) {
-    run_account_import(app, /*replace=*/true);
+    run_account_import(import, /*replace=*/true);
   }
   ImGui::SameLine();
   if (ui::sound_button(ctx, tr(language, MessageId::cancel), 120.f, 32.f)) {
-    app.import_section.pending_import.reset();
+    import.section.pending_import.reset();
   }
 }
 
-void draw_import_section(LauncherApp& app, ui::UiContext& ctx) {
-  const UiLanguage language = app.shared.language();
+void draw_import_section(const ImportSectionParts& import, ui::UiContext& ctx) {
+  const UiLanguage language = import.language;
   hint_row(ctx, tr(language, MessageId::import_accounts_hint));
   ui::add_space(4.f);
-  if (const std::optional<std::string>& source = app.import_section.pending_import) {
+  if (const std::optional<std::string>& source = import.section.pending_import) {
     label_row(ctx, tr_args(language, MessageId::import_would_replace, {*source}));
     ui::add_space(4.f);
-    draw_import_confirm(app, ctx);
+    draw_import_confirm(import, ctx);
   } else if (ui::sound_button(ctx, tr(language, MessageId::import_accounts), 260.f, 32.f)) {
-    run_account_import(app, /*replace=*/false);
+    run_account_import(import, /*replace=*/false);
   }
-  if (const auto& message = app.import_section.import_message) {
+  if (const auto& message = import.section.import_message) {
     ui::add_space(2.f);
     ui::styled_label(ctx, message->text, line_font,
                      message->is_error ? ui::palette::error : ui::palette::information);

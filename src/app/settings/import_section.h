@@ -9,7 +9,8 @@
 
 namespace velka {
 
-struct LauncherApp;
+struct Environment;
+class LaunchFeature;
 namespace ui {
 class UiContext;
 }
@@ -44,16 +45,24 @@ ImportAttemptResult import_attempt_result(const Result<ImportOutcome>& outcome,
 // first.", and the question closed.
 ImportSectionState import_refused_while_playing(UiLanguage language);
 
+// What the import section draws from and acts on besides its own lines.
+struct ImportSectionParts {
+  ImportSectionState& section;
+  LaunchFeature& launch;   // the game that refuses the import or has to make way for it
+  const Environment& env;  // where the accounts come from and go to
+  UiLanguage language;
+};
+
 // The section inside the options panel's Mods section, drawn while the account switcher is
 // on: a hint, the import button or the replace question, and the result line.
-void draw_import_section(LauncherApp& app, ui::UiContext& ctx);
+void draw_import_section(const ImportSectionParts& import, ui::UiContext& ctx);
 
 // The replace question's two buttons, "Replace" and "Cancel", in one row.
-void draw_import_confirm(LauncherApp& app, ui::UiContext& ctx);
+void draw_import_confirm(const ImportSectionParts& import, ui::UiContext& ctx);
 
 // One import attempt on the UI thread; `replace` moves accounts already in the data folder
 // to a backup. Refused while a game is handed over to the player; a hidden pre-started game
 // is stopped after a successful import and pre-started again a moment later.
-void run_account_import(LauncherApp& app, bool replace);
+void run_account_import(const ImportSectionParts& import, bool replace);
 
 }  // namespace velka

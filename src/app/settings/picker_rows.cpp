@@ -32,8 +32,8 @@ void picker_label(ui::UiContext& ctx, std::string_view text, float width) {
 }
 
 // The language picker; true when a language other than the current one was picked.
-bool language_combo(LauncherApp& app) {
-  const UiLanguage current = app.shared.language();
+bool language_combo(SharedState& shared) {
+  const UiLanguage current = shared.language();
   const std::string closed(language_display_name(current));
   bool changed = false;
   ImGui::SetNextItemWidth(picker_width);
@@ -41,7 +41,7 @@ bool language_combo(LauncherApp& app) {
     for (const UiLanguage language : all_ui_languages) {
       const std::string name(language_display_name(language));
       if (ImGui::Selectable(name.c_str(), language == current) && language != current) {
-        app.shared.set_language(language);
+        shared.set_language(language);
         changed = true;
       }
     }
@@ -51,9 +51,9 @@ bool language_combo(LauncherApp& app) {
 }
 
 // The game-font picker; true when an entry other than the stored one was picked.
-bool game_font_combo(LauncherApp& app) {
-  Config& config = app.shared.config;
-  const UiLanguage language = app.shared.language();
+bool game_font_combo(SharedState& shared) {
+  Config& config = shared.config;
+  const UiLanguage language = shared.language();
   const std::string closed = game_font_label(language, config.game_font);
   const std::optional<std::size_t> selected = game_font_index(config.game_font);
   bool changed = false;
@@ -74,53 +74,54 @@ bool game_font_combo(LauncherApp& app) {
   return changed;
 }
 
-void apply_changes(LauncherApp& app, ui::UiContext& ctx, const PickerChanges& changes) {
-  const PickerFiles files{.settings_file = app.shared.settings_file,
-                          .options_txt = app.env.layout.options_txt_path()};
-  Config& config = app.shared.config;
+void apply_changes(const PickerParts& pickers, ui::UiContext& ctx, const PickerChanges& changes) {
+  SharedState& shared = pickers.shared;
+  const PickerFiles files{.settings_file = shared.settings_file,
+                          .options_txt = pickers.options_txt};
+  Config& config = shared.config;
   if (changes.language) {
-    apply_language_change(config, app.shared.language(), files);
-    ui::setup_fonts(ctx, config.launcher_font, is_cyrillic(app.shared.language()));
+    apply_language_change(config, shared.language(), files);
+    ui::setup_fonts(ctx, config.launcher_font, is_cyrillic(shared.language()));
   }
   if (changes.game_font) {
-    StatusText status = apply_game_font_change(config, app.shared.language(), files);
+    StatusText status = apply_game_font_change(config, shared.language(), files);
     if (status.error) {
-      app.shared.show_error(std::move(status.text));
+      shared.show_error(std::move(status.text));
     } else {
-      app.shared.show_info(std::move(status.text));
+      shared.show_info(std::move(status.text));
     }
   }
 }
 
 }  // namespace
 
-bool draw_language_row(LauncherApp& app, ui::UiContext& ctx, const PickerLayout& layout,
+bool draw_language_row(SharedState& shared, ui::UiContext& ctx, const PickerLayout& layout,
                        bool& game_font_changed) {
-  const UiLanguage language = app.shared.language();
+  const UiLanguage language = shared.language();
   picker_label(ctx, tr(language, MessageId::language), layout.language_label_width);
-  const bool changed = language_combo(app);
+  const bool changed = language_combo(shared);
   if (layout.side_by_side) {
     ImGui::SameLine(0.0f, ImGui::GetStyle().ItemSpacing.x + picker_gap);
     picker_label(ctx, tr(language, MessageId::game_font), layout.game_font_label_width);
-    game_font_changed = game_font_combo(app);
+    game_font_changed = game_font_combo(shared);
   }
   return changed;
 }
 
-bool draw_game_font_combo(LauncherApp& app, ui::UiContext& ctx, const PickerLayout& layout) {
-  picker_label(ctx, tr(app.shared.language(), MessageId::game_font), layout.game_font_label_width);
-  return game_font_combo(app);
+bool draw_game_font_combo(SharedState& shared, ui::UiContext& ctx, const PickerLayout& layout) {
+  picker_label(ctx, tr(shared.language(), MessageId::game_font), layout.game_font_label_width);
+  return game_font_combo(shared);
 }
 
-void draw_pickers(LauncherApp& app, ui::UiContext& ctx) {
-  const UiLanguage language = app.shared.language();
+void draw_pickers(const PickerParts& pickers, ui::UiContext& ctx) {
+  const UiLanguage language = pickers.shared.language();
   const PickerLayout layout = picker_layout(
       ImGui::GetContentRegionAvail().x, label_width(ctx, tr(language, MessageId::language)),
       label_width(ctx, tr(language, MessageId::game_font)), ImGui::GetStyle().ItemSpacing.x);
   PickerChanges changes;
-  changes.language = draw_language_row(app, ctx, layout, changes.game_font);
-  if (!layout.side_by_side) changes.game_font = draw_game_font_combo(app, ctx, layout);
-  apply_changes(app, ctx, changes);
+  changes.language = draw_language_row(pickers.shared, ctx, layout, changes.game_font);
+  if (!layout.side_by_side) changes.game_font = draw_game_font_combo(pickers.shared, ctx, layout);
+  apply_changes(pickers, ctx, changes);
 }
 
 }  // namespace velka

@@ -36,16 +36,18 @@ constexpr float content_top = 86;     // below the header
 constexpr float content_bottom = 16;  // above the area's bottom edge
 constexpr float side_button_height = 40;
 
-void draw_backdrop(const LauncherApp& app, ImDrawList& list, ImVec2 min, ImVec2 max, float t) {
+void draw_backdrop(const SettingsScreenParts& settings, ImDrawList& list, ImVec2 min, ImVec2 max,
+                   float t) {
   list.AddRectFilled(min, max, ui::palette::background);
-  if (const auto& picture = app.background.texture()) draw_background_picture(*picture, min, max);
+  if (const auto& picture = settings.background.texture())
+    draw_background_picture(*picture, min, max);
   list.AddRectFilled(min, max, ui::premultiplied(4, 7, 18, 193));
   ember_particles(list, min, max, t, settings_particles);
 }
 
-void draw_header(const LauncherApp& app, ui::UiContext& ctx, ImDrawList& list, ImVec2 min,
-                 ImVec2 max, float margin) {
-  const std::string_view title = tr(app.shared.language(), MessageId::settings);
+void draw_header(const SettingsScreenParts& settings, ui::UiContext& ctx, ImDrawList& list,
+                 ImVec2 min, ImVec2 max, float margin) {
+  const std::string_view title = tr(settings.shared.language(), MessageId::settings);
   ImFont* font = ctx.font(ui::FontFamily::title, title_size);
   const ImVec2 extent =
       font->CalcTextSizeA(title_size, FLT_MAX, 0.0f, title.data(), title.data() + title.size());
@@ -72,15 +74,15 @@ bool close_button(ImDrawList& list, ImVec2 min, ImVec2 max) {
 
 // ESC leaves the screen, but not through an overlay in front of it, nor while an install
 // job shows its progress over it.
-bool escape_closes(const LauncherApp& app, const ui::UiContext& ctx) {
-  return !app.screens.perf_open() && !app.log_tracker.logs_open && !app.install.install_busy() &&
-         key_pressed(ctx, {ImGuiKey_Escape});
+bool escape_closes(const SettingsScreenParts& settings, const ui::UiContext& ctx) {
+  return !settings.screens.perf_open() && !settings.log_tracker.logs_open &&
+         !settings.install.install_busy() && key_pressed(ctx, {ImGuiKey_Escape});
 }
 
-void close_settings(LauncherApp& app) {
+void close_settings(const SettingsScreenParts& settings) {
   ui::play_click();
-  app.screens.close_settings();
-  app.launch.on_settings_closed();
+  settings.screens.close_settings();
+  settings.launch.on_settings_closed();
 }
 
 // Narrows the current window's layout to `width` from its left edge, so the content keeps
@@ -92,30 +94,46 @@ void limit_content_width(float width) {
   window->ContentRegionRect.Max.x = std::min(window->ContentRegionRect.Max.x, right);
 }
 
-void draw_status(const LauncherApp& app, ui::UiContext& ctx) {
-  const auto& status = app.shared.status;
-  if (!status || !status->visible_at(app.env.clock.steady_now())) return;
+void draw_status(const SettingsScreenParts& settings, ui::UiContext& ctx) {
+  const auto& status = settings.shared.status;
+  if (!status || !status->visible_at(settings.env.clock.steady_now())) return;
   ui::styled_label(ctx, status->text, {ui::FontFamily::proportional, status_size},
                    status->is_error ? ui::palette::error : ui::palette::information);
 }
 
-void draw_content(LauncherApp& app, ui::UiContext& ctx) {
-  ui::draw_heading_label(ctx, tr(app.shared.language(), MessageId::account));
-  draw_account_panel(app, ctx);
-  ui::styled_label(ctx, tr(app.shared.language(), account_hint(app.shared.config.account)),
+void draw_content(const SettingsScreenParts& settings, ui::UiContext& ctx) {
+  ui::draw_heading_label(ctx, tr(settings.shared.language(), MessageId::account));
+  draw_account_panel({.shared = settings.shared,
+                      .accounts = settings.accounts,
+                      .layout = settings.env.layout,
+                      .clock = settings.env.clock},
+                     ctx);
+  ui::styled_label(ctx,
+                   tr(settings.shared.language(), account_hint(settings.shared.config.account)),
                    {ui::FontFamily::proportional, hint_size}, ui::palette::muted_text);
   ui::add_space(8);
-  draw_pickers(app, ctx);
+  draw_pickers({.shared = settings.shared, .options_txt = settings.env.layout.options_txt_path()},
+               ctx);
   ui::add_space(14);
-  draw_options_panel(app, ctx);
+  draw_options_panel({.env = settings.env,
+                      .shared = settings.shared,
+                      .install = settings.install,
+                      .launch = settings.launch,
+                      .screens = settings.screens,
+                      .options_cache = settings.options_cache,
+                      .widgets = settings.options_widgets,
+                      .import_section = settings.import_section,
+                      .folders = settings.folders},
+                     ctx);
   ui::add_space(14);
-  draw_side_buttons(app, ctx);
+  draw_side_buttons(settings, ctx);
   ui::add_space(10);
-  draw_status(app, ctx);
+  draw_status(settings, ctx);
   ui::add_space(20);
 }
 
-void draw_content_column(LauncherApp& app, ui::UiContext& ctx, ImVec2 min, ImVec2 max) {
+void draw_content_column(const SettingsScreenParts& settings, ui::UiContext& ctx, ImVec2 min,
+                         ImVec2 max) {
   const SettingsColumn column = settings_column(max.x - min.x);
   const ImVec2 top_left(min.x + column.left, min.y + content_top);
   const float height = std::max(max.y - content_bottom - top_left.y, 1.0f);
@@ -125,11 +143,11 @@ void draw_content_column(LauncherApp& app, ui::UiContext& ctx, ImVec2 min, ImVec
                                       ImGuiWindowFlags_NoBackground);
   ImGui::PopStyleVar();
   if (open) {
-    if (app.screens.take_settings_top()) ImGui::SetScrollY(0);
+    if (settings.screens.take_settings_top()) ImGui::SetScrollY(0);
     limit_content_width(column.width - scroll_bar_room);
     // The drop-downs' lists take their margins from this; the full-window panel has none.
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ui::base_style().WindowPadding);
-    draw_content(app, ctx);
+    draw_content(settings, ctx);
     ImGui::PopStyleVar();
   }
   ImGui::EndChild();
@@ -142,31 +160,31 @@ SettingsColumn settings_column(float area_width) {
   return {margin, std::min(area_width - 2 * margin, 760.0f)};
 }
 
-void draw_settings_screen(LauncherApp& app, ui::UiContext& ctx, ImVec2 area_min, ImVec2 area_max,
-                          float t) {
+void draw_settings_screen(const SettingsScreenParts& settings, ui::UiContext& ctx, ImVec2 area_min,
+                          ImVec2 area_max, float t) {
   ImDrawList& list = *ImGui::GetWindowDrawList();
-  draw_backdrop(app, list, area_min, area_max, t);
+  draw_backdrop(settings, list, area_min, area_max, t);
   const float margin = settings_column(area_max.x - area_min.x).left;
-  draw_header(app, ctx, list, area_min, area_max, margin);
-  const bool closing = close_button(list, area_min, area_max) || escape_closes(app, ctx);
-  draw_content_column(app, ctx, area_min, area_max);
-  if (closing) close_settings(app);
+  draw_header(settings, ctx, list, area_min, area_max, margin);
+  const bool closing = close_button(list, area_min, area_max) || escape_closes(settings, ctx);
+  draw_content_column(settings, ctx, area_min, area_max);
+  if (closing) close_settings(settings);
 }
 
-void draw_side_buttons(LauncherApp& app, ui::UiContext& ctx) {
-  const UiLanguage language = app.shared.language();
+void draw_side_buttons(const SettingsScreenParts& settings, ui::UiContext& ctx) {
+  const UiLanguage language = settings.shared.language();
   if (ui::sound_button(ctx, tr(language, MessageId::performance), 150, side_button_height)) {
-    app.screens.open_performance_check();
+    settings.screens.open_performance_check();
   }
   ImGui::SameLine();
   if (ui::sound_button(ctx, tr(language, MessageId::logs), 110, side_button_height)) {
-    app.screens.close_performance_check();
-    open_log_tracker(app.log_tracker, app.env.layout.logs_dir());
+    settings.screens.close_performance_check();
+    open_log_tracker(settings.log_tracker, settings.env.layout.logs_dir());
   }
-  if (app.launch.can_stop_game()) {
+  if (settings.launch.can_stop_game()) {
     ImGui::SameLine();
     if (ui::sound_button(ctx, tr(language, MessageId::stop_game), 140, side_button_height)) {
-      app.launch.stop_handed_over_game();
+      settings.launch.stop_handed_over_game();
     }
   }
   ImGui::SameLine();

@@ -62,7 +62,7 @@ const Row& row_by_key(std::span<const Row> rows, std::string_view key) {
 }
 
 std::optional<std::string_view> stored(const OptionsPanelFrame& frame, std::string_view key) {
-  return frame.app.options_cache.value(key);
+  return frame.panel.options_cache.value(key);
 }
 
 void add_edit(OptionsPanelFrame& frame, std::string_view key, std::string value) {
@@ -80,7 +80,7 @@ void slider_row(OptionsPanelFrame& frame, const OptionSlider& row) {
 }
 
 void switch_row(OptionsPanelFrame& frame, const OptionSwitch& row) {
-  bool& on = frame.app.options_widgets.switch_value(row.key,
+  bool& on = frame.panel.widgets.switch_value(row.key,
                                                     switch_shown_on(row, stored(frame, row.key)));
   if (ui::toggle_row(frame.ctx, tr(frame.language(), row.label), on)) {
     add_edit(frame, row.key, std::string(switch_written_value(on)));
@@ -92,7 +92,7 @@ std::optional<int> segments_row(OptionsPanelFrame& frame, MessageId label, std::
                                 int shown, const std::array<MessageId, 3>& segments) {
   const UiLanguage language = frame.language();
   label_row(frame.ctx, tr(language, label));
-  int& index = frame.app.options_widgets.segment_value(key, shown);
+  int& index = frame.panel.widgets.segment_value(key, shown);
   const std::array<std::string_view, 3> texts = {tr(language, segments[0]),
                                                  tr(language, segments[1]),
                                                  tr(language, segments[2])};

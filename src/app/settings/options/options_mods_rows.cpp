@@ -22,8 +22,12 @@ constexpr ui::SizedFont data_folder_font{ui::FontFamily::proportional, 11.f};
 // screenshot script may ask once for the view to scroll to it.
 void import_section_row(OptionsPanelFrame& frame) {
   ImGui::Indent(import_indent);
-  if (frame.app.screens.take_scroll_to_import()) ImGui::SetScrollHereY(0.2f);
-  draw_import_section(frame.app, frame.ctx);
+  if (frame.panel.screens.take_scroll_to_import()) ImGui::SetScrollHereY(0.2f);
+  draw_import_section({.section = frame.panel.import_section,
+                       .launch = frame.panel.launch,
+                       .env = frame.panel.env,
+                       .language = frame.language()},
+                      frame.ctx);
   ImGui::Unindent(import_indent);
   ui::add_space(4.f);
 }
@@ -52,8 +56,8 @@ void draw_mods_section(OptionsPanelFrame& frame) {
 
 void draw_folder_buttons(OptionsPanelFrame& frame) {
   const UiLanguage language = frame.language();
-  const DataLayout& layout = frame.app.env.layout;
-  FolderOpener& folders = frame.app.folder_opener;
+  const DataLayout& layout = frame.panel.env.layout;
+  FolderOpener& folders = frame.panel.folders;
   ui::add_space(12.f);
   if (ui::sound_button(frame.ctx, tr(language, MessageId::verify_files), 150.f, button_height)) {
     frame.changes.verify_pressed = true;
@@ -78,7 +82,7 @@ void draw_installed_mods(OptionsPanelFrame& frame) {
   section_heading(frame.ctx, tr(frame.language(), MessageId::installed_mods));
   hint_row(frame.ctx, installed_mod_names(frame.config()));
   ui::add_space(section_gap);
-  ui::styled_label(frame.ctx, frame.app.env.layout.root().string(), data_folder_font,
+  ui::styled_label(frame.ctx, frame.panel.env.layout.root().string(), data_folder_font,
                    ui::palette::muted_text);
 }
 

@@ -13,69 +13,70 @@ namespace {
 
 constexpr float panel_slider_width = 300.f;
 
-PickerFiles picker_files(const LauncherApp& app) {
-  return {.settings_file = app.shared.settings_file,
-          .options_txt = app.env.layout.options_txt_path()};
+PickerFiles picker_files(const OptionsPanelParts& panel) {
+  return {.settings_file = panel.shared.settings_file,
+          .options_txt = panel.env.layout.options_txt_path()};
 }
 
-void reload_launcher_font(LauncherApp& app, ui::UiContext& ctx) {
-  app.shared.save_settings();
-  ui::setup_fonts(ctx, app.shared.config.launcher_font, is_cyrillic(app.shared.language()));
+void reload_launcher_font(const OptionsPanelParts& panel, ui::UiContext& ctx) {
+  panel.shared.save_settings();
+  ui::setup_fonts(ctx, panel.shared.config.launcher_font, is_cyrillic(panel.shared.language()));
 }
 
-void rebuild_resource_packs(LauncherApp& app) {
+void rebuild_resource_packs(const OptionsPanelParts& panel) {
   const StatusText status =
-      apply_resource_pack_switch(app.shared.config, app.shared.language(), picker_files(app));
+      apply_resource_pack_switch(panel.shared.config, panel.shared.language(), picker_files(panel));
   if (status.error) {
-    app.shared.show_error(status.text);
+    panel.shared.show_error(status.text);
   } else {
-    app.shared.show_info(status.text);
+    panel.shared.show_info(status.text);
   }
 }
 
-void write_edits(LauncherApp& app, const GameOptionPairs& edits) {
-  write_option_edits(app.options_cache, edits, app.env.clock.steady_now());
-  if (game_process_state(app.launch.session()) != GameProcessState::none) {
-    app.shared.show_info(std::string(tr(app.shared.language(), MessageId::applied_in_game)));
+void write_edits(const OptionsPanelParts& panel, const GameOptionPairs& edits) {
+  write_option_edits(panel.options_cache, edits, panel.env.clock.steady_now());
+  if (game_process_state(panel.launch.session()) != GameProcessState::none) {
+    panel.shared.show_info(std::string(tr(panel.shared.language(), MessageId::applied_in_game)));
   }
 }
 
 // A game already started keeps the mods it loaded: a hidden one is stopped so the install
 // can replace them, the player's own game keeps running and the next start installs.
-void update_mods(LauncherApp& app) {
-  app.shared.save_settings();
-  switch (mods_switch_action(game_process_state(app.launch.session()))) {
+void update_mods(const OptionsPanelParts& panel) {
+  panel.shared.save_settings();
+  switch (mods_switch_action(game_process_state(panel.launch.session()))) {
     case ModsAction::stop_hidden_game_then_install:
-      app.launch.stop_hidden_game();
+      panel.launch.stop_hidden_game();
       [[fallthrough]];
     case ModsAction::install:
-      app.install.start_install(app.shared.config, /*deep=*/false);
+      panel.install.start_install(panel.shared.config, /*deep=*/false);
       break;
     case ModsAction::mark_for_next_start:
-      app.install.install_at_next_start(app.shared);
-      app.shared.show_info(
-          std::string(tr(app.shared.language(), MessageId::applied_in_running_game)));
+      panel.install.install_at_next_start(panel.shared);
+      panel.shared.show_info(
+          std::string(tr(panel.shared.language(), MessageId::applied_in_running_game)));
       break;
   }
 }
 
-void apply_changes(LauncherApp& app, ui::UiContext& ctx, const OptionsFrameChanges& changes) {
+void apply_changes(const OptionsPanelParts& panel, ui::UiContext& ctx,
+                   const OptionsFrameChanges& changes) {
   for (const EndOfFrameStep step : end_of_frame_steps(changes)) {
     switch (step) {
       case EndOfFrameStep::reload_launcher_font:
-        reload_launcher_font(app, ctx);
+        reload_launcher_font(panel, ctx);
         break;
       case EndOfFrameStep::rebuild_resource_packs:
-        rebuild_resource_packs(app);
+        rebuild_resource_packs(panel);
         break;
       case EndOfFrameStep::write_option_edits:
-        write_edits(app, changes.option_edits);
+        write_edits(panel, changes.option_edits);
         break;
       case EndOfFrameStep::update_mods:
-        update_mods(app);
+        update_mods(panel);
         break;
       case EndOfFrameStep::verify_files:
-        app.install.start_install(app.shared.config, /*deep=*/true);
+        panel.install.start_install(panel.shared.config, /*deep=*/true);
         break;
     }
   }
@@ -83,13 +84,13 @@ void apply_changes(LauncherApp& app, ui::UiContext& ctx, const OptionsFrameChang
 
 }  // namespace
 
-void draw_options_panel(LauncherApp& app, ui::UiContext& ctx) {
-  app.options_cache.refresh_if_stale(app.env.clock.steady_now());
+void draw_options_panel(const OptionsPanelParts& panel, ui::UiContext& ctx) {
+  panel.options_cache.refresh_if_stale(panel.env.clock.steady_now());
   ImGui::PushItemWidth(panel_slider_width);
-  ui::draw_heading_label(ctx, tr(app.shared.language(), MessageId::options));
+  ui::draw_heading_label(ctx, tr(panel.shared.language(), MessageId::options));
   ui::add_space(4.f);
 
-  OptionsPanelFrame frame{.app = app, .ctx = ctx};
+  OptionsPanelFrame frame{.panel = panel, .ctx = ctx};
   draw_memory_section(frame);
   draw_window_section(frame);
   draw_launcher_font_section(frame);
@@ -104,7 +105,7 @@ void draw_options_panel(LauncherApp& app, ui::UiContext& ctx) {
   draw_installed_mods(frame);
   ImGui::PopItemWidth();
 
-  apply_changes(app, ctx, frame.changes);
+  apply_changes(panel, ctx, frame.changes);
 }
 
 }  // namespace velka

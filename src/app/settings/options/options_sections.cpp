@@ -42,7 +42,7 @@ void memory_slider(OptionsPanelFrame& frame) {
     value = on_memory_grid(value);
     if (value != config.ram_mb) {
       config.ram_mb = value;
-      frame.app.shared.save_settings();
+      frame.panel.shared.save_settings();
     }
   }
 }
@@ -57,7 +57,7 @@ bool window_size_box(const char* id, std::uint32_t& value, SettingRange range) {
 }
 
 void setting_text_field(OptionsPanelFrame& frame, std::string& value, std::string_view hint) {
-  if (ui::text_field(frame.ctx, value, text_field_width, hint)) frame.app.shared.save_settings();
+  if (ui::text_field(frame.ctx, value, text_field_width, hint)) frame.panel.shared.save_settings();
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ void setting_switch(OptionsPanelFrame& frame, const SettingSwitch& row) {
   }
   switch (row.effect) {
     case SwitchEffect::save_only:
-      frame.app.shared.save_settings();
+      frame.panel.shared.save_settings();
       break;
     case SwitchEffect::resource_packs:
       frame.changes.resource_pack_switched = true;
@@ -93,7 +93,7 @@ void label_row(ui::UiContext& ctx, std::string_view text) {
 
 std::optional<int> option_slider(OptionsPanelFrame& frame, std::string_view id,
                                  std::string_view label, int shown, SettingRange range) {
-  OptionsWidgetValues& values = frame.app.options_widgets;
+  OptionsWidgetValues& values = frame.panel.widgets;
   double& value = values.slider_value(id, shown);
   const bool take = ui::labeled_slider(frame.ctx, label, value, range.min, range.max, range.step);
   values.set_slider_held(id, ImGui::IsItemActive());
@@ -114,7 +114,7 @@ void draw_window_section(OptionsPanelFrame& frame) {
   ui::add_space(section_gap);
   section_heading(frame.ctx, tr(frame.language(), MessageId::window));
   if (ui::toggle_row(frame.ctx, tr(frame.language(), MessageId::fullscreen), config.fullscreen)) {
-    frame.app.shared.save_settings();
+    frame.panel.shared.save_settings();
   }
   if (config.fullscreen) return;
   bool changed = clamp_window_size(config);
@@ -123,7 +123,7 @@ void draw_window_section(OptionsPanelFrame& frame) {
   ui::styled_label(frame.ctx, "x", label_font, ui::palette::label_text);
   ImGui::SameLine();
   changed |= window_size_box("##window_height", config.height, window_height_range);
-  if (changed) frame.app.shared.save_settings();
+  if (changed) frame.panel.shared.save_settings();
 }
 
 void draw_launcher_font_section(OptionsPanelFrame& frame) {
@@ -168,11 +168,11 @@ void draw_launcher_section(OptionsPanelFrame& frame) {
   for (const SettingSwitch& row : launcher_section_switches()) setting_switch(frame, row);
 
   label_row(frame.ctx, tr(language, MessageId::preload_toggle));
-  int& preload = frame.app.options_widgets.segment_value("preload", preload_index(config.preload));
+  int& preload = frame.panel.widgets.segment_value("preload", preload_index(config.preload));
   if (ui::segmented_choice(frame.ctx, {tr(language, MessageId::auto_value), "ON", "OFF"}, preload,
                            segments_width)) {
     config.preload = std::string(preload_value(preload));
-    frame.app.shared.save_settings();
+    frame.panel.shared.save_settings();
   }
   hint_row(frame.ctx, tr(language, MessageId::preload_hint));
 
@@ -182,21 +182,21 @@ void draw_launcher_section(OptionsPanelFrame& frame) {
           tr_args(language, MessageId::cpu_reserve, {std::to_string(threads)}), threads,
           cpu_reserve_range)) {
     config.cpu_reserve = static_cast<std::uint32_t>(*chosen);
-    frame.app.shared.save_settings();
+    frame.panel.shared.save_settings();
   }
   const int percent = ui_scale_percent(config.ui_scale);
   if (const auto chosen = option_slider(
           frame, "ui_scale", tr_args(language, MessageId::launcher_size, {std::to_string(percent)}),
           percent, ui_scale_percent_range)) {
     config.ui_scale = ui_scale_from_percent(*chosen);
-    frame.app.shared.save_settings();
+    frame.panel.shared.save_settings();
   }
 
   label_row(frame.ctx, tr(language, MessageId::garbage_collector));
-  int& collector = frame.app.options_widgets.segment_value("gc", gc_index(config.gc));
+  int& collector = frame.panel.widgets.segment_value("gc", gc_index(config.gc));
   if (ui::segmented_choice(frame.ctx, {"G1", "ZGC", "Parallel"}, collector, segments_width)) {
     config.gc = std::string(gc_value(collector));
-    frame.app.shared.save_settings();
+    frame.panel.shared.save_settings();
   }
 }
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string_view>
 
-#include "app/launcher_app.h"
 #include "app/settings/options/options_actions.h"
+#include "app/settings/options/options_panel.h"
 #include "app/settings/options/options_rows.h"
 
 namespace velka {
@@ -12,12 +12,12 @@ namespace velka {
 // One frame of the options panel: what its rows draw with, and what they collect for the
 // end of the frame.
 struct OptionsPanelFrame {
-  LauncherApp& app;
+  const OptionsPanelParts& panel;
   ui::UiContext& ctx;
   OptionsFrameChanges changes = {};
 
-  UiLanguage language() const { return app.shared.language(); }
-  Config& config() { return app.shared.config; }
+  UiLanguage language() const { return panel.shared.language(); }
+  Config& config() { return panel.shared.config; }
 };
 
 inline constexpr float section_gap = 8.f;    // above every heading but the first
