@@ -316,9 +316,8 @@ void LaunchFeature::see_game_end(SteadyTime now) {
       session_.shown_at ? std::chrono::duration_cast<std::chrono::seconds>(now - *session_.shown_at)
                         : std::chrono::seconds(0);
   const bool was_handed_off = session_.handed_off;
-  session_.game.reset();
+  session_.forget_game();
   session_.shown_at.reset();
-  session_.prestart.reset();
   session_.handed_off = false;
   session_.show_sent_at.reset();
 
