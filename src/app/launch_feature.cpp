@@ -9,7 +9,7 @@
 
 #include "launch/handoff.h"
 #include "launch/launch_fingerprint.h"
-#include "platform/file_replace.h"
+#include "launch/launch_reports.h"
 #include "settings/message_catalog.h"
 
 namespace velka {
@@ -31,10 +31,8 @@ void call(const std::function<void()>& hook) {
 
 // How long the hand-off took, for the start-time report of the next run.
 void write_last_launch(const DataLayout& layout, milliseconds handoff) {
-  std::error_code ignored;
-  std::filesystem::create_directories(layout.logs_dir(), ignored);
-  (void)platform::replace_file_contents(layout.logs_dir() / "last-launch.txt",
-                                        fmt::format("handoff_ms {}\n", handoff.count()));
+  write_launch_report(layout.logs_dir() / "last-launch.txt",
+                      fmt::format("handoff_ms {}\n", handoff.count()));
 }
 
 }  // namespace
@@ -369,7 +367,7 @@ void LaunchFeature::start_waiter() {
   if (waiter_.busy()) {
     // The waiter of the previous game, whose end has been seen: it is about to stop.
     waiter_.cancel();
-    (void)waiter_.ended_by(std::chrono::steady_clock::now() + old_waiter_grace);
+    (void)waiter_.ended_by(clock_.steady_now() + old_waiter_grace);
     (void)waiter_.take_result();
   }
   const std::filesystem::path closing =
