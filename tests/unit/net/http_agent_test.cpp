@@ -360,8 +360,10 @@ TEST(HttpAgent, CancellingStopsATransferThatIsWaitingForTheServer) {
     ~Release() { promise.set_value(); }
   } release;
   http.server().Get("/", [&](const httplib::Request&, httplib::Response&) {
+    // Its own copy, so the shared state outlives the test's end that lets it go.
+    const std::shared_future<void> released = release.future;
     ++requests;
-    (void)release.future.wait_for(60s);
+    (void)released.wait_for(60s);
   });
   const CancelToken token;
   const HttpAgent agent =
