@@ -64,9 +64,9 @@ std::optional<LaunchSpec> spec_or_report(const Config& config, const LaunchIdent
   return std::move(*spec);
 }
 
-// The marker folder for the rest of the run, so that no other start of the game (a window's
-// pre-start, another --handoff-test or --launch) clears or reads its markers meanwhile; none
-// after printing why, after `prefix`.
+// The marker folder for the rest of the run, so that no other hand-off (a window's pre-start,
+// another --handoff-test) clears or reads its markers meanwhile; none after printing why,
+// after `prefix`.
 std::optional<MarkerFolderClaim> claim_or_report(const fs::path& handoff_dir,
                                                  std::string_view prefix, const CliOutput& output) {
   Result<MarkerFolderClaim> claim = MarkerFolderClaim::take(handoff_dir);
@@ -149,9 +149,6 @@ int run_launch_mode(const Environment& env, const CliOutput& output) {
   const std::optional<LaunchSpec> spec =
       spec_or_report(config, *identity, std::nullopt, env, output);
   if (!spec) return cli_exit::launch_failed;
-  const std::optional<MarkerFolderClaim> claim =
-      claim_or_report(env.layout.handoff_dir(), "launch", output);
-  if (!claim) return cli_exit::launch_failed;
   Result<platform::ChildProcess> game = spawn_game_process(*spec);
   if (!game) {
     output.error(fmt::format("launch: {}", game.error()));
