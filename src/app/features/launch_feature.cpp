@@ -22,8 +22,6 @@ constexpr milliseconds prestart_after_settings{200};
 constexpr milliseconds close_after_clean_exit{300};
 constexpr milliseconds prestart_after_cancel{300};
 constexpr milliseconds prestart_after_game{800};
-// A waiter whose game has ended stops within one of its 15 ms steps.
-constexpr milliseconds old_waiter_grace{1000};
 
 void call(const std::function<void()>& hook) {
   if (hook) hook();
@@ -97,6 +95,7 @@ void LaunchFeature::poll() {
   // Threads that have finished are joined here, never waited for.
   (void)waiter_.take_result();
   (void)warm_up_.take_result();
+  if (waiter_wanted_) start_waiter();
   const SteadyTime now = clock_.steady_now();
   see_ready_marker();
   see_shown_marker(now);
@@ -361,14 +360,16 @@ void LaunchFeature::report_game_end(const platform::ExitStatus& status, std::chr
 }
 
 void LaunchFeature::start_waiter() {
-  if (!session_.game) return;
   (void)waiter_.take_result();
   if (waiter_.busy()) {
-    // The waiter of the previous game, whose end has been seen: it is about to stop.
+    // The previous game's waiter, whose end has been seen, stops within one of its steps;
+    // the poll starts this game's waiter once it has, so the window thread never waits.
     waiter_.cancel();
-    (void)waiter_.ended_by(clock_.steady_now() + old_waiter_grace);
-    (void)waiter_.take_result();
+    waiter_wanted_ = true;
+    return;
   }
+  waiter_wanted_ = false;
+  if (!session_.game) return;
   const std::filesystem::path closing =
       services_.launch_context.layout.handoff_dir() / closing_marker;
   waiter_.start([closing, game_id = session_.game->id(),
