@@ -80,8 +80,10 @@ void apply_changes(const PickerParts& pickers, ui::UiContext& ctx, const PickerC
                           .options_txt = pickers.options_txt};
   Config& config = shared.config;
   if (changes.language) {
-    apply_language_change(config, shared.language(), files);
+    const std::optional<StatusText> failure =
+        apply_language_change(config, shared.language(), files);
     ui::setup_fonts(ctx, config.launcher_font, is_cyrillic(shared.language()));
+    if (failure) shared.show_error(failure->text);
   }
   if (changes.game_font) {
     StatusText status = apply_game_font_change(config, shared.language(), files);

@@ -34,8 +34,10 @@ void rebuild_resource_packs(const OptionsPanelParts& panel) {
 }
 
 void write_edits(const OptionsPanelParts& panel, const GameOptionPairs& edits) {
-  write_option_edits(panel.options_cache, edits, panel.env.clock.steady_now());
-  if (game_process_state(panel.launch.session()) != GameProcessState::none) {
+  if (const auto failure =
+          write_option_edits(panel.options_cache, edits, panel.env.clock.steady_now())) {
+    panel.shared.show_error(failure->text);
+  } else if (game_process_state(panel.launch.session()) != GameProcessState::none) {
     panel.shared.show_info(std::string(tr(panel.shared.language(), MessageId::applied_in_game)));
   }
 }
