@@ -39,6 +39,13 @@ void start_load(LogTrackerState& tracker, const std::filesystem::path& logs_dir)
       [logs_dir](const CancelToken& cancel) { return load_logs(logs_dir, cancel); });
 }
 
+// Lets go of `logs` on a thread of its own while the release job is free, else here.
+void release_replaced(LogTrackerState& tracker, LoadedLogs logs) {
+  tracker.releasing.take_result();
+  if (tracker.releasing.busy()) return;
+  tracker.releasing.start([logs = std::move(logs)](const CancelToken&) { return true; });
+}
+
 void take_loaded_logs(LogTrackerState& tracker) {
   auto loaded = tracker.loading.take_result();
   if (!loaded) return;
@@ -52,9 +59,10 @@ void take_loaded_logs(LogTrackerState& tracker) {
     tracker.log_server = (*loaded)->servers.front().server;
   }
   tracker.log_session.reset();
-  tracker.game_logs = std::move((*loaded)->logs);
-  tracker.log_servers = std::move((*loaded)->servers);
+  std::swap(tracker.game_logs, (*loaded)->logs);
+  std::swap(tracker.log_servers, (*loaded)->servers);
   tracker.log_query_key.reset();
+  release_replaced(tracker, std::move(**loaded));
 }
 
 std::optional<FinishedSearch> search(LogSearchKey key, std::shared_ptr<const GameLogs> logs,
@@ -154,7 +162,8 @@ void cancel_log_tracker_jobs(const LogTrackerState& tracker) {
 
 bool log_tracker_jobs_ended_by(const LogTrackerState& tracker,
                                std::chrono::steady_clock::time_point deadline) {
-  return tracker.loading.ended_by(deadline) && tracker.searching.ended_by(deadline);
+  return tracker.loading.ended_by(deadline) && tracker.searching.ended_by(deadline) &&
+         tracker.releasing.ended_by(deadline);
 }
 
 bool log_search_found_nothing(const LogTrackerState& tracker) {

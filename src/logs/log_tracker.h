@@ -68,6 +68,9 @@ struct LogTrackerState {
   std::optional<std::filesystem::path> load_again_from;  // a rescan asked for while loading
   BackgroundJob<std::optional<FinishedSearch>> searching;
   bool search_waiting = false;  // `log_query_key` still to be searched once no search runs
+  // Lets go of replaced logs: handing hundreds of megabytes back to the system takes longer
+  // than a frame.
+  BackgroundJob<bool> releasing;
 };
 
 // Visits grouped by server, the most recently visited server first; one pass over the visits.
@@ -97,7 +100,7 @@ const ServerStats* chosen_log_server(const LogTrackerState& tracker);
 
 // Asks the running load and search to stop early.
 void cancel_log_tracker_jobs(const LogTrackerState& tracker);
-// True once no load or search runs, waiting until `deadline` at most.
+// True once no load, search or release runs, waiting until `deadline` at most.
 bool log_tracker_jobs_ended_by(const LogTrackerState& tracker,
                                std::chrono::steady_clock::time_point deadline);
 
