@@ -194,6 +194,7 @@ std::optional<std::string> last_server_of(const std::vector<ServerVisit>& visits
 
 LogLines LogLines::split(std::string text) {
   LogLines lines;
+  // Exactly as many starts as there can be lines, so none need to be copied to shrink them.
   lines.starts_.reserve(static_cast<std::size_t>(std::ranges::count(text, '\n')) + 1);
   // Each line is moved down over the line ends before it, so the text needs no second buffer.
   std::size_t kept = 0;
@@ -209,7 +210,6 @@ LogLines LogLines::split(std::string text) {
   text.resize(kept);
   // A file of mostly line ends would otherwise hold its whole first size.
   if (text.capacity() - kept > kept / 4) text.shrink_to_fit();
-  lines.starts_.shrink_to_fit();
   lines.text_ = std::move(text);
   return lines;
 }
