@@ -344,6 +344,23 @@ TEST(CliLaunch, ReturnsWhileTheGameRuns) {
       wait_until([&] { return read_file(log).find("stand-in game output") != std::string::npos; }));
 }
 
+// The report is replaced whole, as the window writes it: a link planted at its name is
+// replaced, and the file it points to keeps what it held.
+TEST(CliLaunch, TheReportReplacesALinkAtItsNameWithoutWritingThroughIt) {
+  CliPlayer player;
+  player.env().set("VKCLIENT_SKIP_CHECK", "");
+  const fs::path elsewhere = player.data() / "elsewhere.txt";
+  write_file(elsewhere, "kept\n");
+  fs::create_directories(player.logs());
+  fs::create_symlink(elsewhere, player.logs() / "last-launch.txt");
+  const ProcessResult result = player.run({"--launch"});
+  const LeftRunning game(number_after(result.out, "started pid "));
+  ASSERT_EQ(result.status.exit_code, 0) << result;
+  EXPECT_EQ(read_file(elsewhere), "kept\n");
+  EXPECT_FALSE(fs::is_symlink(player.logs() / "last-launch.txt"));
+  EXPECT_EQ(read_file(player.logs() / "last-launch.txt").rfind("pid ", 0), 0u);
+}
+
 // The settings' Java path and extra options reach the game as they are, never through a
 // shell.
 TEST(CliLaunch, TheJavaPathAndExtraOptionsReachTheGameUnchanged) {
