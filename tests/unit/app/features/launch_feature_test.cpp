@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -517,6 +519,78 @@ TEST_F(LaunchFeatureTest, AHiddenGameThatEndsByItselfIsReportedAndNotRestarted) 
       read_whole_file(folder.root() / "logs" / "vkclient-crash.log").value_or("");
   EXPECT_NE(kept.find("stand-in game output"), std::string::npos);
   EXPECT_FALSE(launch.session().keep_crash_log);
+}
+
+bool claimable(const fs::path& handoff_dir) {
+  return MarkerFolderClaim::take(handoff_dir).ok();
+}
+
+// Another hand-off run (the command line, or another process) holds the marker folder: the
+// pre-start and Play say so in the status line and start nothing; once it has been given
+// back, Play starts the game and hands it over.
+TEST_F(LaunchFeatureTest, AMarkerFolderInUseElsewhereIsReportedAndNothingStarts) {
+  Result<MarkerFolderClaim> taken = MarkerFolderClaim::take(folder.handoff_dir());
+  ASSERT_TRUE(taken.ok()) << taken.error();
+  std::optional<MarkerFolderClaim> elsewhere = std::move(*taken);
+  const std::string in_use =
+      "the hand-off folder " + folder.handoff_dir().string() + " is in use by another game start";
+  LaunchFeature& launch = make_feature();
+  launch.on_found_installed();
+  EXPECT_FALSE(game_held());
+  EXPECT_EQ(status_text(), in_use);
+  EXPECT_TRUE(status_is_error());
+  shared.status.reset();
+  launch.press_play();
+  EXPECT_FALSE(game_held());
+  EXPECT_FALSE(launch.loading());
+  EXPECT_EQ(status_text(), in_use);
+  EXPECT_TRUE(status_is_error());
+  EXPECT_FALSE(fs::exists(folder.record_file())) << "no game started";
+
+  elsewhere.reset();
+  launch.press_play();
+  EXPECT_TRUE(launch.loading());
+  EXPECT_TRUE(poll_until([&] { return launch.handed_off(); }));
+}
+
+// The window holds the marker folder from the pre-start, through the hand-over, until the
+// game has ended.
+TEST_F(LaunchFeatureTest, TheMarkerFolderIsHeldFromThePreStartUntilTheGameEnds) {
+  const fs::path play_gate = folder.root() / "gate-play";
+  environment.set("STAND_IN_PLAY_UNTIL", play_gate.string());
+  LaunchFeature& launch = make_feature();
+  launch.on_found_installed();
+  ASSERT_TRUE(game_held());
+  EXPECT_FALSE(claimable(folder.handoff_dir()));
+  launch.press_play();
+  ASSERT_TRUE(poll_until([&] { return launch.handed_off(); }));
+  EXPECT_FALSE(claimable(folder.handoff_dir())) << "also while the player has the game";
+  std::ofstream(play_gate) << "open";
+  ASSERT_TRUE(poll_until([&] { return !game_held(); }));
+  EXPECT_TRUE(claimable(folder.handoff_dir()));
+}
+
+// A game that becomes ready but never reads its input: Play gives up on the hand-off line at
+// the write's limit instead of freezing the window, stops that game and says why.
+TEST_F(LaunchFeatureTest, PlayReportsAGameThatNeverReadsItsInput) {
+  environment.set("STAND_IN_SCENARIO", "never_reads_input");
+  shared.config.quick_join = std::string(1 << 20, 'a');  // more than the pipe holds
+  LaunchFeature& launch = make_feature();
+  launch.on_found_installed();
+  ASSERT_TRUE(game_held());
+  ASSERT_TRUE(poll_until([&] { return launch.session().prestart->ready_seen; }));
+  const auto start = std::chrono::steady_clock::now();
+  launch.press_play();
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_TRUE(std::regex_match(
+      status_text(),
+      std::regex("handoff: timed out after 1000 ms with \\d+ of 1048587 bytes written")))
+      << status_text();
+  EXPECT_TRUE(status_is_error());
+  EXPECT_FALSE(launch.loading());
+  EXPECT_FALSE(game_held()) << "the game that could not be handed over is stopped";
+  EXPECT_LT(took, 30s);
+  EXPECT_TRUE(claimable(folder.handoff_dir()));
 }
 
 }  // namespace
