@@ -143,14 +143,18 @@ class OverlaysWindow : public GuiTest {
     xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
   }
   // Clicks until the screen shows what `wanted` looks for: a click that arrives together
-  // with the pointer's move in one slow frame can be lost.
+  // with the pointer's move in one slow frame can be lost. Each click is given twice as
+  // long as the one before, so that on a busy machine a click that was only slow to show
+  // is not taken back by the next one (the gear and SETTINGS' close cross share a place).
   XDisplay::ScreenWait click_until(int x, int y,
                                    const std::function<bool(const RgbaImage&)>& wanted) {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     XDisplay::ScreenWait seen;
+    std::chrono::milliseconds wait = 10s;
     while (!seen.matched && std::chrono::steady_clock::now() < deadline) {
       click_at(x, y);
-      seen = display().wait_for_screen(wanted, 10s);
+      seen = display().wait_for_screen(wanted, wait);
+      wait *= 2;
     }
     return seen;
   }
