@@ -295,8 +295,8 @@ TEST_F(OverlaysWindow, LogTrackerSearchesCopiesAndClosesOnEscape) {
   // field shows its caret, at its start while the query is empty.
   const int field_left = column_left + px(220 + 8, zoom);
   const auto active =
-      click_until(field_x, field_bottom - px(15, zoom), [&](const RgbaImage& shown) {
-        return text_in_band(shown, field_left, field_left + px(30, zoom),
+      click_until(field_x, field_bottom - px(15, zoom), [&](const RgbaImage& now) {
+        return text_in_band(now, field_left, field_left + px(30, zoom),
                             field_bottom - px(30, zoom), field_bottom, Rgb{192, 222, 255}, 6);
       });
   ASSERT_TRUE(active.matched) << "the search field did not take the focus";
@@ -321,7 +321,7 @@ TEST_F(OverlaysWindow, LogTrackerSearchesCopiesAndClosesOnEscape) {
   close_overlay_with_escape(tracker_outer_width, zoom, "log tracker");
   key("Escape");
   const auto home = display().wait_for_screen(
-      [&](const RgbaImage& shown) { return shows_launch_button(shown, zoom); }, patience);
+      [&](const RgbaImage& now) { return shows_launch_button(now, zoom); }, patience);
   EXPECT_TRUE(home.matched) << "a second Escape closes the SETTINGS screen";
   quit(*launcher);
 }
