@@ -43,8 +43,4 @@ Result<std::vector<std::filesystem::path>> library_list(const nlohmann::json& ve
                                                         const DataLayout& layout,
                                                         std::string_view os_name = kRulesOsName);
 
-// `library_list` of the embedded documents.
-Result<std::vector<std::filesystem::path>> embedded_library_list(
-    const DataLayout& layout, std::string_view os_name = kRulesOsName);
-
 }  // namespace velka
