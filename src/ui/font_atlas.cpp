@@ -11,21 +11,27 @@
 namespace velka::ui {
 namespace {
 
-// The scripts of the launcher's own texts and of what players write in chat and server
-// names (CJK, Arabic and Hebrew aside); glyphs outside these ranges draw as the fallback.
-// ImGui's characters are 16 bits wide here, so only the emoji of the Basic Multilingual
-// Plane can be baked: those the emoji face has.
-constexpr ImWchar glyph_ranges[] = {
+// Glyphs outside a font's ranges draw as the fallback.
+// The scripts of the launcher's own texts.
+constexpr ImWchar launcher_text_ranges[] = {
     0x0020, 0x00FF,  // Basic Latin, Latin-1 Supplement
     0x0100, 0x017F,  // Latin Extended-A
-    0x0180, 0x024F,  // Latin Extended-B
-    0x0370, 0x03FF,  // Greek and Coptic
     0x0400, 0x052F,  // Cyrillic, Cyrillic Supplement
     0x2000, 0x206F,  // General Punctuation: dashes, quotes, ellipsis, joiners
     0x20A0, 0x20CF,  // Currency Symbols
+    0x2190, 0x21FF,  // Arrows
+    0xFFFD, 0xFFFD,  // the replacement character shown for text that is not UTF-8
+    0,
+};
+
+// And besides them what players write in chat and in server names (CJK, Arabic and Hebrew
+// aside). ImGui's characters are 16 bits wide here, so only the emoji of the Basic
+// Multilingual Plane can be baked: those the emoji face has.
+constexpr ImWchar player_text_ranges[] = {
+    0x0180, 0x024F,  // Latin Extended-B
+    0x0370, 0x03FF,  // Greek and Coptic
     0x20E3, 0x20E3,  // combining enclosing keycap
     0x2122, 0x2122, 0x2139, 0x2139,  // letterlike emoji
-    0x2190, 0x21FF,  // Arrows
     // Emoji in Miscellaneous Technical, Enclosed Alphanumerics and Geometric Shapes
     0x231A, 0x231B, 0x2328, 0x2328, 0x23CF, 0x23CF, 0x23E9, 0x23F3, 0x23F8, 0x23FA,
     0x24C2, 0x24C2, 0x25AA, 0x25AB, 0x25B6, 0x25B6, 0x25C0, 0x25C0, 0x25FB, 0x25FE,
@@ -48,15 +54,27 @@ constexpr ImWchar glyph_ranges[] = {
     // Emoji among the CJK symbols
     0x3030, 0x3030, 0x303D, 0x303D, 0x3297, 0x3297, 0x3299, 0x3299,
     0xFE0E, 0xFE0F,  // text and emoji presentation selectors
-    0xFFFD, 0xFFFD,  // the replacement character shown for text that is not UTF-8
     0,
 };
 
-// The ranges above without the characters a face leaves to the next faces of its family
-// (given in ascending order).
-std::vector<ImWchar> ranges_without(std::u16string_view left_out) {
+// The title family draws only the launcher's own large titles; every other family also
+// draws what players wrote. Large glyphs are the costly part of a bake.
+std::vector<ImWchar> family_ranges(FontFamily family) {
   std::vector<ImWchar> ranges;
-  for (const ImWchar* range = glyph_ranges; range[0] != 0; range += 2) {
+  const auto append = [&ranges](const ImWchar* list) {
+    for (; list[0] != 0; list += 2) ranges.insert(ranges.end(), {list[0], list[1]});
+  };
+  append(launcher_text_ranges);
+  if (family != FontFamily::title) append(player_text_ranges);
+  ranges.push_back(0);
+  return ranges;
+}
+
+// The ranges without the characters a face leaves to the next faces of its family (given
+// in ascending order).
+std::vector<ImWchar> ranges_without(const std::vector<ImWchar>& all, std::u16string_view left_out) {
+  std::vector<ImWchar> ranges;
+  for (const ImWchar* range = all.data(); range[0] != 0; range += 2) {
     ImWchar first = range[0];
     for (const char16_t skipped : left_out) {
       if (skipped < first || skipped > range[1]) continue;
@@ -147,7 +165,8 @@ void FontAtlas::bake(const FontBake& bake_plan) {
   ImFont* font = nullptr;
   for (const FontFace& face : bake_plan.faces) {
     const bool merge = font != nullptr;
-    ImFont* added = add_face(atlas_, face.data, bake_plan.pixel_size, merge, ranges_for(face));
+    ImFont* added = add_face(atlas_, face.data, bake_plan.pixel_size, merge,
+                             ranges_for(bake_plan.key.family, face));
     if (!merge) font = added;
   }
   baked_[bake_plan.key] = font;
@@ -155,9 +174,10 @@ void FontAtlas::bake(const FontBake& bake_plan) {
 
 // ImGui reads a face's ranges when the atlas is built, so they are kept until the next
 // rebuild.
-const ImWchar* FontAtlas::ranges_for(const FontFace& face) {
-  if (face.left_to_next_faces.empty()) return glyph_ranges;
-  return face_ranges_.emplace_back(ranges_without(face.left_to_next_faces)).data();
+const ImWchar* FontAtlas::ranges_for(FontFamily family, const FontFace& face) {
+  std::vector<ImWchar> ranges = family_ranges(family);
+  if (!face.left_to_next_faces.empty()) ranges = ranges_without(ranges, face.left_to_next_faces);
+  return face_ranges_.emplace_back(std::move(ranges)).data();
 }
 
 void FontAtlas::scale_fonts(float zoom) {

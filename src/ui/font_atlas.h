@@ -36,7 +36,7 @@ class FontAtlas {
  private:
   void bake_default(float zoom);
   void bake(const FontBake& bake);
-  const ImWchar* ranges_for(const FontFace& face);
+  const ImWchar* ranges_for(FontFamily family, const FontFace& face);
   void scale_fonts(float zoom);
   ImFont* nearest_baked(const FontKey& key) const;
 

@@ -4,7 +4,6 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
-#include <exception>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -166,7 +165,7 @@ class Runner final : public UiContext {
   FontAtlas fonts_;
   // Bakes the fonts a frame asked for while that frame is drawn and shown.
   std::thread font_baker_;
-  std::exception_ptr font_bake_failure_;
+  bool font_bake_failed_ = false;
   bool font_texture_outdated_ = false;
   std::optional<SDL_Point> size_when_shown_;
   TextureStore textures_;
@@ -285,8 +284,8 @@ void Runner::update_fonts() {
 // rendered it the atlas is free until the next frame begins: the fonts the frame asked for
 // are baked on another thread meanwhile, beside the drawing, the swap and the first showing
 // of the window. Until it is joined, this thread makes no ImGui call that reaches the atlas
-// or allocates (events are handled only after the join).
-// Without a thread the next frame bakes them itself.
+// or allocates (events are handled only after the join). Without a thread the next frame
+// bakes them itself.
 void Runner::start_font_bake() {
   if (!fonts_.outdated(zoom_)) return;
   try {
@@ -295,7 +294,7 @@ void Runner::start_font_bake() {
         fonts_.rebuild(zoom);
         convert_for_upload(atlas);
       } catch (...) {
-        font_bake_failure_ = std::current_exception();
+        font_bake_failed_ = true;
       }
     });
   } catch (const std::system_error&) {
@@ -304,11 +303,14 @@ void Runner::start_font_bake() {
   font_texture_outdated_ = true;
 }
 
-// A failure of the bake is the UI thread's again, as if it had baked itself.
+// A bake that failed there (out of memory) is done again here, as if there had been no
+// thread: the UI thread meets the failure itself.
 void Runner::finish_font_bake() {
   if (!font_baker_.joinable()) return;
   font_baker_.join();
-  if (font_bake_failure_) std::rethrow_exception(std::exchange(font_bake_failure_, nullptr));
+  if (!std::exchange(font_bake_failed_, false)) return;
+  fonts_.rebuild(zoom_);
+  convert_for_upload(*ImGui::GetIO().Fonts);
 }
 
 void Runner::run_frame(App& app) {

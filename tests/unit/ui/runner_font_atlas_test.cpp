@@ -115,12 +115,12 @@ TEST(FontAtlas, CoversTheLaunchersScripts) {
 }
 
 // Chat lines and server names: Greek, Latin Extended-B and the emoji of the Basic
-// Multilingual Plane have glyphs in every family of the window, the last through the emoji
-// face (no other face has a football), and an emoji presentation selector draws nothing
-// instead of the fallback.
+// Multilingual Plane have glyphs in every family of the window but the one for its own large
+// titles, the emoji through the emoji face (no other face has a football), and an emoji
+// presentation selector draws nothing instead of the fallback.
 TEST(FontAtlas, TheWindowsFamiliesDrawGreekLatinExtendedBAndEmoji) {
   for (const FontFamily family : {FontFamily::proportional, FontFamily::semibold, FontFamily::bold,
-                                  FontFamily::title, FontFamily::mono, FontFamily::monospace}) {
+                                  FontFamily::mono, FontFamily::monospace}) {
     const BakedFont baked(launcher_font_definitions("rajdhani", false), 15.0f, 1.0f, family);
     ASSERT_NE(baked.font, baked.atlas.Fonts[0]) << static_cast<int>(family);
     // ω, ƃ, ⚽, ❤, the emoji presentation selector
