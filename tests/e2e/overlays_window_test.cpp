@@ -333,60 +333,68 @@ TEST_F(OverlaysWindow, LogTrackerSearchesCopiesAndClosesOnEscape) {
 }
 
 // Both overlays opened from the SETTINGS screen in three languages and two zooms, each
-// closed by Escape while the SETTINGS screen stays.
-TEST_F(OverlaysWindow, OpenFromSettingsInEveryLanguageAndZoom) {
-  const Case cases[] = {{"en_us", 1.0}, {"de_de", 1.0}, {"uk_ua", 1.0},
-                        {"en_us", 1.4}, {"de_de", 1.4}, {"uk_ua", 1.4}};
-  write_game_logs();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name());
-    auto launcher = start_launcher(c.language, c.zoom);
-    const SideButtons buttons = open_settings(c.zoom);
+// closed by Escape while the SETTINGS screen stays. One test each, so they run side by side.
+class OverlaysWindowLook : public OverlaysWindow, public ::testing::WithParamInterface<Case> {};
 
-    const auto measuring = open_overlay(buttons.performance, perf_outer_width, c.zoom);
-    pointer_aside();
-    ASSERT_TRUE(measuring) << "Performance did not open the check\n" << launcher->stderr_text();
-    // Once the probe has published, the score is at least 20 and the bar shows its fill.
-    const auto measured = display().wait_for_screen(
-        [&](const RgbaImage& screen) {
-          return text_in_band(screen, measuring->left, measuring->right, measuring->top,
-                              measuring->bottom, accent);
-        },
-        patience);
-    save_png(measured.screen, screenshot_path("performance-check-" + c.name()));
-    EXPECT_TRUE(measured.matched) << "the probe never published";
-    close_overlay_with_escape(perf_outer_width, c.zoom, "performance check");
-
-    const auto shown = open_log_tracker(buttons.logs, c.zoom);
-    ASSERT_TRUE(shown) << "Logs did not open the tracker";
-    const Frame* const tracker = &shown->frame;
-    // The second server row holds the Cyrillic chat line.
-    const int row_x = tracker->left + px(22 + 100, c.zoom);
-    const RgbaImage& first = shown->screen;
-    int chosen_bottom = tracker->bottom;
-    while (chosen_bottom > tracker->top &&
-           !colors_near(pixel_at(first, row_x, chosen_bottom), accent, 8)) {
-      --chosen_bottom;
-    }
-    const int second_row_y = chosen_bottom + px(4 + 22, c.zoom);
-    const auto chosen = click_until(row_x, second_row_y, [&](const RgbaImage& screen) {
-      return colors_near(pixel_at(screen, row_x, second_row_y), accent, 8);
-    });
-    EXPECT_TRUE(chosen.matched) << "the second server was not chosen";
-    // The session list opens below its box, "all sessions" marked in the accent colour.
-    const int box_left = tracker->left + px(22 + 220 + 16, c.zoom);
-    const int box_y = tracker->top + px(88, c.zoom);
-    const auto listed =
-        click_until(box_left + px(100, c.zoom), box_y, [&](const RgbaImage& screen) {
-          return text_in_band(screen, box_left, box_left + px(220, c.zoom), box_y + px(20, c.zoom),
-                              box_y + px(80, c.zoom), accent);
-        });
-    save_png(listed.screen, screenshot_path("log-tracker-" + c.name()));
-    EXPECT_TRUE(listed.matched) << "the session list did not open";
-    close_overlay_with_escape(tracker_outer_width, c.zoom, "log tracker");
-    quit(*launcher);
-  }
+std::string case_test_name(const ::testing::TestParamInfo<Case>& c) {
+  return c.param.language + (c.param.zoom == 1.0 ? "_zoom_1_0" : "_zoom_1_4");
 }
+
+TEST_P(OverlaysWindowLook, OpenFromSettings) {
+  const Case& c = GetParam();
+  write_game_logs();
+  auto launcher = start_launcher(c.language, c.zoom);
+  const SideButtons buttons = open_settings(c.zoom);
+
+  const auto measuring = open_overlay(buttons.performance, perf_outer_width, c.zoom);
+  pointer_aside();
+  ASSERT_TRUE(measuring) << "Performance did not open the check\n" << launcher->stderr_text();
+  // Once the probe has published, the score is at least 20 and the bar shows its fill.
+  const auto measured = display().wait_for_screen(
+      [&](const RgbaImage& screen) {
+        return text_in_band(screen, measuring->left, measuring->right, measuring->top,
+                            measuring->bottom, accent);
+      },
+      patience);
+  save_png(measured.screen, screenshot_path("performance-check-" + c.name()));
+  EXPECT_TRUE(measured.matched) << "the probe never published";
+  close_overlay_with_escape(perf_outer_width, c.zoom, "performance check");
+
+  const auto shown = open_log_tracker(buttons.logs, c.zoom);
+  ASSERT_TRUE(shown) << "Logs did not open the tracker";
+  const Frame* const tracker = &shown->frame;
+  // The second server row holds the Cyrillic chat line.
+  const int row_x = tracker->left + px(22 + 100, c.zoom);
+  const RgbaImage& first = shown->screen;
+  int chosen_bottom = tracker->bottom;
+  while (chosen_bottom > tracker->top &&
+         !colors_near(pixel_at(first, row_x, chosen_bottom), accent, 8)) {
+    --chosen_bottom;
+  }
+  const int second_row_y = chosen_bottom + px(4 + 22, c.zoom);
+  const auto chosen = click_until(row_x, second_row_y, [&](const RgbaImage& screen) {
+    return colors_near(pixel_at(screen, row_x, second_row_y), accent, 8);
+  });
+  EXPECT_TRUE(chosen.matched) << "the second server was not chosen";
+  // The session list opens below its box, "all sessions" marked in the accent colour.
+  const int box_left = tracker->left + px(22 + 220 + 16, c.zoom);
+  const int box_y = tracker->top + px(88, c.zoom);
+  const auto listed =
+      click_until(box_left + px(100, c.zoom), box_y, [&](const RgbaImage& screen) {
+        return text_in_band(screen, box_left, box_left + px(220, c.zoom), box_y + px(20, c.zoom),
+                            box_y + px(80, c.zoom), accent);
+      });
+  save_png(listed.screen, screenshot_path("log-tracker-" + c.name()));
+  EXPECT_TRUE(listed.matched) << "the session list did not open";
+  close_overlay_with_escape(tracker_outer_width, c.zoom, "log tracker");
+  quit(*launcher);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, OverlaysWindowLook,
+                         ::testing::Values(Case{"en_us", 1.0}, Case{"de_de", 1.0},
+                                           Case{"uk_ua", 1.0}, Case{"en_us", 1.4},
+                                           Case{"de_de", 1.4}, Case{"uk_ua", 1.4}),
+                         case_test_name);
 
 }  // namespace
 }  // namespace velka::test

@@ -178,7 +178,10 @@ class WindowFlow : public GuiTest {
     return seen.matched;
   }
 
+  // Waits for the window to be listed first: after a handed-over game has ended, the
+  // launcher shows itself again a moment later.
   void close_window(RunningProcess& window) {
+    ASSERT_TRUE(display().wait_for_window(launcher_window_title, patience, window.pid()));
     ASSERT_TRUE(display().close_window_politely(launcher_window_title, window.pid()));
     const auto status = window.wait_for_exit(patience);
     ASSERT_TRUE(status.has_value()) << window.stderr_text();
