@@ -178,11 +178,14 @@ class WindowFlow : public GuiTest {
     return seen.matched;
   }
 
-  // Waits for the window to be listed first: after a handed-over game has ended, the
-  // launcher shows itself again a moment later.
+  // After a handed-over game has ended, the launcher may still hide itself before it shows
+  // itself again: ask until its window is there to be asked.
   void close_window(RunningProcess& window) {
-    ASSERT_TRUE(display().wait_for_window(launcher_window_title, patience, window.pid()));
-    ASSERT_TRUE(display().close_window_politely(launcher_window_title, window.pid()));
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (!display().close_window_politely(launcher_window_title, window.pid())) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the launcher never came back";
+      display().wait_for_window(launcher_window_title, 1s, window.pid());
+    }
     const auto status = window.wait_for_exit(patience);
     ASSERT_TRUE(status.has_value()) << window.stderr_text();
     EXPECT_EQ(status->exit_code, 0) << window.stderr_text();
