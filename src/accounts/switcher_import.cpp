@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/platform_values.h"
+#include "util/path_text.h"
 #include "util/unicode.h"
 
 namespace velka {
@@ -103,7 +105,7 @@ void add_profiles(const fs::path& profiles_dir, std::vector<Source>& sources) {
   std::error_code error;
   fs::directory_iterator entry(profiles_dir, error);
   for (const fs::directory_iterator end; !error && entry != end; entry.increment(error)) {
-    const auto name = lossy_utf8(entry->path().filename().native());
+    const auto name = path_text(entry->path().filename());
     sources.push_back({entry->path(), fmt::format("Modrinth ({})", name)});
   }
 }
@@ -186,12 +188,12 @@ Result<std::optional<fs::path>> clear_destination(const SwitcherImportContext& c
   if (destination_has_accounts) {
     auto backup = free_backup_path(context);
     fs::rename(destination, backup, error);
-    if (error) return fail("backup {}: {}", destination.string(), error.message());
+    if (error) return fail("backup {}: {}", path_text(destination), error.message());
     return std::optional<fs::path>(std::move(backup));
   }
   if (has_entry(destination)) {
     fs::remove_all(destination, error);
-    if (error) return fail("clear {}: {}", destination.string(), error.message());
+    if (error) return fail("clear {}: {}", path_text(destination), error.message());
   }
   return std::optional<fs::path>();
 }
@@ -225,7 +227,7 @@ Result<ImportOutcome> put_in_place(const SwitcherImportContext& context, const S
     std::error_code ignored;
     if (*backup) fs::rename(**backup, destination, ignored);
     remove_tree(staging);
-    return fail("move into {}: {}", destination.string(), error.message());
+    return fail("move into {}: {}", path_text(destination), error.message());
   }
   copy_switcher_settings(source.game_dir, context.data_dir);
   return ImportOutcome(Imported{source.label});
@@ -276,10 +278,7 @@ Status copy_entry(const fs::directory_entry& entry, const fs::path& target) {
 // ---- The real environment ----
 
 std::optional<fs::path> user_data_dir(const EnvLookup& env) {
-  // A relative XDG_DATA_HOME is to be ignored, as for every XDG base folder.
-  if (auto data = env("XDG_DATA_HOME"); data && fs::path(*data).is_absolute()) return *data;
-  if (auto home = env("HOME"); home && !home->empty()) return fs::path(*home) / ".local/share";
-  return std::nullopt;
+  return folder_from_environment(env, platform::platform_values().app_data_bases);
 }
 
 }  // namespace

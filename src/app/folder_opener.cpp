@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/environment.h"
+#include "util/path_text.h"
 
 namespace velka {
 
@@ -33,7 +34,7 @@ std::optional<std::filesystem::path> find_xdg_open() {
 void FolderOpener::open(const std::filesystem::path& folder) {
   if (!opener_) return;
   auto child = platform::spawn_process(
-      {.program = *opener_, .args = {folder.string()}, .shares_output = true});
+      {.program = *opener_, .args = {path_utf8(folder)}, .shares_output = true});
   if (child) children_.push_back(std::move(*child));
 }
 

@@ -14,6 +14,8 @@
 #include "platform/file_replace.h"
 #include "platform/loadable_module.h"
 #include "platform/own_executable.h"
+#include "platform/platform_values.h"
+#include "util/path_text.h"
 #include "util/png.h"
 
 namespace velka {
@@ -26,7 +28,8 @@ constexpr int window_height = 720;
 // The web view module beside the running executable.
 Result<const VelkaWebModule*> load_web_module() {
   auto executable = platform::own_executable_path();
-  if (!executable) return fail("could not find VelkaClient: {}", executable.error());
+  if (!executable) return fail("could not find {}: {}", platform::platform_values().executable_name,
+                              executable.error());
   auto entry = platform::load_module_symbol(executable->parent_path() / web_module_file,
                                             VELKA_WEB_MODULE_ENTRY);
   if (!entry) return entry.failure();
@@ -40,7 +43,7 @@ Status prepare_web_data_folder(const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder, error);
   if (!error) std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
                                            std::filesystem::perm_options::replace, error);
-  if (error) return fail("{}: {}", folder.string(), error.message());
+  if (error) return fail("{}: {}", path_text(folder), error.message());
   return {};
 }
 
@@ -146,7 +149,7 @@ int run_sign_in_window(const TokenChainContext& chain, const DataLayout& layout)
 
   const std::optional<RgbaImage> icon = decode_rgba(embedded::sign_in_icon_png());
   const std::string start_address = authorize_url(chain.endpoints);
-  const std::string data_folder = layout.webview_dir().string();
+  const std::string data_folder = path_utf8(layout.webview_dir());
   const VelkaWebWindowOptions options{
       .title = "Sign in to Velka Client",
       .width = window_width,

@@ -13,7 +13,9 @@
 #include "harness/http_server.h"
 #include "install/java_runtime.h"
 #include "install/library_items.h"
+#include "platform/platform_values.h"
 #include "util/file_io.h"
+#include "util/path_text.h"
 #include "util/sha1.h"
 
 namespace velka::test {
@@ -130,8 +132,11 @@ InstallFixture::InstallFixture(std::string base_url, const InstallFixtureShape& 
 
 void InstallFixture::make_runtime(const InstallFixtureShape& shape) {
   const std::optional<std::string> java = read_whole_file(shape.java_program);
-  if (!java) throw std::runtime_error("cannot read " + shape.java_program.string());
-  runtime_["bin/java"] = {*java, true};
+  if (!java) throw std::runtime_error("cannot read " + path_text(shape.java_program));
+  // Manifest keys use "/" on every system.
+  const auto& values = platform::platform_values();
+  runtime_[fs::path(values.java_window_program).generic_string()] = {*java, true};
+  runtime_[fs::path(values.java_console_program).generic_string()] = {*java, true};
   runtime_["release"] = {"JAVA_VERSION=\"25.0.1\"\n", false};
   runtime_["lib/modules"] = {bytes_for("runtime-modules", shape.runtime_modules_size), false};
   for (std::size_t i = 0; i < shape.runtime_files; ++i) {
@@ -150,7 +155,7 @@ void InstallFixture::make_runtime(const InstallFixtureShape& shape) {
   }
   const std::string manifest = put("/runtime/manifest.json", json{{"files", files}}.dump());
   const json release = json::array({{{"manifest", {{"url", manifest}}}}});
-  put("/runtime/all.json", json{{java_runtime_platform, {{java_runtime_component, release}}},
+  put("/runtime/all.json", json{{std::string(platform::platform_values().java_runtime_platform), {{java_runtime_component, release}}},
                                 {"windows-x64", {{java_runtime_component, json::array()}}}}
                                .dump());
 }
@@ -281,14 +286,15 @@ InstallContext InstallFixture::context(const std::filesystem::path& data_root,
                         .fabric_json = fabric.dump(),
                         .asset_object_base = url("/objects"),
                         .java_runtime_index_url = url("/runtime/all.json"),
-                        .java_runtime_platform = java_runtime_platform,
+                        .java_runtime_platform = std::string(platform::platform_values().java_runtime_platform),
                         .os_name = "linux",
                         .mods = mods,
                         .fetch = FetchOptions{.attempt_waits = {milliseconds(1), milliseconds(1)}}};
 }
 
 void InstallFixture::write_official_launcher(const std::filesystem::path& folder) const {
-  const fs::path runtime = folder / "runtime" / java_runtime_component / java_runtime_platform;
+  const fs::path runtime = folder / "runtime" / java_runtime_component /
+                         platform::platform_values().java_runtime_platform;
   for (const auto& [name, file] : runtime_) write_file(runtime / name, file.bytes, file.executable);
   write_file(folder / "versions" / "26.2" / "26.2.jar", client_jar_);
   for (const auto& [relative, bytes] : libraries_)

@@ -1,0 +1,16 @@
+# What the Windows build needs beyond the sources: static archives only, so the libraries
+# found through pkg-config link with their --static lists, and one launcher .exe with no DLL
+# beside it.
+
+# Windows 10 interfaces; our own `main`, not SDL's.
+add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 SDL_MAIN_HANDLED)
+
+# Points an imported pkg-config target at the package's static link list. SDL's entry-point
+# library and its -mwindows are left out: programs choose their own entry and subsystem.
+function(velka_link_static_package prefix)
+  set(flags ${${prefix}_STATIC_LDFLAGS})
+  list(REMOVE_ITEM flags -lSDL2main -lmingw32 -mwindows)
+  set_property(TARGET PkgConfig::${prefix} PROPERTY INTERFACE_LINK_LIBRARIES ${flags})
+  set_property(TARGET PkgConfig::${prefix} APPEND PROPERTY
+    INTERFACE_COMPILE_OPTIONS ${${prefix}_STATIC_CFLAGS_OTHER})
+endfunction()
