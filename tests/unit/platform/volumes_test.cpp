@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/linux/system_texts.h"
+
 namespace velka::platform {
 namespace {
 
