@@ -14,3 +14,23 @@ function(velka_link_static_package prefix)
   set_property(TARGET PkgConfig::${prefix} APPEND PROPERTY
     INTERFACE_COMPILE_OPTIONS ${${prefix}_STATIC_CFLAGS_OTHER})
 endfunction()
+
+# Every program gets the manifest in cmake/windows/program.manifest (resource 1 of type
+# RT_MANIFEST, 24): called once all targets exist.
+enable_language(RC)
+function(velka_add_program_manifest directory)
+  set(resource "${PROJECT_BINARY_DIR}/program_manifest.rc")
+  file(CONFIGURE OUTPUT "${resource}"
+       CONTENT "1 24 \"${PROJECT_SOURCE_DIR}/cmake/windows/program.manifest\"\n")
+  get_property(targets DIRECTORY "${directory}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_sources(${target} PRIVATE "${resource}")
+    endif()
+  endforeach()
+  get_property(subdirectories DIRECTORY "${directory}" PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory IN LISTS subdirectories)
+    velka_add_program_manifest("${subdirectory}")
+  endforeach()
+endfunction()

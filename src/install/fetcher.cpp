@@ -12,6 +12,7 @@
 
 #include "install/fetcher_steps.h"
 #include "install/fetcher_workers.h"
+#include "util/path_text.h"
 #include "util/sha1.h"
 
 namespace velka {

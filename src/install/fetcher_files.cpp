@@ -3,6 +3,7 @@
 
 #include "install/fetcher.h"
 #include "install/fetcher_steps.h"
+#include "platform/c_file.h"
 #include "platform/file_status.h"
 #include "util/file_io.h"
 #include "util/path_text.h"
@@ -38,7 +39,8 @@ Status check_part_file(const fs::path& part, const DownloadItem& item, std::uint
   std::error_code ignored;
   if (item.size && length != *item.size) {
     fs::remove(part, ignored);
-    return fail(ErrorKind::invalid, "size mismatch for {} ({} vs {})", path_text(item.path), length, *item.size);
+    return fail(ErrorKind::invalid, "size mismatch for {} ({} vs {})", path_text(item.path), length,
+                *item.size);
   }
   if (item.sha1) {
     const Result<std::string> actual =
@@ -52,7 +54,8 @@ Status check_part_file(const fs::path& part, const DownloadItem& item, std::uint
   if (needs_archive_check(item)) {
     if (Status archive = check_zip_archive(part); !archive) {
       fs::remove(part, ignored);
-      return fail(ErrorKind::invalid, "not a zip archive: {} ({})", path_text(item.path), archive.error());
+      return fail(ErrorKind::invalid, "not a zip archive: {} ({})", path_text(item.path),
+                  archive.error());
     }
   }
   return {};
@@ -106,11 +109,11 @@ Status create_parent_folder(const std::filesystem::path& path) {
 }
 
 Status PartFile::open(const std::filesystem::path& path) {
-  file_.reset(std::fopen(path_utf8(path).c_str(), "wbx"));
+  file_.reset(platform::open_c_file(path, "wbx"));
   if (!file_ && errno == EEXIST) {
     std::error_code ignored;
     fs::remove(path, ignored);
-    file_.reset(std::fopen(path_utf8(path).c_str(), "wbx"));
+    file_.reset(platform::open_c_file(path, "wbx"));
   }
   if (!file_) return Error{os_error_text(errno)};
   return {};

@@ -1,10 +1,11 @@
 #include "util/png.h"
-#include "util/path_text.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <climits>
+
+#include "util/path_text.h"
 
 namespace velka {
 
@@ -31,8 +32,9 @@ Status write_png(const RgbaImage& image, const std::filesystem::path& path) {
       image.pixels.size() != row_bytes * image.height) {
     return fail("write {}: not a whole {}x{} picture", path_text(path), image.width, image.height);
   }
-  if (stbi_write_png(path_utf8(path).c_str(), static_cast<int>(image.width), static_cast<int>(image.height), 4,
-                     image.pixels.data(), static_cast<int>(row_bytes)) == 0) {
+  if (stbi_write_png(path_utf8(path).c_str(), static_cast<int>(image.width),
+                     static_cast<int>(image.height), 4, image.pixels.data(),
+                     static_cast<int>(row_bytes)) == 0) {
     return fail("write {}: the file could not be written", path_text(path));
   }
   return {};

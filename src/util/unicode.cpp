@@ -197,7 +197,8 @@ std::string lossy_utf8_from_utf16(std::u16string_view units) {
   for (std::size_t i = 0; i < units.size(); ++i) {
     const char32_t unit = units[i];
     const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-    const bool low_follows = i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF;
+    const bool low_follows =
+        i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF;
     if (high && low_follows) {
       append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (units[++i] - 0xDC00));
     } else if (unit >= 0xD800 && unit <= 0xDFFF) {

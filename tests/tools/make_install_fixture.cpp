@@ -155,8 +155,11 @@ void InstallFixture::make_runtime(const InstallFixtureShape& shape) {
   }
   const std::string manifest = put("/runtime/manifest.json", json{{"files", files}}.dump());
   const json release = json::array({{{"manifest", {{"url", manifest}}}}});
-  put("/runtime/all.json", json{{std::string(platform::platform_values().java_runtime_platform), {{java_runtime_component, release}}},
-                                {"windows-x64", {{java_runtime_component, json::array()}}}}
+  // The other system's key beside this one's, with nothing in it.
+  const std::string this_platform(platform::platform_values().java_runtime_platform);
+  const std::string other_platform = this_platform == "windows-x64" ? "linux" : "windows-x64";
+  put("/runtime/all.json", json{{this_platform, {{java_runtime_component, release}}},
+                                {other_platform, {{java_runtime_component, json::array()}}}}
                                .dump());
 }
 
@@ -280,21 +283,22 @@ InstallFixtureShape window_fixture_shape(const std::filesystem::path& java_progr
 InstallContext InstallFixture::context(const std::filesystem::path& data_root,
                                        std::optional<std::filesystem::path> official) const {
   using std::chrono::milliseconds;
-  return InstallContext{.layout = DataLayout(data_root),
-                        .find_official_launcher_dir = [official] { return official; },
-                        .version_json = version.dump(),
-                        .fabric_json = fabric.dump(),
-                        .asset_object_base = url("/objects"),
-                        .java_runtime_index_url = url("/runtime/all.json"),
-                        .java_runtime_platform = std::string(platform::platform_values().java_runtime_platform),
-                        .os_name = "linux",
-                        .mods = mods,
-                        .fetch = FetchOptions{.attempt_waits = {milliseconds(1), milliseconds(1)}}};
+  return InstallContext{
+      .layout = DataLayout(data_root),
+      .find_official_launcher_dir = [official] { return official; },
+      .version_json = version.dump(),
+      .fabric_json = fabric.dump(),
+      .asset_object_base = url("/objects"),
+      .java_runtime_index_url = url("/runtime/all.json"),
+      .java_runtime_platform = std::string(platform::platform_values().java_runtime_platform),
+      .os_name = std::string(rules_os_name()),
+      .mods = mods,
+      .fetch = FetchOptions{.attempt_waits = {milliseconds(1), milliseconds(1)}}};
 }
 
 void InstallFixture::write_official_launcher(const std::filesystem::path& folder) const {
   const fs::path runtime = folder / "runtime" / java_runtime_component /
-                         platform::platform_values().java_runtime_platform;
+                           platform::platform_values().java_runtime_platform;
   for (const auto& [name, file] : runtime_) write_file(runtime / name, file.bytes, file.executable);
   write_file(folder / "versions" / "26.2" / "26.2.jar", client_jar_);
   for (const auto& [relative, bytes] : libraries_)

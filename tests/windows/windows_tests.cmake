@@ -1,0 +1,59 @@
+# The Windows build's tests, run under wine (the toolchain's CMAKE_CROSSCOMPILING_EMULATOR):
+# the unit tests that are not about a Linux facility, the Windows platform layer's own
+# tests, and the launcher end to end. Included from tests/CMakeLists.txt.
+
+# The harness's temporary folders and loopback HTTP server; the process runner and the X
+# display fixtures are the Linux build's.
+add_library(velka_test_harness STATIC
+  harness/temp_dir.cpp
+  harness/http_server.cpp
+  harness/windows/accepted_connections.cpp)
+target_include_directories(velka_test_harness PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(velka_test_harness PUBLIC VELKA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+target_link_libraries(velka_test_harness
+  PUBLIC velka_main velka_launch velka_logs velka_perf ZLIB::ZLIB GTest::gtest PkgConfig::HTTPLIB
+  PRIVATE velka_warnings)
+
+add_library(velka_install_fixture STATIC tools/make_install_fixture.cpp)
+target_link_libraries(velka_install_fixture PUBLIC velka_test_harness PRIVATE velka_warnings)
+
+# A Windows program the platform tests start: it records its arguments and handles and
+# plays the game's side of the hand-off.
+add_executable(velka_windows_probe tools/windows/windows_probe.cpp)
+target_link_libraries(velka_windows_probe PRIVATE velka_warnings)
+
+# Tests about a Linux facility, which the Windows build has not got.
+set(linux_facility_tests
+  # the harness's POSIX process runner
+  unit/harness/run_process_test.cpp
+  # xdg-open found in PATH
+  unit/app/folder_opener_test.cpp
+  # /proc, /sys, fork, flock, POSIX modes and the key file: the Windows layer's own tests
+  # below unit/platform/windows/ stand for these
+  unit/platform/file_replace_test.cpp
+  unit/platform/graphics_adapters_test.cpp
+  unit/platform/instance_lock_test.cpp
+  unit/platform/process_test.cpp
+  unit/platform/process_usage_test.cpp
+  unit/platform/system_facts_test.cpp
+  unit/platform/user_seal_test.cpp
+  unit/platform/volumes_test.cpp
+  unit/platform/window_system_test.cpp)
+file(GLOB_RECURSE unit_sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+     ${CMAKE_CURRENT_SOURCE_DIR}/unit/*_test.cpp)
+list(REMOVE_ITEM unit_sources ${linux_facility_tests})
+add_executable(velka_unit_tests ${unit_sources})
+target_link_libraries(velka_unit_tests PRIVATE velka_install_fixture GTest::gtest_main
+                                               velka_warnings)
+add_dependencies(velka_unit_tests velka_windows_probe)
+target_compile_definitions(velka_unit_tests PRIVATE
+  VELKA_WINDOWS_PROBE="$<TARGET_FILE:velka_windows_probe>")
+# Listed when ctest runs, under wine, rather than at every build.
+gtest_discover_tests(velka_unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+
+# The launcher end to end under wine, driven from the shell.
+foreach(check IN ITEMS usage status dry_run)
+  add_test(NAME windows_cli.${check}
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/cli_under_wine.sh ${check}
+                   $<TARGET_FILE:VelkaClient> $<TARGET_FILE:velka_windows_probe>)
+endforeach()
