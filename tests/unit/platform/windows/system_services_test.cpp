@@ -9,15 +9,18 @@
 
 #include "harness/temp_dir.h"
 #include "platform/environment.h"
+#include "platform/file_cache.h"
 #include "platform/file_status.h"
 #include "platform/folder_opener.h"
 #include "platform/instance_lock.h"
 #include "platform/loadable_module.h"
 #include "platform/local_time.h"
 #include "platform/own_executable.h"
+#include "platform/owned_handle.h"
 #include "platform/sign_in_web_view.h"
 #include "platform/system_facts.h"
 #include "platform/volumes.h"
+#include "platform/windows/wide_text.h"
 #include "unit/platform/windows/probe_child.h"
 
 namespace velka::platform {
@@ -89,6 +92,25 @@ TEST(WindowsFileStatus, OnlyARegularFileHasALength) {
                             SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
     EXPECT_EQ(regular_file_length(link), std::nullopt);
   }
+}
+
+// A pipe's name is opened but never read: warming the cache must not wait on a writer.
+TEST(WindowsFileCache, ReadsFilesAndLeavesPipesAndFoldersAlone) {
+  test::TempDir dir;
+  const fs::path file = dir.path() / "big.bin";
+  std::ofstream(file, std::ios::binary) << std::string(300000, 'x');
+  char buffer[4096];
+  read_into_file_cache(file, buffer);
+  read_into_file_cache(dir.path(), buffer);
+  read_into_file_cache(dir.path() / "missing", buffer);
+  const std::wstring pipe_name =
+      L"\\\\.\\pipe\\velka-cache-test-" + std::to_wstring(::GetCurrentProcessId());
+  const OwnedHandle pipe(
+      native_of(::CreateNamedPipeW(pipe_name.c_str(), PIPE_ACCESS_OUTBOUND,
+                                   PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr)));
+  ASSERT_TRUE(pipe);
+  read_into_file_cache(fs::path(pipe_name), buffer);  // returns although no one ever writes
+  EXPECT_EQ(fs::file_size(file), 300000u);
 }
 
 TEST(WindowsOwnExecutable, IsThisTestProgram) {
