@@ -33,7 +33,8 @@ class OutputFile {
 
 // What a child is started with: the launcher's environment, its standard input on the null
 // device or a new pipe, and no descriptor of the launcher beyond the standard streams given
-// here.
+// here. On Windows it gets no console window of its own (CREATE_NO_WINDOW), and its command
+// line is quoted so that it reads back every argument exactly.
 struct SpawnRequest {
   std::filesystem::path program = {};  // run as given: never looked up in PATH, never via a shell
   std::vector<std::string> args = {};  // after the program's own name, passed as they are

@@ -27,7 +27,8 @@ struct Released {
 std::vector<GraphicsAdapter> read_graphics_adapters() {
   std::vector<GraphicsAdapter> adapters;
   Released<IDXGIFactory1> factory;
-  if (FAILED(::CreateDXGIFactory1(IID_IDXGIFactory1, reinterpret_cast<void**>(&factory.pointer)))) {
+  if (FAILED(::CreateDXGIFactory1(__uuidof(IDXGIFactory1),
+                                  reinterpret_cast<void**>(&factory.pointer)))) {
     return adapters;
   }
   for (UINT index = 0;; ++index) {

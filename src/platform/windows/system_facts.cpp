@@ -3,11 +3,11 @@
 #include <cpuid.h>
 
 #include <array>
-#include <charconv>
 #include <cstring>
 #include <system_error>
 #include <vector>
 
+#include "platform/windows/system_texts.h"
 #include "platform/windows/wide_text.h"
 #include "util/unicode.h"
 
@@ -33,28 +33,6 @@ std::optional<std::string> machine_string(const wchar_t* key, const wchar_t* nam
   }
   value.resize(::wcsnlen(value.data(), value.size()));
   return to_utf8(value);
-}
-
-// An unsigned 32-bit decimal number: an optional "+", then digits only.
-std::optional<std::uint32_t> parse_build_number(std::string_view text) {
-  if (text.starts_with('+')) text.remove_prefix(1);
-  std::uint32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-    return std::nullopt;
-  }
-  return value;
-}
-
-// Windows 11 still names itself "Windows 10" in ProductName; its builds start at 22000.
-std::string windows_product_name(std::string product, std::optional<std::uint32_t> build) {
-  if (!build || *build < 22000) return product;
-  constexpr std::string_view old_name = "Windows 10 ";
-  for (std::size_t at = product.find(old_name); at != std::string::npos;
-       at = product.find(old_name, at + old_name.size())) {
-    product.replace(at, old_name.size(), "Windows 11 ");
-  }
-  return product;
 }
 
 }  // namespace
@@ -120,7 +98,8 @@ std::string read_system_name() {
   const std::optional<std::string> product = machine_string(key, L"ProductName");
   if (!product) return {};
   const std::optional<std::string> build = machine_string(key, L"CurrentBuildNumber");
-  return windows_product_name(*product, build ? parse_build_number(*build) : std::nullopt);
+  return windows_product_name(*product,
+                              build ? std::optional<std::string_view>(*build) : std::nullopt);
 }
 
 }  // namespace velka::platform

@@ -21,13 +21,14 @@ std::vector<std::wstring> mount_paths_of(const std::wstring& volume_name) {
   return paths;
 }
 
-// The free bytes of a fixed or removable volume with a size; none for any other.
-std::optional<std::uint64_t> local_volume_free_bytes(const std::wstring& volume_name) {
-  const UINT type = ::GetDriveTypeW(volume_name.c_str());
+// The free bytes of a fixed or removable volume with a size, asked through one of its mount
+// paths; none for any other.
+std::optional<std::uint64_t> local_volume_free_bytes(const std::wstring& mount_path) {
+  const UINT type = ::GetDriveTypeW(mount_path.c_str());
   if (type != DRIVE_FIXED && type != DRIVE_REMOVABLE) return std::nullopt;
   ULARGE_INTEGER total{};
   ULARGE_INTEGER free{};
-  if (!::GetDiskFreeSpaceExW(volume_name.c_str(), nullptr, &total, &free) || total.QuadPart == 0) {
+  if (!::GetDiskFreeSpaceExW(mount_path.c_str(), nullptr, &total, &free) || total.QuadPart == 0) {
     return std::nullopt;
   }
   return free.QuadPart;
@@ -41,9 +42,10 @@ std::vector<Volume> read_volumes() {
   HANDLE search = ::FindFirstVolumeW(volume_name.data(), static_cast<DWORD>(volume_name.size()));
   if (search == INVALID_HANDLE_VALUE) return volumes;
   do {
-    const std::wstring name(volume_name.c_str());
-    if (const auto free_bytes = local_volume_free_bytes(name)) {
-      for (std::wstring& path : mount_paths_of(name)) {
+    std::vector<std::wstring> paths = mount_paths_of(volume_name.c_str());
+    if (paths.empty()) continue;
+    if (const auto free_bytes = local_volume_free_bytes(paths.front())) {
+      for (std::wstring& path : paths) {
         volumes.push_back({std::filesystem::path(std::move(path)), *free_bytes});
       }
     }
