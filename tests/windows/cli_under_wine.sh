@@ -71,11 +71,17 @@ case "$check" in
     [ -n "$class_path" ] || fail "no -cp"
     entries="$(printf '%s\n' "$class_path" | tr ';' '\n')"
     count="$(printf '%s\n' "$entries" | wc -l)"
-    windows_natives="$(printf '%s\n' "$entries" | grep -c 'natives-windows\.jar$' || true)"
+    windows_natives="$(printf '%s\n' "$entries" | grep -c 'natives-windows[-a-z0-9]*\.jar$' || true)"
     other_natives="$(printf '%s\n' "$entries" | grep -c 'natives-\(linux\|macos\)' || true)"
-    printf '%s\n' "$entries" | grep -qv "^$data_windows\\\\" && fail "a class path entry outside the data folder"
+    while read -r entry; do
+      [[ "$entry" == "$data_windows\\"* ]] || fail "a class path entry outside the data folder: $entry"
+    done <<<"$entries"
     [ "$other_natives" -eq 0 ] || fail "natives of another system on the class path"
-    [ "$windows_natives" -gt 0 ] || fail "no natives-windows library on the class path"
+    # The 26.2 document allows 88 of its libraries on Windows, 34 of them Windows native-code
+    # jars; the loader adds 7 and the game's own jar comes last.
+    [ "$count" -eq 96 ] || fail "$count class path entries, expected 96"
+    [ "$windows_natives" -eq 34 ] || fail "$windows_natives natives-windows jars, expected 34"
+    [[ "$class_path" == *"\\versions\\26.2\\26.2.jar" ]] || fail "the game's jar is not last"
     echo "class path: $count entries, $windows_natives natives-windows"
     ;;
   *)
