@@ -54,13 +54,17 @@ export VKCLIENT_HOME
 VKCLIENT_HOME="$(windows_path "$data")"
 
 launcher_window() { xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; }
+export -f launcher_window
 
 case "$check" in
   close)
     "$repo_root/scripts/wine-run.sh" "$executable" >"$work/launcher.out" 2>"$work/launcher.err" &
     launcher=$!
     pids+=("$launcher")
-    wait_until 180 launcher_window || fail "no window titled $title"
+    # The first start in a new wine prefix takes a while; an ended launcher ends the wait.
+    wait_until 180 bash -c "xdotool search --onlyvisible --name '^$title\$' >/dev/null 2>&1 ||
+                            ! kill -0 $launcher 2>/dev/null"
+    launcher_window || fail "no window titled $title"
     # Drawn: the window shows more than one colour (the backdrop, the panels, the text).
     wait_until 60 python3 "$repo_root/tests/windows/window_colours.py" "$title" 20 ||
       fail "the window was not drawn"
