@@ -11,11 +11,14 @@ repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 title="Velka Client"
 
 work="$(mktemp -d)"
+# A wine prefix of its own: one wine session draws on one X display.
+export VELKA_WINEPREFIX="$work/wineprefix"
 pids=()
 cleanup() {
   local pid
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  WINEPREFIX="$VELKA_WINEPREFIX" wineserver --kill 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -8,7 +8,9 @@ add_library(velka_test_harness STATIC
   harness/temp_dir.cpp
   harness/http_server.cpp
   harness/windows/accepted_connections.cpp
-  harness/windows/loopback_listener.cpp)
+  harness/windows/environment_variables.cpp
+  harness/windows/loopback_listener.cpp
+  harness/windows/refusing_port.cpp)
 target_include_directories(velka_test_harness PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(velka_test_harness PUBLIC VELKA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 target_link_libraries(velka_test_harness
@@ -27,6 +29,26 @@ target_link_libraries(velka_windows_probe PRIVATE velka_warnings)
 set(linux_facility_tests
   # the harness's POSIX process runner
   unit/harness/run_process_test.cpp
+  # the stand-in game is a POSIX program; the Windows hand-off, process start and exit codes
+  # are tested with the Windows probe below unit/platform/windows/
+  unit/app/launch_feature_test.cpp
+  unit/launch/game_process_test.cpp
+  unit/launch/game_waiter_test.cpp
+  unit/launch/handoff_test.cpp
+  unit/launch/prestart_decision_test.cpp
+  # a forked child with a file-size limit (a full disk) or another user: POSIX only; the
+  # Windows atomic replace is tested below unit/platform/windows/
+  unit/accounts/stored_sign_in_test.cpp
+  unit/install/install_check_test.cpp
+  unit/install/options_file_test.cpp
+  unit/settings/config_test.cpp
+  # POSIX modes and inode numbers of the files written: the Windows layer's tests check
+  # that secrets are for the owner alone and that a replace keeps the old file
+  unit/install/installer_test.cpp
+  unit/main/sign_in_navigation_test.cpp
+  unit/main/sign_in_result_file_test.cpp
+  # SDL's own audio through its disk driver: Windows plays the click with PlaySoundW
+  unit/ui/click_sound_test.cpp
   # xdg-open found in PATH
   unit/app/folder_opener_test.cpp
   # /proc, /sys, fork, flock, POSIX modes and the key file: the Windows layer's own tests
@@ -65,4 +87,18 @@ foreach(check IN ITEMS close screenshots)
   add_test(NAME windows_window.${check}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/window_under_wine.sh ${check}
                    $<TARGET_FILE:VelkaClient>)
+  set_tests_properties(windows_window.${check} PROPERTIES TIMEOUT 1200)
 endforeach()
+
+# Unit tests whose port to Windows is still to do, each with its reason, in
+# tests/windows/not_yet_ported.txt: ctest lists them as disabled.
+file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/windows/not_yet_ported.txt not_yet_ported REGEX "^[A-Za-z]")
+list(TRANSFORM not_yet_ported REPLACE " .*" "")
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/not_yet_ported.cmake
+  "foreach(name IN ITEMS ${not_yet_ported})\n"
+  "  if(name IN_LIST velka_unit_tests_TESTS)\n"
+  "    set_tests_properties(\${name} PROPERTIES DISABLED TRUE)\n"
+  "  endif()\n"
+  "endforeach()\n")
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES
+  ${CMAKE_CURRENT_BINARY_DIR}/not_yet_ported.cmake)
