@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_status.h"
 #include "platform/platform_values.h"
 #include "util/path_text.h"
 #include "util/unicode.h"
@@ -98,7 +99,7 @@ bool has_entry(const fs::path& path) {
 
 bool is_real_folder(const fs::path& path) {
   std::error_code error;
-  return fs::symlink_status(path, error).type() == fs::file_type::directory;
+  return !platform::is_link(path) && fs::is_directory(path, error);
 }
 
 void add_profiles(const fs::path& profiles_dir, std::vector<Source>& sources) {
@@ -269,7 +270,7 @@ Status copy_as_file(const fs::path& source, const fs::path& target) {
 
 Status copy_entry(const fs::directory_entry& entry, const fs::path& target) {
   std::error_code error;
-  if (entry.symlink_status(error).type() == fs::file_type::directory) {
+  if (!platform::is_link(entry.path()) && entry.is_directory(error)) {
     return copy_dir_recursive(entry.path(), target);
   }
   return copy_as_file(entry.path(), target);

@@ -86,11 +86,17 @@ TEST(WindowsFileStatus, OnlyARegularFileHasALength) {
   EXPECT_EQ(regular_file_length(reinterpret_cast<const char*>(file.u8string().c_str())), 5u);
   EXPECT_EQ(regular_file_length(dir.path()), std::nullopt);
   EXPECT_EQ(regular_file_length(dir.path() / "missing"), std::nullopt);
-  // A symbolic link is a name surrogate: never taken as the file it names.
+  EXPECT_FALSE(is_link(file));
+  EXPECT_FALSE(is_link(dir.path()));
+  EXPECT_FALSE(is_link(dir.path() / "missing"));
+  // A symbolic link is a name surrogate: never taken as the file it names. (Wine reports
+  // success but makes no link, so there the rest has nothing to look at.)
   const fs::path link = dir.path() / "link.bin";
   if (::CreateSymbolicLinkW(link.c_str(), file.c_str(),
-                            SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
+                            SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) &&
+      ::GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES) {
     EXPECT_EQ(regular_file_length(link), std::nullopt);
+    EXPECT_TRUE(is_link(link));
   }
 }
 
