@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/file_status.h"
+#include "platform/file_tree.h"
 #include "platform/platform_values.h"
 #include "util/path_text.h"
 #include "util/unicode.h"
@@ -166,8 +167,7 @@ Places places_in(const fs::path& data_dir) {
 }
 
 void remove_tree(const fs::path& path) {
-  std::error_code ignored;
-  fs::remove_all(path, ignored);
+  static_cast<void>(platform::remove_tree(path));
 }
 
 fs::path free_backup_path(const SwitcherImportContext& context) {
@@ -193,8 +193,9 @@ Result<std::optional<fs::path>> clear_destination(const SwitcherImportContext& c
     return std::optional<fs::path>(std::move(backup));
   }
   if (has_entry(destination)) {
-    fs::remove_all(destination, error);
-    if (error) return fail("clear {}: {}", path_text(destination), error.message());
+    if (const Status cleared = platform::remove_tree(destination); !cleared) {
+      return fail("clear {}", cleared.error());
+    }
   }
   return std::optional<fs::path>();
 }

@@ -11,6 +11,7 @@
 #include "platform/environment.h"
 #include "platform/file_cache.h"
 #include "platform/file_status.h"
+#include "platform/file_tree.h"
 #include "platform/folder_opener.h"
 #include "platform/instance_lock.h"
 #include "platform/loadable_module.h"
@@ -117,6 +118,18 @@ TEST(WindowsFileCache, ReadsFilesAndLeavesPipesAndFoldersAlone) {
   ASSERT_TRUE(pipe);
   read_into_file_cache(fs::path(pipe_name), buffer);  // returns although no one ever writes
   EXPECT_EQ(fs::file_size(file), 300000u);
+}
+
+TEST(WindowsFileTree, RemovesAWholeTree) {
+  test::TempDir dir;
+  const fs::path tree = dir.path() / "tree";
+  fs::create_directories(tree / "a" / "b" / "c");
+  std::ofstream(tree / "a" / "one") << "1";
+  std::ofstream(tree / "a" / "b" / "two") << "2";
+  ASSERT_TRUE(remove_tree(tree));
+  EXPECT_FALSE(fs::exists(tree));
+  EXPECT_TRUE(fs::exists(dir.path()));
+  EXPECT_TRUE(remove_tree(tree)) << "a missing tree is no error";
 }
 
 TEST(WindowsOwnExecutable, IsThisTestProgram) {
