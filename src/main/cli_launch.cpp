@@ -72,6 +72,19 @@ std::optional<LaunchSpec> spec_or_report(const Config& config, const LaunchIdent
   return std::move(*spec);
 }
 
+// The marker folder for the rest of the run, so that no other start of the game (a window's
+// pre-start, another --handoff-test or --launch) clears or reads its markers meanwhile; none
+// after printing why, after `prefix`.
+std::optional<MarkerFolderClaim> claim_or_report(const fs::path& handoff_dir,
+                                                 std::string_view prefix, const CliOutput& output) {
+  Result<MarkerFolderClaim> claim = MarkerFolderClaim::take(handoff_dir);
+  if (!claim) {
+    output.error(fmt::format("{}: {}", prefix, claim.error()));
+    return std::nullopt;
+  }
+  return std::move(*claim);
+}
+
 // A stored Microsoft sign-in whose token has run out is refreshed before the launch. A
 // failed refresh is reported and the launch goes on, so the identity step says why it
 // cannot start.
@@ -144,6 +157,9 @@ int run_launch_mode(const Environment& env, const CliOutput& output) {
   const std::optional<LaunchSpec> spec =
       spec_or_report(config, *identity, std::nullopt, env, output);
   if (!spec) return cli_exit::launch_failed;
+  const std::optional<MarkerFolderClaim> claim =
+      claim_or_report(env.layout.handoff_dir(), "launch", output);
+  if (!claim) return cli_exit::launch_failed;
   Result<platform::ChildProcess> game = spawn_game_process(*spec);
   if (!game) {
     output.error(fmt::format("launch: {}", game.error()));
@@ -167,6 +183,8 @@ int run_handoff_test_mode(const std::vector<std::string>& args, const Environmen
   const std::optional<LaunchSpec> spec =
       spec_or_report(config, *identity, handoff_dir, env, output);
   if (!spec) return cli_exit::launch_failed;
+  const std::optional<MarkerFolderClaim> claim = claim_or_report(handoff_dir, "spawn", output);
+  if (!claim) return cli_exit::launch_failed;
 
   const auto t0 = steady_clock::now();
   Result<platform::ChildProcess> game = spawn_game_process(*spec);

@@ -27,7 +27,7 @@ set(linux_facility_tests
   # the harness's POSIX process runner
   unit/harness/run_process_test.cpp
   # xdg-open found in PATH
-  unit/app/folder_opener_test.cpp
+  unit/app/features/folder_opener_test.cpp
   # /proc, /sys, fork, flock, POSIX modes and the key file: the Windows layer's own tests
   # below unit/platform/windows/ stand for these
   unit/platform/file_replace_test.cpp

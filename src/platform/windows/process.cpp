@@ -11,8 +11,6 @@ namespace {
 
 // The child's input pipe holds this much before a write waits for the child to read.
 constexpr DWORD input_pipe_buffer = 64 * 1024;
-// write_input waits for a child this long at most before it gives up.
-constexpr std::chrono::milliseconds input_write_limit{30000};
 
 SECURITY_ATTRIBUTES inheritable() {
   return {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -192,8 +190,8 @@ Result<OutputFile> OutputFile::create(const std::filesystem::path& path) {
   return OutputFile(std::move(file));
 }
 
-Status ChildProcess::write_input(std::string_view bytes) {
-  return write_pipe(handle_of(input_pipe_.get()), bytes, input_write_limit);
+Status ChildProcess::write_input(std::string_view bytes, std::chrono::milliseconds limit) {
+  return write_pipe(handle_of(input_pipe_.get()), bytes, limit);
 }
 
 Result<ExitStatus> ChildProcess::wait() {

@@ -76,6 +76,16 @@ TEST(WindowsInstanceLock, ASecondHolderFailsUntilTheFirstLetsGo) {
   }
   EXPECT_TRUE(InstanceLock::acquire(file).has_value());
   EXPECT_EQ(fs::file_size(file), 0u);
+  const Result<std::optional<InstanceLock>> held = InstanceLock::try_acquire(file);
+  ASSERT_TRUE(held) << held.error();
+  ASSERT_TRUE(held->has_value());
+  const Result<std::optional<InstanceLock>> second = InstanceLock::try_acquire(file);
+  ASSERT_TRUE(second) << "another holder is not an error: " << second.error();
+  EXPECT_FALSE(second->has_value());
+  const Result<std::optional<InstanceLock>> unusable =
+      InstanceLock::try_acquire(dir.path() / "missing" / "launcher.lock");
+  ASSERT_FALSE(unusable);
+  EXPECT_FALSE(unusable.error().empty());
   EXPECT_FALSE(InstanceLock::acquire(dir.path()).has_value()) << "a folder cannot be the lock";
 }
 
