@@ -4,12 +4,13 @@
 
 #include "platform/file_status.h"
 #include "platform/windows/wide_text.h"
+#include "util/path_text.h"
 
 namespace velka::platform {
 namespace {
 
 Error removal_error(const std::filesystem::path& path, DWORD code) {
-  return fail("{}: {}", to_utf8(path.native()), system_error_text(code));
+  return fail("{}: {}", path_text(path), system_error_text(code));
 }
 
 bool is_gone(DWORD code) {
@@ -43,7 +44,7 @@ Status remove_tree(const std::filesystem::path& path) {
          !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
       if (Status removed = remove_tree(it->path()); !removed) return removed;
     }
-    if (error) return fail("{}: {}", to_utf8(path.native()), error.message());
+    if (error) return fail("{}: {}", path_text(path), error.message());
   }
   return remove_entry(path, attributes);
 }

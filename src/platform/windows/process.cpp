@@ -5,6 +5,7 @@
 
 #include "platform/windows/wide_text.h"
 #include "platform/windows_command_line.h"
+#include "util/path_text.h"
 
 namespace velka::platform {
 namespace {
@@ -242,7 +243,7 @@ Result<ChildProcess> spawn_process(const SpawnRequest& request) {
   startup.StartupInfo.hStdError = handle_of(streams->error.get());
   startup.lpAttributeList = inherited.attributes();
   std::wstring command_line =
-      to_wide(windows_command_line(to_utf8(request.program.native()), request.args));
+      to_wide(windows_command_line(path_utf8(request.program), request.args));
   PROCESS_INFORMATION started{};
   const DWORD flags = CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT;
   if (!::CreateProcessW(request.program.c_str(), command_line.data(), nullptr, nullptr, TRUE, flags,
