@@ -5,14 +5,16 @@
 # Windows 10 interfaces; our own `main`, not SDL's.
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 SDL_MAIN_HANDLED)
 
-# Points an imported pkg-config target at the package's static link list. SDL's entry-point
-# library and its -mwindows are left out: programs choose their own entry and subsystem.
+# Points an imported pkg-config target at the package's static link list. SDL's entry point
+# (its SDL2main library, -Dmain=SDL_main) and its -mwindows are left out: programs keep
+# their own `main` and choose their subsystem.
 function(velka_link_static_package prefix)
   set(flags ${${prefix}_STATIC_LDFLAGS})
   list(REMOVE_ITEM flags -lSDL2main -lmingw32 -mwindows)
   set_property(TARGET PkgConfig::${prefix} PROPERTY INTERFACE_LINK_LIBRARIES ${flags})
-  set_property(TARGET PkgConfig::${prefix} APPEND PROPERTY
-    INTERFACE_COMPILE_OPTIONS ${${prefix}_STATIC_CFLAGS_OTHER})
+  set(options ${${prefix}_STATIC_CFLAGS_OTHER})
+  list(REMOVE_ITEM options -Dmain=SDL_main)
+  set_property(TARGET PkgConfig::${prefix} PROPERTY INTERFACE_COMPILE_OPTIONS ${options})
 endfunction()
 
 # Every program gets the manifest in cmake/windows/program.manifest (resource 1 of type

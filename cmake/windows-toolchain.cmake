@@ -36,8 +36,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Static archives only, so nothing needs a DLL beside the program.
+# Static archives only, so nothing needs a DLL beside the program (zlib and OpenSSL come
+# with import libraries for their DLLs too).
 set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+set(ZLIB_USE_STATIC_LIBS ON)
+set(OPENSSL_USE_STATIC_LIBS ON)
 
 set(ENV{PKG_CONFIG_LIBDIR} "${velka_windows_pkgconfig}")
 set(ENV{PKG_CONFIG_PATH} "")

@@ -23,6 +23,9 @@ struct PlatformValues {
   std::string_view java_console_program;   // below the runtime folder: what dumps class data
   char class_path_separator;
   std::string_view executable_name;        // as the usage text and error texts name it
+  // The window toolkit's (SDL's) video drivers, in a Wayland session and outside one.
+  std::string_view video_drivers;
+  std::string_view video_drivers_in_wayland;
   // Where the official launcher's `.minecraft` and the Modrinth App's folders are looked
   // for: the first variable that is set decides.
   std::span<const FolderFromEnvironment> official_launcher_bases;

@@ -7,7 +7,8 @@
 add_library(velka_test_harness STATIC
   harness/temp_dir.cpp
   harness/http_server.cpp
-  harness/windows/accepted_connections.cpp)
+  harness/windows/accepted_connections.cpp
+  harness/windows/loopback_listener.cpp)
 target_include_directories(velka_test_harness PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(velka_test_harness PUBLIC VELKA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 target_link_libraries(velka_test_harness
@@ -58,4 +59,12 @@ foreach(check IN ITEMS usage status dry_run)
   add_test(NAME windows_cli.${check}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/cli_under_wine.sh ${check}
                    $<TARGET_FILE:VelkaClient> $<TARGET_FILE:velka_windows_probe>)
+endforeach()
+
+# The window under wine on a private X display: drawn and closed politely, and the
+# screenshot walk.
+foreach(check IN ITEMS close screenshots)
+  add_test(NAME windows_window.${check}
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/window_under_wine.sh ${check}
+                   $<TARGET_FILE:VelkaClient>)
 endforeach()

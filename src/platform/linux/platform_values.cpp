@@ -22,6 +22,10 @@ constexpr PlatformValues linux_values{
     .java_console_program = "bin/java",
     .class_path_separator = ':',
     .executable_name = "VelkaClient",
+    // Wayland only in a Wayland session: outside one, libwayland writes its own complaint on
+    // standard error, and a failed start must say one line.
+    .video_drivers = "x11",
+    .video_drivers_in_wayland = "x11,wayland",
     .official_launcher_bases = official_launcher_bases,
     .app_data_bases = app_data_bases,
 };

@@ -18,6 +18,8 @@ constexpr PlatformValues windows_values{
     .java_console_program = "bin\\java.exe",
     .class_path_separator = ';',
     .executable_name = "VelkaClient.exe",
+    .video_drivers = "windows",
+    .video_drivers_in_wayland = "windows",
     .official_launcher_bases = official_launcher_bases,
     .app_data_bases = app_data_bases,
 };
