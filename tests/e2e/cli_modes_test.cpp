@@ -39,6 +39,14 @@ std::string read_file(const fs::path& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+std::size_t count_occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
 bool matches(const std::string& text, const std::string& pattern) {
   return std::regex_match(text, std::regex(pattern));
 }
@@ -296,6 +304,23 @@ TEST(CliLaunch, ReturnsWhileTheGameRuns) {
       wait_until([&] { return read_file(log).find("stand-in game output") != std::string::npos; }));
 }
 
+// The report is replaced whole, as the window writes it: a link planted at its name is
+// replaced, and the file it points to keeps what it held.
+TEST(CliLaunch, TheReportReplacesALinkAtItsNameWithoutWritingThroughIt) {
+  CliPlayer player;
+  player.env().set("VKCLIENT_SKIP_CHECK", "");
+  const fs::path elsewhere = player.data() / "elsewhere.txt";
+  write_file(elsewhere, "kept\n");
+  fs::create_directories(player.logs());
+  fs::create_symlink(elsewhere, player.logs() / "last-launch.txt");
+  const ProcessResult result = player.run({"--launch"});
+  const LeftRunning game(number_after(result.out, "started pid "));
+  ASSERT_EQ(result.status.exit_code, 0) << result;
+  EXPECT_EQ(read_file(elsewhere), "kept\n");
+  EXPECT_FALSE(fs::is_symlink(player.logs() / "last-launch.txt"));
+  EXPECT_EQ(read_file(player.logs() / "last-launch.txt").rfind("pid ", 0), 0u);
+}
+
 // The settings' Java path and extra options reach the game as they are, never through a
 // shell.
 TEST(CliLaunch, TheJavaPathAndExtraOptionsReachTheGameUnchanged) {
@@ -445,8 +470,8 @@ TEST(CliHandoffTest, AGameThatNeverReadsItsInputFailsTheHandOffAtTheWritesLimit)
   EXPECT_FALSE(fs::exists(player.logs() / "handoff-test.txt"));
 }
 
-// Runs that start the game share the data folder's marker folder: while one uses it, any
-// other refuses before it touches a marker, so none reports another's game.
+// Hand-off runs share the data folder's marker folder: while one uses it, another refuses
+// before it touches a marker, so none reports another's game.
 TEST(CliHandoffTest, ASecondRunRefusesWhileTheFirstHoldsTheMarkerFolder) {
   CliPlayer player;
   const fs::path gate = player.data().parent_path() / "gate-load";
@@ -457,13 +482,14 @@ TEST(CliHandoffTest, ASecondRunRefusesWhileTheFirstHoldsTheMarkerFolder) {
 
   const std::string in_use = "the hand-off folder " + (player.data() / ".handoff").string() +
                              " is in use by another game start\n";
-  for (const std::string mode : {"--handoff-test", "--launch"}) {
-    SCOPED_TRACE(mode);
-    const ProcessResult second = player.run({mode, "0"});
-    EXPECT_EQ(second.status.exit_code, 2) << second;
-    EXPECT_EQ(second.out, "");
-    EXPECT_EQ(second.err, (mode == "--launch" ? "launch: " : "spawn: ") + in_use);
-  }
+  const ProcessResult second = player.run({"--handoff-test", "0"});
+  EXPECT_EQ(second.status.exit_code, 2) << second;
+  EXPECT_EQ(second.out, "");
+  EXPECT_EQ(second.err, "spawn: " + in_use);
+  EXPECT_FALSE(fs::exists(player.data() / ".handoff" / "ready"));
+  // A plain launch starts its game without a marker folder, so it goes ahead.
+  const ProcessResult launched = player.run({"--launch"});
+  EXPECT_EQ(launched.status.exit_code, 0) << launched;
   EXPECT_FALSE(fs::exists(player.data() / ".handoff" / "ready"));
 
   write_file(gate, "open");
@@ -476,7 +502,8 @@ TEST(CliHandoffTest, ASecondRunRefusesWhileTheFirstHoldsTheMarkerFolder) {
                       "shown \\d+ ms after LAUNCH\n"))
       << first->stdout_text();
   const std::string record = read_file(player.record());
-  EXPECT_EQ(record.find("start pid="), record.rfind("start pid=")) << "one game only: " << record;
+  EXPECT_EQ(count_occurrences(record, "start pid="), 2u)
+      << "the hand-off's game and the plain launch's only: " << record;
 
   // Its end gave the folder back.
   const ProcessResult after = player.run({"--handoff-test", "0"});

@@ -9,7 +9,7 @@
 
 #include "launch/handoff.h"
 #include "launch/launch_fingerprint.h"
-#include "platform/file_replace.h"
+#include "launch/launch_reports.h"
 #include "settings/message_catalog.h"
 
 namespace velka {
@@ -22,8 +22,6 @@ constexpr milliseconds prestart_after_settings{200};
 constexpr milliseconds close_after_clean_exit{300};
 constexpr milliseconds prestart_after_cancel{300};
 constexpr milliseconds prestart_after_game{800};
-// A waiter whose game has ended stops within one of its 15 ms steps.
-constexpr milliseconds old_waiter_grace{1000};
 
 void call(const std::function<void()>& hook) {
   if (hook) hook();
@@ -31,10 +29,8 @@ void call(const std::function<void()>& hook) {
 
 // How long the hand-off took, for the start-time report of the next run.
 void write_last_launch(const DataLayout& layout, milliseconds handoff) {
-  std::error_code ignored;
-  std::filesystem::create_directories(layout.logs_dir(), ignored);
-  (void)platform::replace_file_contents(layout.logs_dir() / "last-launch.txt",
-                                        fmt::format("handoff_ms {}\n", handoff.count()));
+  write_launch_report(layout.logs_dir() / "last-launch.txt",
+                      fmt::format("handoff_ms {}\n", handoff.count()));
 }
 
 }  // namespace
@@ -99,6 +95,7 @@ void LaunchFeature::poll() {
   // Threads that have finished are joined here, never waited for.
   (void)waiter_.take_result();
   (void)warm_up_.take_result();
+  if (waiter_wanted_) start_waiter();
   const SteadyTime now = clock_.steady_now();
   see_ready_marker();
   see_shown_marker(now);
@@ -363,14 +360,16 @@ void LaunchFeature::report_game_end(const platform::ExitStatus& status, std::chr
 }
 
 void LaunchFeature::start_waiter() {
-  if (!session_.game) return;
   (void)waiter_.take_result();
   if (waiter_.busy()) {
-    // The waiter of the previous game, whose end has been seen: it is about to stop.
+    // The previous game's waiter, whose end has been seen, stops within one of its steps;
+    // the poll starts this game's waiter once it has, so the window thread never waits.
     waiter_.cancel();
-    (void)waiter_.ended_by(std::chrono::steady_clock::now() + old_waiter_grace);
-    (void)waiter_.take_result();
+    waiter_wanted_ = true;
+    return;
   }
+  waiter_wanted_ = false;
+  if (!session_.game) return;
   const std::filesystem::path closing =
       services_.launch_context.layout.handoff_dir() / closing_marker;
   waiter_.start([closing, game_id = session_.game->id(),

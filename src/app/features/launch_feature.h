@@ -141,6 +141,7 @@ class LaunchFeature {
   LaunchWindowHooks window_;
   GameSession session_;
   BackgroundJob<WaiterEnd> waiter_;
+  bool waiter_wanted_ = false;  // for the game handed over while the last waiter still stopped
   BackgroundJob<bool> warm_up_;
 };
 

@@ -79,8 +79,10 @@ void apply_changes(LauncherApp& app, ui::UiContext& ctx, const PickerChanges& ch
                           .options_txt = app.env.layout.options_txt_path()};
   Config& config = app.shared.config;
   if (changes.language) {
-    apply_language_change(config, app.shared.language, files);
+    const std::optional<StatusText> failure =
+        apply_language_change(config, app.shared.language, files);
     ui::setup_fonts(ctx, config.launcher_font, is_cyrillic(app.shared.language));
+    if (failure) app.shared.show_error(failure->text);
   }
   if (changes.game_font) {
     StatusText status = apply_game_font_change(config, app.shared.language, files);

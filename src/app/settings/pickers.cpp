@@ -55,15 +55,22 @@ PickerLayout picker_layout(float available_width, float language_label_width,
   return {false, shared, shared};
 }
 
-void apply_language_change(Config& config, UiLanguage language, const PickerFiles& files) {
+StatusText options_write_failure(const std::string& reason) {
+  return {"options.txt: " + reason, true};
+}
+
+std::optional<StatusText> apply_language_change(Config& config, UiLanguage language,
+                                                const PickerFiles& files) {
   config.language = std::string(language_code(language));
   save_settings(config, files.settings_file);
-  set_game_options(files.options_txt, {{"lang", config.language}});
+  const Status written = set_game_options(files.options_txt, {{"lang", config.language}});
+  if (!written) return options_write_failure(written.error());
+  return std::nullopt;
 }
 
 StatusText resource_pack_status(UiLanguage language, const Status& rebuilt) {
   if (rebuilt) return {std::string(tr(language, MessageId::applied_in_running_game)), false};
-  return {"options.txt: " + rebuilt.error(), true};
+  return options_write_failure(rebuilt.error());
 }
 
 StatusText apply_game_font_change(const Config& config, UiLanguage language,

@@ -54,17 +54,23 @@ struct PickerFiles {
   std::filesystem::path options_txt;
 };
 
-// A new UI language: stores its code as the setting, saves, and writes it as the game's
-// `lang` option (a failed write is silent). The caller rebuilds the fonts with the
-// setting `launcher_font` and `is_cyrillic(language)`.
-void apply_language_change(Config& config, UiLanguage language, const PickerFiles& files);
-
-// A new game font (already stored in `config.game_font`): saves, then rebuilds the game's
-// resource-pack list. Success and failure each come with the status line's text.
+// A status line's text and whether it is an error.
 struct StatusText {
   std::string text;
   bool error = false;
 };
+
+// The error "options.txt: {}" for a write of the game's options that failed.
+StatusText options_write_failure(const std::string& reason);
+
+// A new UI language: stores its code as the setting, saves, and writes it as the game's
+// `lang` option. The caller rebuilds the fonts with the setting `launcher_font` and
+// `is_cyrillic(language)`, and shows the error when the option could not be written.
+std::optional<StatusText> apply_language_change(Config& config, UiLanguage language,
+                                                const PickerFiles& files);
+
+// A new game font (already stored in `config.game_font`): saves, then rebuilds the game's
+// resource-pack list. Success and failure each come with the status line's text.
 StatusText apply_game_font_change(const Config& config, UiLanguage language,
                                   const PickerFiles& files);
 

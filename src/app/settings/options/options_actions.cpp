@@ -30,12 +30,15 @@ StatusText apply_resource_pack_switch(Config& config, UiLanguage language,
   return resource_pack_status(language, rebuilt);
 }
 
-void write_option_edits(OptionsCache& cache, const GameOptionPairs& edits,
-                        OptionsCache::Clock::time_point now) {
+std::optional<StatusText> write_option_edits(OptionsCache& cache, const GameOptionPairs& edits,
+                                             OptionsCache::Clock::time_point now) {
+  std::optional<StatusText> failure;
   for (const auto& [key, value] : edits) {
     cache.put(key, value, now);
-    set_game_options(cache.file(), {{key, value}});
+    const Status written = set_game_options(cache.file(), {{key, value}});
+    if (!written && !failure) failure = options_write_failure(written.error());
   }
+  return failure;
 }
 
 GameProcessState game_process_state(const GameSession& session) {

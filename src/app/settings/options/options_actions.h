@@ -40,9 +40,11 @@ std::vector<EndOfFrameStep> end_of_frame_steps(const OptionsFrameChanges& change
 StatusText apply_resource_pack_switch(Config& config, UiLanguage language,
                                       const PickerFiles& files);
 
-// Each edit in turn goes into the cache and is written to options.txt as one pair.
-void write_option_edits(OptionsCache& cache, const GameOptionPairs& edits,
-                        OptionsCache::Clock::time_point now);
+// Each edit in turn goes into the cache and is written to options.txt as one pair; the
+// status line's error when a write failed (the first failure; the other edits are still
+// written).
+std::optional<StatusText> write_option_edits(OptionsCache& cache, const GameOptionPairs& edits,
+                                             OptionsCache::Clock::time_point now);
 
 // Which game process exists: none, one pre-started and still hidden, or one handed over
 // to the player.

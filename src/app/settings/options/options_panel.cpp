@@ -34,8 +34,10 @@ void rebuild_resource_packs(LauncherApp& app) {
 }
 
 void write_edits(LauncherApp& app, const GameOptionPairs& edits) {
-  write_option_edits(app.options_cache, edits, app.env.clock.steady_now());
-  if (game_process_state(app.launch.session()) != GameProcessState::none) {
+  if (const auto failure =
+          write_option_edits(app.options_cache, edits, app.env.clock.steady_now())) {
+    app.shared.show_error(failure->text);
+  } else if (game_process_state(app.launch.session()) != GameProcessState::none) {
     app.shared.show_info(std::string(tr(app.shared.language, MessageId::applied_in_game)));
   }
 }

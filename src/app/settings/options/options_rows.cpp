@@ -178,10 +178,6 @@ std::string slider_label_value(const OptionSlider& row, int shown, UiLanguage la
   return std::to_string(shown);
 }
 
-int slider_handle_value(const OptionSlider& row, int shown) {
-  return std::clamp(shown, row.min, row.max);
-}
-
 std::string slider_written_value(const OptionSlider& row, int value) {
   switch (row.format) {
     case SliderFormat::percent:

@@ -49,9 +49,6 @@ int slider_shown_value(const OptionSlider& row, std::optional<std::string_view> 
 // The text filling the row's label: the number, or "unlimited" / "auto" where the row has one.
 std::string slider_label_value(const OptionSlider& row, int shown, UiLanguage language);
 
-// The handle's position: the shown value kept inside the row's range.
-int slider_handle_value(const OptionSlider& row, int shown);
-
 // The text written to options.txt for a value the player chose.
 std::string slider_written_value(const OptionSlider& row, int value);
 

@@ -72,14 +72,25 @@ class PickerFilesTest : public ::testing::Test {
 TEST_F(PickerFilesTest, LanguageChangeSavesAndWritesTheGamesLang) {
   std::ofstream(files.options_txt) << "lang:en_us\nfov:0.0\n";
   Config config = default_config();
-  apply_language_change(config, UiLanguage::ru_ru, files);
+  EXPECT_EQ(apply_language_change(config, UiLanguage::ru_ru, files), std::nullopt);
   EXPECT_EQ(config.language, "ru_ru");
   EXPECT_EQ(saved().language, "ru_ru");
   EXPECT_EQ(get_game_option(files.options_txt, "lang"), "ru_ru");
 
-  apply_language_change(config, UiLanguage::en_gb, files);
+  EXPECT_EQ(apply_language_change(config, UiLanguage::en_gb, files), std::nullopt);
   EXPECT_EQ(get_game_option(files.options_txt, "lang"), "en_gb");
   EXPECT_EQ(tr(UiLanguage::en_gb, MessageId::launch), tr(UiLanguage::en_us, MessageId::launch));
+}
+
+// The language is still chosen and saved; the player learns why the game keeps its own.
+TEST_F(PickerFilesTest, ALangThatCannotBeWrittenIsAnError) {
+  std::filesystem::create_directory(files.options_txt);
+  Config config = default_config();
+  const std::optional<StatusText> failure = apply_language_change(config, UiLanguage::de_de, files);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->text, "options.txt: Is a directory");
+  EXPECT_TRUE(failure->error);
+  EXPECT_EQ(saved().language, "de_de");
 }
 
 TEST_F(PickerFilesTest, GameFontChangeRebuildsThePackList) {

@@ -23,6 +23,7 @@
 #include "platform/volumes.h"
 #include "platform/windows/wide_text.h"
 #include "unit/platform/windows/probe_child.h"
+#include "util/path_components.h"
 
 namespace velka::platform {
 namespace {
@@ -192,16 +193,16 @@ TEST(WindowsSystemFacts, TheMachineDescribesItself) {
   EXPECT_GE(before->total, before->idle);
 }
 
-TEST(WindowsVolumes, TheTemporaryFolderLiesOnALocalVolume) {
+TEST(WindowsVolumes, OnlyVolumesThatMayHoldTheFolderAreListed) {
   test::TempDir dir;
-  const std::vector<Volume> volumes = read_volumes();
-  ASSERT_FALSE(volumes.empty());
-  bool found = false;
+  const std::vector<Volume> volumes = read_volumes(dir.path());
+  ASSERT_FALSE(volumes.empty()) << "no volume holds " << dir.path().string();
   for (const Volume& volume : volumes) {
-    const std::wstring mount = volume.mount_path.native();
-    if (dir.path().native().rfind(mount, 0) == 0) found = true;
+    EXPECT_TRUE(begins_with_components(dir.path(), volume.mount_path))
+        << volume.mount_path.string();
+    EXPECT_GT(volume.free_bytes, 0u);
   }
-  EXPECT_TRUE(found) << "no volume holds " << dir.path().string();
+  EXPECT_TRUE(read_volumes(fs::path(L"Q:\\no\\such\\drive")).empty());
 }
 
 TEST(WindowsFolderOpener, IsExplorerInTheWindowsFolder) {

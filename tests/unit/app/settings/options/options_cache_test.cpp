@@ -56,7 +56,8 @@ TEST(OptionsCache, EditsShowAtOnceAndRestartTheRefreshWindow) {
   cache.refresh_if_stale(start);
   EXPECT_EQ(cache.value("gamma"), "0.9");
 
-  write_option_edits(cache, {{"gamma", "0.37"}, {"fov", "0.5"}}, start + 1s);
+  EXPECT_EQ(write_option_edits(cache, {{"gamma", "0.37"}, {"fov", "0.5"}}, start + 1s),
+            std::nullopt);
   EXPECT_EQ(cache.value("gamma"), "0.37");
   EXPECT_EQ(read_whole_file(file), "gamma:0.37\ngamma:0.9\nfov:0.5\n")
       << "the file's first line of a key is rewritten";
@@ -71,8 +72,24 @@ TEST(OptionsCache, FirstEditCreatesAMissingFile) {
   test::TempDir dir;
   OptionsCache cache(dir.path() / "options.txt");
   cache.refresh_if_stale(OptionsCache::Clock::now());
-  write_option_edits(cache, {{"renderDistance", "12"}}, OptionsCache::Clock::now());
+  EXPECT_EQ(write_option_edits(cache, {{"renderDistance", "12"}}, OptionsCache::Clock::now()),
+            std::nullopt);
   EXPECT_EQ(read_whole_file(dir.path() / "options.txt"), "renderDistance:12\n");
+}
+
+// The edit still shows in the panel, and the status line says why the game will not see it.
+TEST(OptionsCache, AnEditThatCannotBeWrittenIsAnError) {
+  test::TempDir dir;
+  const auto folder_in_the_way = dir.path() / "options.txt";
+  std::filesystem::create_directory(folder_in_the_way);
+  OptionsCache cache(folder_in_the_way);
+  const auto now = OptionsCache::Clock::now();
+  const auto failure = write_option_edits(cache, {{"renderDistance", "12"}, {"fov", "0.5"}}, now);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->text, "options.txt: Is a directory");
+  EXPECT_TRUE(failure->error);
+  EXPECT_EQ(cache.value("renderDistance"), "12");
+  EXPECT_EQ(cache.value("fov"), "0.5");
 }
 
 }  // namespace

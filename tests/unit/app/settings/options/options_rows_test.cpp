@@ -26,53 +26,51 @@ struct ShownCase {
   std::optional<std::string_view> stored;
   int shown;
   std::string label;
-  int handle;
 };
 
-TEST(OptionSliders, ShownValueLabelAndHandle) {
+TEST(OptionSliders, ShownValueAndLabel) {
   const std::vector<ShownCase> cases = {
-      {"renderDistance", std::nullopt, 8, "8", 8},
-      {"renderDistance", "40", 40, "40", 32},
-      {"renderDistance", "abc", 8, "8", 8},
-      {"renderDistance", "12.5", 13, "13", 13},
-      {"renderDistance", "+7", 7, "7", 7},
-      {"renderDistance", "+-7", 8, "8", 8},
-      {"renderDistance", "nan", 8, "8", 8},
-      {"simulationDistance", std::nullopt, 5, "5", 5},
-      {"maxFps", "144", 144, "144", 144},
-      {"maxFps", "300", 260, "unlimited", 260},
-      {"maxFps", "260", 260, "unlimited", 260},
-      {"maxFps", "9", 10, "10", 10},
-      {"maxFps", std::nullopt, 120, "120", 120},
-      {"guiScale", "0", 0, "auto", 0},
-      {"guiScale", "-3", 0, "auto", 0},
-      {"guiScale", "x", 0, "auto", 0},
-      {"guiScale", "3", 3, "3", 3},
-      {"fov", "0.0", 70, "70", 70},
-      {"fov", "-1.0", 30, "30", 30},
-      {"fov", "1.0", 110, "110", 110},
-      {"fov", "0.5", 90, "90", 90},
-      {"fov", "95", 95, "95", 95},
-      {"fov", "95.4", 95, "95", 95},
-      {"fov", "-", 70, "70", 70},
-      {"fov", "+", 70, "70", 70},
-      {"fov", "1e2", 70, "70", 70},
-      {"fov", std::nullopt, 70, "70", 70},
-      {"gamma", "0.37", 37, "37", 37},
-      {"gamma", std::nullopt, 50, "50", 50},
-      {"entityDistanceScaling", "2.5", 250, "250", 250},
-      {"mouseSensitivity", "0.5", 100, "100", 100},
-      {"mouseSensitivity", "0.005", 1, "1", 1},
-      {"chatOpacity", std::nullopt, 100, "100", 100},
-      {"biomeBlendRadius", std::nullopt, 2, "2", 2},
-      {"mipmapLevels", std::nullopt, 4, "4", 4},
+      {"renderDistance", std::nullopt, 8, "8"},
+      {"renderDistance", "40", 40, "40"},
+      {"renderDistance", "abc", 8, "8"},
+      {"renderDistance", "12.5", 13, "13"},
+      {"renderDistance", "+7", 7, "7"},
+      {"renderDistance", "+-7", 8, "8"},
+      {"renderDistance", "nan", 8, "8"},
+      {"simulationDistance", std::nullopt, 5, "5"},
+      {"maxFps", "144", 144, "144"},
+      {"maxFps", "300", 260, "unlimited"},
+      {"maxFps", "260", 260, "unlimited"},
+      {"maxFps", "9", 10, "10"},
+      {"maxFps", std::nullopt, 120, "120"},
+      {"guiScale", "0", 0, "auto"},
+      {"guiScale", "-3", 0, "auto"},
+      {"guiScale", "x", 0, "auto"},
+      {"guiScale", "3", 3, "3"},
+      {"fov", "0.0", 70, "70"},
+      {"fov", "-1.0", 30, "30"},
+      {"fov", "1.0", 110, "110"},
+      {"fov", "0.5", 90, "90"},
+      {"fov", "95", 95, "95"},
+      {"fov", "95.4", 95, "95"},
+      {"fov", "-", 70, "70"},
+      {"fov", "+", 70, "70"},
+      {"fov", "1e2", 70, "70"},
+      {"fov", std::nullopt, 70, "70"},
+      {"gamma", "0.37", 37, "37"},
+      {"gamma", std::nullopt, 50, "50"},
+      {"entityDistanceScaling", "2.5", 250, "250"},
+      {"mouseSensitivity", "0.5", 100, "100"},
+      {"mouseSensitivity", "0.005", 1, "1"},
+      {"chatOpacity", std::nullopt, 100, "100"},
+      {"biomeBlendRadius", std::nullopt, 2, "2"},
+      {"mipmapLevels", std::nullopt, 4, "4"},
   };
   for (const ShownCase& c : cases) {
     const OptionSlider& row = slider(c.key);
     const int shown = slider_shown_value(row, c.stored);
     EXPECT_EQ(shown, c.shown) << c.key << ':' << c.stored.value_or("<missing>");
     EXPECT_EQ(slider_label_value(row, shown, UiLanguage::en_us), c.label) << c.key;
-    EXPECT_EQ(slider_handle_value(row, shown), c.handle) << c.key;
   }
 }
 
