@@ -1,17 +1,25 @@
 // Whole installs over a fixture of realistic shape (about 4,000 asset objects, 100 libraries,
 // a runtime of 300 files, 26 mods; about 800 MB), served on loopback: the normal pass over a
 // complete folder, the deep verify, the install check, and an install from an official
-// launcher's folder. Beside them, the floor for the same files: lstat-ing each one, and
-// hashing them with sha1sum in 8 processes; the summary gives the ratios. Every figure is
-// with the files in the page cache.
+// launcher's folder. Beside them, the floors for the same files: lstat-ing each one on one
+// thread and on as many threads as the pass uses, and hashing them with OpenSSL's SHA-1 in 8
+// processes and in 8 threads (sha1sum in 8 processes stays as a reference); the summary gives
+// the ratios. Every figure is with the files in the page cache.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <openssl/evp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "install/fetcher.h"
 #include "install/install_check.h"
 #include "install/installer.h"
 #include "loopback_files.h"
@@ -49,6 +57,47 @@ std::vector<fs::path> files_below(const fs::path& folder) {
   return files;
 }
 
+// The files a deep verify hashes: game jar, libraries, asset index and objects, mods (the
+// runtime is never hashed).
+std::vector<fs::path> hashed_files(const fs::path& root) {
+  std::vector<fs::path> files;
+  for (const char* folder : {"versions", "libraries", "assets", "mods"}) {
+    for (fs::path& file : files_below(root / folder)) files.push_back(std::move(file));
+  }
+  return files;
+}
+
+// Runs `work(index)` for every index below `count` on `threads` threads taking the next
+// index in turn, as the fetch workers do.
+template <typename Work>
+void on_threads(std::size_t threads, std::size_t count, const Work& work) {
+  std::atomic<std::size_t> next = 0;
+  std::vector<std::jthread> running;
+  for (std::size_t t = 0; t < threads; ++t) {
+    running.emplace_back([&] {
+      for (std::size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) work(i);
+    });
+  }
+}
+
+// One file's SHA-1 through OpenSSL, read in 1 MiB pieces, the digest thrown away.
+bool openssl_sha1_of(const fs::path& file, std::vector<unsigned char>& buffer) {
+  const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
+                                                                         EVP_MD_CTX_free);
+  EVP_DigestInit_ex(context.get(), EVP_sha1(), nullptr);
+  ssize_t got = 0;
+  while ((got = ::read(descriptor, buffer.data(), buffer.size())) > 0) {
+    EVP_DigestUpdate(context.get(), buffer.data(), static_cast<std::size_t>(got));
+  }
+  ::close(descriptor);
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_DigestFinal_ex(context.get(), digest, &length);
+  return got == 0;
+}
+
 // One complete install and one official launcher's folder, made once for every benchmark.
 struct Setup {
   Setup() {
@@ -62,6 +111,7 @@ struct Setup {
     }
     config.installed = install_stamp(config);
     files = files_below(root());
+    hashed = hashed_files(root());
   }
   fs::path root() const { return scratch.path() / "complete"; }
   fs::path official() const { return scratch.path() / "official"; }
@@ -71,6 +121,7 @@ struct Setup {
   ScratchFolder scratch;
   Config config = default_config();
   std::vector<fs::path> files;
+  std::vector<fs::path> hashed;
 };
 
 Setup& setup() {
@@ -131,19 +182,74 @@ BENCHMARK(lstat_every_file)
     ->Iterations(10)
     ->Apply(repeat_for_ratios);
 
-// The floor for a deep verify: sha1sum in 8 processes over the files it hashes (game jar,
-// libraries, asset index and objects, mods; the runtime is never hashed).
-void sha1sum_in_8_processes(benchmark::State& state) {
+// The same floor on as many threads as the pass's fetch workers.
+void lstat_every_file_on_8_threads(benchmark::State& state) {
+  Setup& s = setup();
+  const std::size_t threads = FetchOptions{}.workers;
+  for (auto _ : state) {
+    on_threads(threads, s.files.size(), [&s](std::size_t i) {
+      struct stat info {};
+      benchmark::DoNotOptimize(::lstat(s.files[i].c_str(), &info));
+    });
+  }
+  state.counters["threads"] = static_cast<double>(threads);
+  report_files(state, s.files.size());
+}
+BENCHMARK(lstat_every_file_on_8_threads)
+    ->Name("lstat_8_threads")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10)
+    ->Apply(repeat_for_ratios);
+
+// A hashing tool in 8 processes over the files a deep verify hashes.
+void tool_in_8_processes(benchmark::State& state, const std::string& tool) {
   Setup& s = setup();
   const std::string command = "cd '" + s.root().string() +
                               "' && find versions libraries assets mods -type f -print0 | "
-                              "xargs -0 -P8 -n 64 sha1sum > /dev/null";
+                              "xargs -0 -P8 -n 64 " + tool + " > /dev/null";
   for (auto _ : state) {
-    if (std::system(command.c_str()) != 0) state.SkipWithError("sha1sum failed");
+    if (std::system(command.c_str()) != 0) state.SkipWithError("hashing failed");
   }
+}
+
+// A reference: coreutils' sha1sum, slower than OpenSSL's SHA-1 on CPUs with SHA extensions.
+void sha1sum_in_8_processes(benchmark::State& state) {
+  tool_in_8_processes(state, "sha1sum");
 }
 BENCHMARK(sha1sum_in_8_processes)
     ->Name("sha1sum8")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2)
+    ->Apply(repeat_for_ratios);
+
+// The floors for a deep verify: OpenSSL's SHA-1 in 8 processes and in 8 threads; the ratio
+// takes the faster of the two.
+void openssl_sha1_in_8_processes(benchmark::State& state) {
+  tool_in_8_processes(state, "openssl sha1");
+}
+BENCHMARK(openssl_sha1_in_8_processes)
+    ->Name("openssl_sha1_8_processes")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2)
+    ->Apply(repeat_for_ratios);
+
+void openssl_sha1_on_8_threads(benchmark::State& state) {
+  Setup& s = setup();
+  std::atomic<bool> failed = false;
+  for (auto _ : state) {
+    on_threads(8, s.hashed.size(), [&](std::size_t i) {
+      thread_local std::vector<unsigned char> buffer(1 << 20);
+      if (!openssl_sha1_of(s.hashed[i], buffer)) failed = true;
+    });
+  }
+  if (failed) state.SkipWithError("a file could not be read");
+  report_files(state, s.hashed.size());
+}
+BENCHMARK(openssl_sha1_on_8_threads)
+    ->Name("openssl_sha1_8_threads")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(2)
@@ -192,5 +298,9 @@ BENCHMARK(install_from_official_folder)
 int main(int argc, char** argv) {
   return velka::bench::run_with_ratios(argc, argv,
                                        {{"normal_pass/lstat", "normal_pass", "lstat"},
-                                        {"deep_verify/sha1sum8", "deep_verify", "sha1sum8"}});
+                                        {"normal_pass/lstat_8_threads", "normal_pass",
+                                         "lstat_8_threads"},
+                                        {"deep_verify/sha1sum8", "deep_verify", "sha1sum8"},
+                                        {"deep_verify/openssl_sha1_8", "deep_verify",
+                                         "openssl_sha1_8_processes", "openssl_sha1_8_threads"}});
 }

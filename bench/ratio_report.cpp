@@ -36,6 +36,18 @@ class KeepingReporter : public benchmark::ConsoleReporter {
   std::map<std::string, Figures> figures_;
 };
 
+// The ratio's floor: its denominator, or the other one when that was measured faster.
+const std::string& floor_of(const Ratio& ratio, const KeepingReporter& reporter) {
+  if (ratio.other_denominator.empty()) return ratio.denominator;
+  const Figures* first = reporter.figures(ratio.denominator);
+  const Figures* other = reporter.figures(ratio.other_denominator);
+  if (other == nullptr) return ratio.denominator;
+  if (first == nullptr || other->median_seconds < first->median_seconds) {
+    return ratio.other_denominator;
+  }
+  return ratio.denominator;
+}
+
 }  // namespace
 
 void repeat_for_ratios(benchmark::internal::Benchmark* benchmark) {
@@ -54,7 +66,8 @@ int run_with_ratios(int argc, char** argv, const std::vector<Ratio>& ratios) {
 
   std::set<std::string> printed;
   for (const Ratio& ratio : ratios) {
-    for (const std::string& name : {ratio.numerator, ratio.denominator}) {
+    for (const std::string& name :
+         {ratio.numerator, ratio.denominator, ratio.other_denominator}) {
       const Figures* figures = reporter.figures(name);
       if (figures == nullptr || !printed.insert(name).second) continue;
       std::printf("%-24s median %10.3f ms   fastest %10.3f ms\n", name.c_str(),
@@ -63,14 +76,17 @@ int run_with_ratios(int argc, char** argv, const std::vector<Ratio>& ratios) {
   }
   for (const Ratio& ratio : ratios) {
     const Figures* numerator = reporter.figures(ratio.numerator);
-    const Figures* denominator = reporter.figures(ratio.denominator);
+    const std::string& floor = floor_of(ratio, reporter);
+    const Figures* denominator = reporter.figures(floor);
     if (numerator == nullptr || denominator == nullptr) {
       std::printf("ratio %s not measured\n", ratio.label.c_str());
       continue;
     }
-    std::printf("ratio %s %.2f (fastest %.2f)\n", ratio.label.c_str(),
+    std::printf("ratio %s %.2f (fastest %.2f)%s%s\n", ratio.label.c_str(),
                 numerator->median_seconds / denominator->median_seconds,
-                numerator->fastest_seconds / denominator->fastest_seconds);
+                numerator->fastest_seconds / denominator->fastest_seconds,
+                ratio.other_denominator.empty() ? "" : "   floor: ",
+                ratio.other_denominator.empty() ? "" : floor.c_str());
   }
   return 0;
 }

@@ -8,11 +8,13 @@
 namespace velka::bench {
 
 // One figure of the summary: the median time of `numerator` divided by that of
-// `denominator`, each a benchmark's name.
+// `denominator`, each a benchmark's name. With `other_denominator`, a second way to reach the
+// same floor: the one with the smaller median is the denominator, and the line names it.
 struct Ratio {
   std::string label;
   std::string numerator;
   std::string denominator;
+  std::string other_denominator = {};
 };
 
 // Repetitions for a benchmark that is part of a ratio: enough for a median, and the fastest

@@ -2,10 +2,15 @@
 """Writes the stand-in Fabric loader profile that the launcher embeds.
 
 The Fabric loader's profile for fabric-loader-0.19.5-26.2 cannot be had here, so this script
-writes a document of the same public format and shape: the same keys in Fabric's order, the
-same argument lists, seven libraries with their four digests and sizes, the loader itself
-last with only a name and an address, and addresses on the real repository. Library digests,
-sizes and times are made up; nothing may depend on them.
+writes a document of the same public format and shape that states only what is known: the
+keys in Fabric's order, the main class, the argument lists, and seven libraries with only
+their names and the address of Fabric's repository, the loader itself last. The real profile
+also gives each library but the loader a size and four digests; nothing here can know them,
+so the stand-in gives none, and the installer checks those jars as it checks the loader's
+(a whole zip archive) instead of holding them against invented figures.
+
+Guesses, which the real profile may not share: the library versions (the ASM and Mixin
+releases current for loader 0.19.5) and the release and file times.
 
 The game's version document beside it, 26.2.json, is the publisher's own and is not made here.
 
@@ -13,7 +18,6 @@ The output is deterministic: running the script again gives the same bytes.
     python3 assets/versions/make_stand_in_documents.py
 """
 
-import hashlib
 import json
 from pathlib import Path
 
@@ -34,20 +38,8 @@ FABRIC_LIBRARIES = [
 ]
 
 
-def digest(algorithm, seed):
-    return hashlib.new(algorithm, f"velka stand-in {seed}".encode()).hexdigest()
-
-
-def made_up_size(seed, low, high):
-    return low + int(digest("sha1", "size " + seed), 16) % (high - low)
-
-
 def fabric_library(name):
-    entry = {"name": name, "url": FABRIC_MAVEN}
-    for algorithm in ["md5", "sha1", "sha256", "sha512"]:
-        entry[algorithm] = digest(algorithm, name)
-    entry["size"] = made_up_size(name, 30_000, 1_600_000)
-    return entry
+    return {"name": name, "url": FABRIC_MAVEN}
 
 
 def fabric_document():

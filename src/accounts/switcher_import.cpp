@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_status.h"
+#include "platform/file_tree.h"
 #include "platform/platform_values.h"
 #include "util/path_text.h"
 #include "util/unicode.h"
@@ -98,7 +100,7 @@ bool has_entry(const fs::path& path) {
 
 bool is_real_folder(const fs::path& path) {
   std::error_code error;
-  return fs::symlink_status(path, error).type() == fs::file_type::directory;
+  return !platform::is_link(path) && fs::is_directory(path, error);
 }
 
 void add_profiles(const fs::path& profiles_dir, std::vector<Source>& sources) {
@@ -165,8 +167,7 @@ Places places_in(const fs::path& data_dir) {
 }
 
 void remove_tree(const fs::path& path) {
-  std::error_code ignored;
-  fs::remove_all(path, ignored);
+  static_cast<void>(platform::remove_tree(path));
 }
 
 fs::path free_backup_path(const SwitcherImportContext& context) {
@@ -192,8 +193,9 @@ Result<std::optional<fs::path>> clear_destination(const SwitcherImportContext& c
     return std::optional<fs::path>(std::move(backup));
   }
   if (has_entry(destination)) {
-    fs::remove_all(destination, error);
-    if (error) return fail("clear {}: {}", path_text(destination), error.message());
+    if (const Status cleared = platform::remove_tree(destination); !cleared) {
+      return fail("clear {}", cleared.error());
+    }
   }
   return std::optional<fs::path>();
 }
@@ -269,7 +271,7 @@ Status copy_as_file(const fs::path& source, const fs::path& target) {
 
 Status copy_entry(const fs::directory_entry& entry, const fs::path& target) {
   std::error_code error;
-  if (entry.symlink_status(error).type() == fs::file_type::directory) {
+  if (!platform::is_link(entry.path()) && entry.is_directory(error)) {
     return copy_dir_recursive(entry.path(), target);
   }
   return copy_as_file(entry.path(), target);

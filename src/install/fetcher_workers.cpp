@@ -50,7 +50,10 @@ Status FetchWorkers::run(std::size_t count, const std::function<void()>& work) {
   shared_->wake.notify_all();
   work();
   std::unique_lock lock(shared_->mutex);
-  shared_->finished.wait(lock, [this] { return shared_->unclaimed == 0 && shared_->running == 0; });
+  // Once the calling thread's run has returned, every item has been taken: a worker that has
+  // not woken yet would find nothing left, so it is not waited for.
+  shared_->unclaimed = 0;
+  shared_->finished.wait(lock, [this] { return shared_->running == 0; });
   shared_->work = nullptr;
   return started;
 }
@@ -66,7 +69,7 @@ void FetchWorkers::serve(Shared& shared) {
     lock.unlock();
     work();
     lock.lock();
-    if (--shared.running == 0 && shared.unclaimed == 0) shared.finished.notify_one();
+    if (--shared.running == 0) shared.finished.notify_one();
   }
 }
 

@@ -20,9 +20,11 @@ class FetchWorkers {
   FetchWorkers(const FetchWorkers&) = delete;
   FetchWorkers& operator=(const FetchWorkers&) = delete;
 
-  // Runs `work` on `count` threads at once, the calling thread and `count - 1` of the
-  // workers, and returns once every run has returned. Workers are started when first
-  // needed; when one cannot be started, the work runs on those there are and the error
+  // Runs `work` on up to `count` threads at once, the calling thread and `count - 1` of the
+  // workers. `work` takes items from a list its runs share until none is left, so the call
+  // returns once the calling thread's run and every worker run already under way have
+  // returned; a worker that had not started by then is not run. Workers are started when
+  // first needed; when one cannot be started, the work runs on those there are and the error
   // text is returned.
   Status run(std::size_t count, const std::function<void()>& work);
 

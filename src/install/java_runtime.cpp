@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "install/java_runtime_download.h"
+#include "platform/file_status.h"
 #include "platform/platform_values.h"
 #include "platform/process.h"
 #include "util/file_io.h"
@@ -21,16 +22,14 @@ fs::path class_data_archive_path(const fs::path& runtime_dir) {
 
 // Where the official launcher keeps the same runtime, in the order they are tried.
 std::array<fs::path, 2> copy_candidates(const fs::path& official_launcher_dir) {
-  const fs::path platform_dir =
-      official_launcher_dir / "runtime" / java_runtime_component /
-      platform::platform_values().java_runtime_platform;
+  const fs::path platform_dir = official_launcher_dir / "runtime" / java_runtime_component /
+                                platform::platform_values().java_runtime_platform;
   return {platform_dir, platform_dir / java_runtime_component};
 }
 
 bool is_real_folder(const fs::directory_entry& entry) {
   std::error_code error;
-  if (entry.is_symlink(error) || error) return false;
-  return entry.is_directory(error) && !error;
+  return !platform::is_link(entry.path()) && entry.is_directory(error) && !error;
 }
 
 void collect_files(const fs::path& folder, std::vector<fs::path>& files) {

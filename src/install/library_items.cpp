@@ -117,13 +117,4 @@ Result<std::vector<std::filesystem::path>> library_list(const nlohmann::json& ve
   return paths;
 }
 
-Result<std::vector<std::filesystem::path>> embedded_library_list(const DataLayout& layout,
-                                                                 std::string_view os_name) {
-  const auto version = parse_embedded_version_json();
-  if (!version) return fail("{}", version.error());
-  const auto fabric = parse_embedded_fabric_json();
-  if (!fabric) return fail("{}", fabric.error());
-  return library_list(*version, *fabric, layout, os_name);
-}
-
 }  // namespace velka

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <filesystem>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,9 +41,5 @@ Result<std::vector<std::filesystem::path>> library_list(const nlohmann::json& ve
                                                         const nlohmann::json& fabric,
                                                         const DataLayout& layout,
                                                         std::string_view os_name = rules_os_name());
-
-// `library_list` of the embedded documents.
-Result<std::vector<std::filesystem::path>> embedded_library_list(
-    const DataLayout& layout, std::string_view os_name = rules_os_name());
 
 }  // namespace velka

@@ -42,10 +42,10 @@ std::optional<std::string> get_game_option(const std::filesystem::path& options_
   return std::nullopt;
 }
 
-void set_game_options(const std::filesystem::path& options_txt, const GameOptionPairs& pairs) {
+Status set_game_options(const std::filesystem::path& options_txt, const GameOptionPairs& pairs) {
   auto lines = non_blank_lines(read_whole_file(options_txt).value_or(""));
   for (const auto& [key, value] : pairs) set_line(lines, key, value);
-  (void)replace_when_different(options_txt, join_option_lines(lines, "\n"));
+  return replace_when_different(options_txt, join_option_lines(lines, "\n"));
 }
 
 }  // namespace velka

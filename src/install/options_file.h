@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "util/result.h"
+
 namespace velka {
 
 // Key and value pairs to set in the game's options.txt, applied in order.
@@ -19,7 +21,8 @@ std::optional<std::string> get_game_option(const std::filesystem::path& options_
 
 // Replaces the first line of each key, or appends one, and drops blank lines; every line
 // then ends in "\n". A missing or unreadable file counts as empty; the file is written only
-// when that changes it, and write errors are ignored.
-void set_game_options(const std::filesystem::path& options_txt, const GameOptionPairs& pairs);
+// when that changes it. A failed write is the operating system's error text, for the
+// callers that show errors; the others ignore it.
+Status set_game_options(const std::filesystem::path& options_txt, const GameOptionPairs& pairs);
 
 }  // namespace velka

@@ -107,9 +107,4 @@ void import_game_options(const DataLayout& layout,
   import_server_list(folders);
 }
 
-void import_game_options_before_first_write(
-    const DataLayout& layout, const std::optional<std::filesystem::path>& official_launcher_dir) {
-  if (!has_entry(layout.options_txt_path())) import_game_options(layout, official_launcher_dir);
-}
-
 }  // namespace velka

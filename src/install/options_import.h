@@ -15,9 +15,4 @@ namespace velka {
 void import_game_options(const DataLayout& layout,
                          const std::optional<std::filesystem::path>& official_launcher_dir);
 
-// The same import, only while options.txt is missing: writers outside the installer call
-// this first, so their first write does not stand in for the player's own options.
-void import_game_options_before_first_write(
-    const DataLayout& layout, const std::optional<std::filesystem::path>& official_launcher_dir);
-
 }  // namespace velka

@@ -49,14 +49,18 @@ void set_flag(json& root, const char* group, const char* key, bool flag) {
   if (target.is_object()) target[key] = flag;
 }
 
+// The tuning never fails an install: a value it cannot write is left as the player had it.
+void tune_options(const DataLayout& layout, const GameOptionPairs& pairs) {
+  (void)set_game_options(layout.options_txt_path(), pairs);
+}
+
 void tune_exclusive_fullscreen(const DataLayout& layout) {
-  set_game_options(layout.options_txt_path(), {{"exclusiveFullscreen", "false"}});
+  tune_options(layout, {{"exclusiveFullscreen", "false"}});
 }
 
 void tune_view_distances(const DataLayout& layout) {
-  set_game_options(
-      layout.options_txt_path(),
-      {{"cutoutLeaves", "false"}, {"renderDistance", "6"}, {"simulationDistance", "5"}});
+  tune_options(layout,
+               {{"cutoutLeaves", "false"}, {"renderDistance", "6"}, {"simulationDistance", "5"}});
 }
 
 // Unbinds the default key only; a key the player chose stays.
@@ -64,7 +68,7 @@ void tune_save_toolbar_key(const DataLayout& layout) {
   constexpr std::string_view key = "key_key.saveToolbarActivator";
   const auto bound = get_game_option(layout.options_txt_path(), key);
   if (!bound || *bound == "key.keyboard.c") {
-    set_game_options(layout.options_txt_path(), {{std::string(key), "key.keyboard.unknown"}});
+    tune_options(layout, {{std::string(key), "key.keyboard.unknown"}});
   }
 }
 
@@ -130,8 +134,7 @@ void tune_performance(const DataLayout& layout) {
   run_once(layout, ".fps-tuned-5", tune_save_toolbar_key);
   run_once(layout, ".fps-tuned-6", tune_stars);
   if (marker_present(layout, ".fps-tuned-2")) return;
-  set_game_options(layout.options_txt_path(),
-                   frame_rate_options(!marker_present(layout, ".fps-tuned")));
+  tune_options(layout, frame_rate_options(!marker_present(layout, ".fps-tuned")));
   tune_weather_and_effects(layout);
   write_marker(layout, ".fps-tuned");
   write_marker(layout, ".fps-tuned-2");

@@ -16,12 +16,6 @@ void append_quoted(std::string& line, std::string_view arg) {
 
 }  // namespace
 
-std::string quote_arg(std::string_view arg) {
-  std::string quoted;
-  append_quoted(quoted, arg);
-  return quoted;
-}
-
 std::string display_command_line(const LaunchSpec& spec) {
   std::string line;
   append_quoted(line, path_text(spec.java_program));

@@ -23,6 +23,19 @@ void keep_crash_log(const fs::path& log_file) {
   fs::rename(log_file, log_file.parent_path() / crash_log_name, ignored);
 }
 
+// A claim on the specification's marker folder when the session does not hold that folder
+// already; none when it does, or when the start has no marker folder.
+Result<std::optional<MarkerFolderClaim>> claim_marker_folder(const GameSession& session,
+                                                             const LaunchSpec& spec) {
+  if (!spec.preload_dir) return std::optional<MarkerFolderClaim>();
+  if (session.marker_claim && session.marker_claim->folder() == *spec.preload_dir) {
+    return std::optional<MarkerFolderClaim>();
+  }
+  Result<MarkerFolderClaim> claim = MarkerFolderClaim::take(*spec.preload_dir);
+  if (!claim) return Error{claim.error()};
+  return std::optional<MarkerFolderClaim>(std::move(*claim));
+}
+
 }  // namespace
 
 Result<platform::ChildProcess> spawn_game_process(const LaunchSpec& spec) {
@@ -48,12 +61,15 @@ Status spawn_for_handoff(GameSession& session, const LaunchIdentity& identity,
   Result<LaunchSpec> spec = build_spec(identity);
   if (!spec) return Error{spec.error()};
   std::string fingerprint = preload_fingerprint(*spec);
+  Result<std::optional<MarkerFolderClaim>> claim = claim_marker_folder(session, *spec);
+  if (!claim) return Error{claim.error()};
   if (std::exchange(session.keep_crash_log, false)) keep_crash_log(spec->log_file);
   Result<platform::ChildProcess> child = spawn_game_process(*spec);
   if (!child) return Error{child.error()};
   const SteadyTime spawned_at = clock.steady_now();
   session.stop_requested = false;
   session.game = std::move(*child);
+  if (*claim) session.marker_claim = std::move(*claim);
   session.handed_off = false;
   session.prestart = Prestart{.fingerprint = std::move(fingerprint),
                               .join_server = spec->join_server,
@@ -66,7 +82,7 @@ Status send_handoff_show(platform::ChildProcess& game, const std::optional<std::
   const std::string line = handoff_line(server);
   platform::allow_to_take_foreground(game.id());
   if (!game.has_input_pipe()) return Error{"the game was not started for handoff"};
-  const Status written = game.write_input(line);
+  const Status written = game.write_input(line, handoff_write_limit);
   if (!written) return fail("handoff: {}", written.error());
   return {};
 }
@@ -99,9 +115,8 @@ void stop_game(GameSession& session) {
   if (session.game) {
     (void)session.game->terminate();
     (void)session.game->wait();
-    session.game.reset();
   }
-  session.prestart.reset();
+  session.forget_game();
 }
 
 }  // namespace velka

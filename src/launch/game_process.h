@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -29,13 +30,21 @@ Result<platform::ChildProcess> spawn_game_process(const LaunchSpec& spec);
 using LaunchSpecBuilder = std::function<Result<LaunchSpec>(const LaunchIdentity&)>;
 
 // Pre-starts the game hidden and records it in the session as the held game with a new
-// `Prestart`, dated by `clock`. An older held game is released, not stopped; its input pipe
-// closes, which ends a game that is still hidden. Errors are the build's or the spawn's text.
+// `Prestart`, dated by `clock`. The session claims the marker folder first, unless it holds
+// it already, and keeps the claim until the game is forgotten. An older held game is
+// released, not stopped; its input pipe closes, which ends a game that is still hidden.
+// Errors are the build's, the claim's (see `MarkerFolderClaim`) or the spawn's text.
 Status spawn_for_handoff(GameSession& session, const LaunchIdentity& identity,
                          const LaunchSpecBuilder& build_spec, const Clock& clock = {});
 
-// Writes the hand-off line (see `handoff_line`) to the game. Errors: "the game was not
-// started for handoff", "handoff: {}" with the system's text.
+// How long the hand-off line may wait for room in the game's input pipe. The line fits an
+// empty pipe unless its server address is very long, and the game reads its input on a
+// thread of its own, so only a game that has stopped reading ever reaches the limit.
+inline constexpr std::chrono::milliseconds handoff_write_limit{1000};
+
+// Writes the hand-off line (see `handoff_line`) to the game, waiting `handoff_write_limit`
+// at most. Errors: "the game was not started for handoff", "handoff: {}" with the system's
+// text or "timed out after {} ms with {} of {} bytes written".
 Status send_handoff_show(platform::ChildProcess& game, const std::optional<std::string>& server);
 
 // The machine's total physical memory in bytes; none when the query fails.

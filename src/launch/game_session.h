@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "launch/handoff.h"
 #include "platform/process.h"
 
 namespace velka {
@@ -37,6 +38,16 @@ struct GameSession {
   // output replaces it, so a pre-start that follows a crash cannot wipe what the player
   // wants to read.
   bool keep_crash_log = false;
+  // Held from a pre-start until its game ends or is stopped, so that no other hand-off run
+  // (another window or the command line) clears or reads the markers meanwhile.
+  std::optional<MarkerFolderClaim> marker_claim;
+
+  // Lets go of the held game without ending it, with its `Prestart` and its marker folder.
+  void forget_game() {
+    game.reset();
+    prestart.reset();
+    marker_claim.reset();
+  }
 };
 
 }  // namespace velka

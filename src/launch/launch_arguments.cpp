@@ -1,5 +1,6 @@
 #include "launch/launch_arguments.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "install/document_values.h"
@@ -7,17 +8,20 @@
 namespace velka {
 
 std::string substitute_placeholders(std::string_view text, const PlaceholderTable& table) {
-  std::string result(text);
-  for (const auto& [placeholder, value] : table) {
-    if (placeholder.empty()) continue;  // it would match everywhere
-    std::string replaced;
-    std::size_t from = 0;
-    for (auto found = result.find(placeholder); found != std::string::npos;
-         found = result.find(placeholder, from)) {
-      replaced.append(result, from, found - from).append(value);
-      from = found + placeholder.size();
+  std::string result;
+  result.reserve(text.size());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::string_view rest = text.substr(at);
+    const auto row = std::ranges::find_if(table, [&](const auto& pair) {
+      return !pair.first.empty() && rest.starts_with(pair.first);  // empty would match anywhere
+    });
+    if (row == table.end()) {
+      result += text[at++];
+      continue;
     }
-    result = replaced.append(result, from);
+    result += row->second;
+    at += row->first.size();
   }
   return result;
 }

@@ -14,8 +14,10 @@ namespace velka {
 // this order.
 using PlaceholderTable = std::vector<std::pair<std::string, std::string>>;
 
-// `text` with the placeholders replaced row by row: a value that holds a later row's
-// placeholder is replaced again, one that holds an earlier row's keeps it.
+// `text` with its placeholders replaced in one pass from left to right. A value goes in as
+// it is and is never read again, so a player name or a folder that holds a placeholder's
+// text (such as "${auth_access_token}") stays itself. Where two placeholders start at the
+// same place, the earlier row wins.
 std::string substitute_placeholders(std::string_view text, const PlaceholderTable& table);
 
 // Appends what one element of a version document's argument list gives on the system named

@@ -206,9 +206,9 @@ Result<LaunchSpec> build_launch_spec(const Config& config, const LaunchIdentity&
   const auto table =
       placeholder_table(layout, documents->version, class_path(*libraries), identity);
   // The launcher's own full-screen choice reaches the game through a property; the game's
-  // own flags always start off.
-  set_game_options(layout.options_txt_path(),
-                   {{"fullscreen", "false"}, {"exclusiveFullscreen", "false"}});
+  // own flags always start off. A launch does not fail for them.
+  (void)set_game_options(layout.options_txt_path(),
+                         {{"fullscreen", "false"}, {"exclusiveFullscreen", "false"}});
 
   LaunchSpec spec{.java_program = std::move(*program),
                   .args = {},

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <thread>
 
 #include "accounts/launch_identity.h"
@@ -14,6 +13,7 @@
 #include "launch/game_process.h"
 #include "launch/handoff.h"
 #include "launch/launch_builder.h"
+#include "launch/launch_reports.h"
 #include "util/path_text.h"
 #include "util/plain_decimal.h"
 
@@ -32,13 +32,6 @@ constexpr std::chrono::milliseconds marker_poll{5};
 
 long long millis_since(steady_clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - start).count();
-}
-
-// Writes a small report in the logs folder; the command's result does not depend on it.
-void write_report(const fs::path& file, const std::string& text) {
-  std::error_code ignored;
-  fs::create_directories(file.parent_path(), ignored);
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 }
 
 IdentitySources identity_sources(const Environment& env) {
@@ -70,6 +63,19 @@ std::optional<LaunchSpec> spec_or_report(const Config& config, const LaunchIdent
     return std::nullopt;
   }
   return std::move(*spec);
+}
+
+// The marker folder for the rest of the run, so that no other hand-off (a window's pre-start,
+// another --handoff-test) clears or reads its markers meanwhile; none after printing why,
+// after `prefix`.
+std::optional<MarkerFolderClaim> claim_or_report(const fs::path& handoff_dir,
+                                                 std::string_view prefix, const CliOutput& output) {
+  Result<MarkerFolderClaim> claim = MarkerFolderClaim::take(handoff_dir);
+  if (!claim) {
+    output.error(fmt::format("{}: {}", prefix, claim.error()));
+    return std::nullopt;
+  }
+  return std::move(*claim);
 }
 
 // A stored Microsoft sign-in whose token has run out is refreshed before the launch. A
@@ -152,8 +158,8 @@ int run_launch_mode(const Environment& env, const CliOutput& output) {
   const long long spawn_ms = millis_since(started);
   output.result(fmt::format("started pid {} in {} ms, log {}", game->id(), spawn_ms,
                             path_text(env.layout.latest_log_path())));
-  write_report(env.layout.logs_dir() / "last-launch.txt",
-               fmt::format("pid {}\nspawn_ms {}\n", game->id(), spawn_ms));
+  write_launch_report(env.layout.logs_dir() / "last-launch.txt",
+                      fmt::format("pid {}\nspawn_ms {}\n", game->id(), spawn_ms));
   // The child value goes without waiting: the game runs on after this command.
   return cli_exit::ok;
 }
@@ -167,6 +173,8 @@ int run_handoff_test_mode(const std::vector<std::string>& args, const Environmen
   const std::optional<LaunchSpec> spec =
       spec_or_report(config, *identity, handoff_dir, env, output);
   if (!spec) return cli_exit::launch_failed;
+  const std::optional<MarkerFolderClaim> claim = claim_or_report(handoff_dir, "spawn", output);
+  if (!claim) return cli_exit::launch_failed;
 
   const auto t0 = steady_clock::now();
   Result<platform::ChildProcess> game = spawn_game_process(*spec);
@@ -196,8 +204,8 @@ int run_handoff_test_mode(const std::vector<std::string>& args, const Environmen
     return cli_exit::never_shown;
   }
   output.result(fmt::format("shown {} ms after LAUNCH", millis_since(t1)));
-  write_report(env.layout.logs_dir() / "handoff-test.txt",
-               fmt::format("ready_ms {}\nshow_ms {}\n", millis_since(t0), millis_since(t1)));
+  write_launch_report(env.layout.logs_dir() / "handoff-test.txt",
+                      fmt::format("ready_ms {}\nshow_ms {}\n", millis_since(t0), millis_since(t1)));
   (void)game->wait();
   return cli_exit::ok;
 }

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include "app/already_open_app.h"
+#include "app/notice/already_open_app.h"
 #include "app/startup.h"
 #include "main/window_icon.h"
 #include "platform/instance_lock.h"

@@ -12,9 +12,17 @@
 namespace velka::net {
 namespace {
 
-void initialise_curl_once() {
-  static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
-  (void)initialised;
+// The library's start for the whole process, made once. When it fails, every request fails
+// with its reason rather than running on a library that is only half set up.
+const Status& curl_started() {
+  static const Status started = []() -> Status {
+    const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (code != CURLE_OK) {
+      return fail("could not start the HTTP library: {}", curl_easy_strerror(code));
+    }
+    return {};
+  }();
+  return started;
 }
 
 // application/x-www-form-urlencoded, as browsers send forms: space as '+', every byte
@@ -89,7 +97,7 @@ HttpResult HttpAgent::post_json(std::string url, std::string json, HttpHeaders h
 HttpResult HttpAgent::send(HttpRequest request, const BodySink* sink) const noexcept {
   // At the first transfer, not when the agent is made: every mode builds one at start,
   // and most never send anything.
-  initialise_curl_once();
+  if (const Status& started = curl_started(); !started) return no_reply(started.failure());
   try {
     return follow_redirects(std::move(request), sink);
   } catch (const std::exception& error) {

@@ -5,6 +5,7 @@
 
 #include "install/options_file.h"
 #include "settings/config.h"
+#include "util/path_components.h"
 #include "util/plain_decimal.h"
 #include "util/unicode.h"
 
@@ -25,20 +26,6 @@ std::string ascii_lower(std::string_view text) {
 bool contains_any(std::string_view text, std::initializer_list<std::string_view> words) {
   return std::any_of(words.begin(), words.end(),
                      [&](std::string_view word) { return text.find(word) != text.npos; });
-}
-
-// The path's components, without the empty one a trailing separator leaves.
-std::vector<std::filesystem::path> components(const std::filesystem::path& path) {
-  std::vector<std::filesystem::path> parts(path.begin(), path.end());
-  if (!parts.empty() && parts.back().empty()) parts.pop_back();
-  return parts;
-}
-
-bool begins_with_components(const std::filesystem::path& path,
-                            const std::filesystem::path& prefix) {
-  const auto whole = components(path);
-  const auto start = components(prefix);
-  return start.size() <= whole.size() && std::equal(start.begin(), start.end(), whole.begin());
 }
 
 void append(std::vector<std::uint8_t>& advice, PerfAdvice code) {

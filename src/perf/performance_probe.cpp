@@ -1,6 +1,8 @@
 #include "perf/performance_probe.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -34,6 +36,15 @@ FixedFacts measure_fixed_facts() {
   return {lossy_utf8(platform::read_processor_brand()),
           lossy_utf8(join_adapter_names(adapter_names)), lossy_utf8(platform::read_system_name()),
           platform::read_core_count(), platform::logical_processor_count()};
+}
+
+// Mount paths name folders with every link resolved, so the data folder is matched by its
+// resolved path too: a folder reached through a link to another disk is measured there.
+std::optional<std::uint64_t> game_folder_free_bytes_now(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::path resolved = std::filesystem::weakly_canonical(folder, error);
+  if (error) resolved = folder;
+  return game_folder_free_bytes(resolved, platform::read_volumes(resolved));
 }
 
 // The game process's processor share between two looks at it, as a share of the machine's
@@ -107,7 +118,7 @@ PerfReport measure_cycle(const FixedFacts& facts, ChangingFacts& changing, const
     next.game_memory = process->first;
     next.game_cpu = process->second;
   }
-  next.disk_free = game_folder_free_bytes(layout.root(), platform::read_volumes());
+  next.disk_free = game_folder_free_bytes_now(layout.root());
   next.last_start_ms =
       parse_last_start_ms(read_whole_file(layout.logs_dir() / "startup-time.txt").value_or(""));
   return next;

@@ -14,4 +14,9 @@ std::optional<std::uint64_t> regular_file_length(const std::filesystem::path& pa
 // The same for a path given as text, for callers that look at thousands of paths.
 std::optional<std::uint64_t> regular_file_length(const char* path);
 
+// Whether `path` itself stands for another name: a symbolic link on Linux; on Windows any
+// name-surrogate reparse point (a symbolic link, a junction, a mount point), which the
+// standard library there looks through. Walks that must never follow a link ask here.
+bool is_link(const std::filesystem::path& path);
+
 }  // namespace velka::platform

@@ -43,7 +43,8 @@ struct SpawnRequest {
   const OutputFile* stderr_file = nullptr;  // the null device when none; may be stdout's file
   bool shares_output = false;  // the launcher's own stdout and stderr; the files above unused
   bool stdin_pipe = false;     // standard input from a pipe whose writing end the child value
-                               // keeps; closing that end ends the child's input
+                               // keeps; closing that end ends the child's input. Writes to it
+                               // never block for longer than `write_input`'s limit
 };
 
 // How a child ended. Windows has no signals: every end there is an exit code, all 32 bits of
@@ -84,10 +85,13 @@ class ChildProcess {
 
   // Whether it was started with `stdin_pipe`.
   bool has_input_pipe() const { return static_cast<bool>(input_pipe_); }
-  // Writes all of `bytes` to its input pipe, retrying interrupted writes. A child that has
-  // ended or closed its input gives the system's error ("Broken pipe"), never a SIGPIPE; a
-  // write that makes no progress gives "failed to write whole buffer".
-  Status write_input(std::string_view bytes);
+  // Writes all of `bytes` to its input pipe, retrying interrupted writes and waiting while
+  // the pipe is full, for `limit` at most. A child that has ended or closed its input gives
+  // the system's error ("Broken pipe"), never a SIGPIPE; a write that makes no progress
+  // gives "failed to write whole buffer"; a child that has not taken it all within the limit
+  // gives "timed out after {} ms with {} of {} bytes written". What was written stays
+  // written.
+  Status write_input(std::string_view bytes, std::chrono::milliseconds limit);
 
   // Blocks until it has ended; later calls give the same status.
   Result<ExitStatus> wait();

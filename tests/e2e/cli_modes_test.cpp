@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
@@ -36,6 +37,14 @@ void write_file(const fs::path& path, const std::string& content) {
 std::string read_file(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::size_t count_occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
 }
 
 bool matches(const std::string& text, const std::string& pattern) {
@@ -90,8 +99,16 @@ class CliPlayer {
 
   ProcessResult run(const std::vector<std::string>& args,
                     std::chrono::milliseconds timeout = std::chrono::seconds(120)) {
-    if (!settings_.is_null()) write_file(data() / "vkclient.json", settings_.dump(2));
+    write_settings();
     return run_executable(args, env_, {.stdin_text = std::nullopt, .timeout = timeout});
+  }
+
+  // The same run left going in the background.
+  std::unique_ptr<RunningProcess> start(const std::vector<std::string>& args) {
+    write_settings();
+    std::vector<std::string> argv = {velka_executable().string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return std::make_unique<RunningProcess>(argv, env_);
   }
 
   // The official launcher signed in as `name`, its token expiring at `expiry`.
@@ -109,6 +126,10 @@ class CliPlayer {
   }
 
  private:
+  void write_settings() {
+    if (!settings_.is_null()) write_file(data() / "vkclient.json", settings_.dump(2));
+  }
+
   TempDir root_;
   CleanEnvironment env_;
   json settings_;
@@ -191,6 +212,28 @@ TEST(CliDryRun, PrintsTheCommandLineWithTheFabricArgumentQuoted) {
   EXPECT_NE(options.find("fullscreen:false"), std::string::npos) << options;
 }
 
+// A placeholder's text in a name or a folder is never replaced: the access token goes only
+// where the version document asks for it.
+TEST(CliDryRun, APlaceholderInANameOrAFolderAppearsAsItself) {
+  CliPlayer player;
+  const fs::path data = player.data().parent_path() / "${auth_access_token}" / "data";
+  player.env().set("VKCLIENT_HOME", data.string());
+  player.settings() = {
+      {"username", ""}, {"account", "launcher"}, {"java_path", VELKA_STAND_IN_GAME}};
+  player.sign_in_official_launcher("${auth_access_token}", "2999-01-01T00:00:00Z");
+  const ProcessResult result = player.run({"--dry-run"});
+  EXPECT_EQ(result.status.exit_code, 0) << result;
+  EXPECT_EQ(result.err, "");
+  const std::string& line = result.out;
+  EXPECT_NE(line.find(" --username ${auth_access_token} "), std::string::npos) << line;
+  EXPECT_NE(line.find(" -Djava.library.path=" + data.string() + "/natives/java "),
+            std::string::npos)
+      << line;
+  EXPECT_NE(line.find(" --gameDir " + data.string() + " "), std::string::npos) << line;
+  EXPECT_NE(line.find(" --accessToken token-of-${auth_access_token} "), std::string::npos) << line;
+  EXPECT_EQ(line.find("token-of-"), line.rfind("token-of-")) << "the token appears once: " << line;
+}
+
 TEST(CliDryRun, ReportsWhyNoCommandCanBeMade) {
   struct Case {
     std::string name;
@@ -259,6 +302,23 @@ TEST(CliLaunch, ReturnsWhileTheGameRuns) {
   EXPECT_FALSE(player.recorded("ready"));
   ASSERT_TRUE(
       wait_until([&] { return read_file(log).find("stand-in game output") != std::string::npos; }));
+}
+
+// The report is replaced whole, as the window writes it: a link planted at its name is
+// replaced, and the file it points to keeps what it held.
+TEST(CliLaunch, TheReportReplacesALinkAtItsNameWithoutWritingThroughIt) {
+  CliPlayer player;
+  player.env().set("VKCLIENT_SKIP_CHECK", "");
+  const fs::path elsewhere = player.data() / "elsewhere.txt";
+  write_file(elsewhere, "kept\n");
+  fs::create_directories(player.logs());
+  fs::create_symlink(elsewhere, player.logs() / "last-launch.txt");
+  const ProcessResult result = player.run({"--launch"});
+  const LeftRunning game(number_after(result.out, "started pid "));
+  ASSERT_EQ(result.status.exit_code, 0) << result;
+  EXPECT_EQ(read_file(elsewhere), "kept\n");
+  EXPECT_FALSE(fs::is_symlink(player.logs() / "last-launch.txt"));
+  EXPECT_EQ(read_file(player.logs() / "last-launch.txt").rfind("pid ", 0), 0u);
 }
 
 // The settings' Java path and extra options reach the game as they are, never through a
@@ -388,6 +448,87 @@ TEST(CliHandoffTest, AGameThatCannotBeShownIsReportedWithItsOwnCode) {
     EXPECT_EQ(result.err, test.err);
     EXPECT_FALSE(fs::exists(player.logs() / "handoff-test.txt"));
   }
+}
+
+// A game that takes `ready` but never reads its input cannot hold the command: the line,
+// longer than any pipe holds, is given up on at the write's limit, and the game is left
+// running as after any failed hand-off line.
+TEST(CliHandoffTest, AGameThatNeverReadsItsInputFailsTheHandOffAtTheWritesLimit) {
+  CliPlayer player;
+  player.env().set("STAND_IN_SCENARIO", "never_reads_input").set("STAND_IN_LIMIT_MS", "300000");
+  player.settings()["quick_join"] = std::string(1 << 20, 'a');
+  const ProcessResult result = player.run({"--handoff-test", "0"}, std::chrono::seconds(90));
+  const LeftRunning game(number_after(result.out, "pid "));
+  EXPECT_FALSE(result.timed_out) << result;
+  EXPECT_EQ(result.status.exit_code, 5) << result;
+  EXPECT_TRUE(
+      matches(result.out, "pid \\d+ spawned in \\d+ ms\nready after \\d+ ms \\(hidden\\)\n"))
+      << result.out;
+  EXPECT_TRUE(
+      matches(result.err, "handoff: timed out after 1000 ms with \\d+ of 1048587 bytes written\n"))
+      << result.err;
+  EXPECT_FALSE(fs::exists(player.logs() / "handoff-test.txt"));
+}
+
+// Hand-off runs share the data folder's marker folder: while one uses it, another refuses
+// before it touches a marker, so none reports another's game.
+TEST(CliHandoffTest, ASecondRunRefusesWhileTheFirstHoldsTheMarkerFolder) {
+  CliPlayer player;
+  const fs::path gate = player.data().parent_path() / "gate-load";
+  player.env().set("STAND_IN_LOAD_UNTIL", gate.string()).set("STAND_IN_PLAY_MS", "100");
+  player.env().set("VKCLIENT_SKIP_CHECK", "");
+  const std::unique_ptr<RunningProcess> first = player.start({"--handoff-test", "0"});
+  ASSERT_TRUE(wait_until([&] { return player.recorded("stdin pipe"); })) << first->stderr_text();
+
+  const std::string in_use = "the hand-off folder " + (player.data() / ".handoff").string() +
+                             " is in use by another game start\n";
+  const ProcessResult second = player.run({"--handoff-test", "0"});
+  EXPECT_EQ(second.status.exit_code, 2) << second;
+  EXPECT_EQ(second.out, "");
+  EXPECT_EQ(second.err, "spawn: " + in_use);
+  EXPECT_FALSE(fs::exists(player.data() / ".handoff" / "ready"));
+  // A plain launch starts its game without a marker folder, so it goes ahead.
+  const ProcessResult launched = player.run({"--launch"});
+  EXPECT_EQ(launched.status.exit_code, 0) << launched;
+  EXPECT_FALSE(fs::exists(player.data() / ".handoff" / "ready"));
+
+  write_file(gate, "open");
+  const std::optional<ExitStatus> ended = first->wait_for_exit(std::chrono::seconds(120));
+  ASSERT_TRUE(ended.has_value());
+  EXPECT_EQ(ended->exit_code, 0) << first->stderr_text();
+  EXPECT_TRUE(matches(first->stdout_text(),
+                      "pid \\d+ spawned in \\d+ ms\n"
+                      "ready after \\d+ ms \\(hidden\\)\n"
+                      "shown \\d+ ms after LAUNCH\n"))
+      << first->stdout_text();
+  const std::string record = read_file(player.record());
+  EXPECT_EQ(count_occurrences(record, "start pid="), 2u)
+      << "the hand-off's game and the plain launch's only: " << record;
+
+  // Its end gave the folder back.
+  const ProcessResult after = player.run({"--handoff-test", "0"});
+  EXPECT_EQ(after.status.exit_code, 0) << after;
+}
+
+// The marker folder is held by the open lock file, not by a file's presence: a run that is
+// killed gives it up, and its hidden game ends with its input.
+TEST(CliHandoffTest, AKilledRunGivesTheMarkerFolderBack) {
+  CliPlayer player;
+  const fs::path gate = player.data().parent_path() / "gate-load";
+  player.env().set("STAND_IN_LOAD_UNTIL", gate.string());
+  const std::unique_ptr<RunningProcess> killed = player.start({"--handoff-test", "0"});
+  ASSERT_TRUE(wait_until([&] { return player.recorded("stdin pipe"); })) << killed->stderr_text();
+  ASSERT_EQ(::kill(killed->pid(), SIGKILL), 0);
+  const std::optional<ExitStatus> ended = killed->wait_for_exit(std::chrono::seconds(60));
+  ASSERT_TRUE(ended.has_value());
+  EXPECT_EQ(ended->signal, SIGKILL);
+  ASSERT_TRUE(wait_until([&] { return player.recorded("input ended"); }));
+
+  write_file(gate, "open");
+  player.env().set("STAND_IN_PLAY_MS", "100");
+  const ProcessResult after = player.run({"--handoff-test", "0"});
+  EXPECT_EQ(after.status.exit_code, 0) << after;
+  EXPECT_EQ(after.err, "");
 }
 
 // --install and --verify --------------------------------------------------------------------

@@ -1,4 +1,4 @@
-#include "app/screenshot_script.h"
+#include "app/screenshots/screenshot_script.h"
 
 #include <gtest/gtest.h>
 

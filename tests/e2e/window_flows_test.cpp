@@ -368,6 +368,66 @@ TEST_F(EnglishFlow, AGameThatFailsLeavesAnErrorOnTheHomeScreen) {
   close_window(*window);
 }
 
+// The window holds the marker folder from its pre-start: a --handoff-test beside it refuses
+// before it touches a marker, and LAUNCH still hands the hidden game over.
+TEST_F(EnglishFlow, AHandOffTestBesideAPreStartedGameRefusesAndLeavesItAlone) {
+  config().preload = "on";
+  install_beforehand();
+  auto env = environment();
+  env.set("STAND_IN_PLAY_UNTIL", gate("play").string());
+  auto window = start_window(env);
+  ASSERT_TRUE(wait_for_record("ready")) << window->stderr_text();
+
+  const ProcessResult refused = run_executable({"--handoff-test", "0"}, env);
+  EXPECT_EQ(refused.status.exit_code, 2) << refused;
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "spawn: the hand-off folder " + (data() / ".handoff").string() +
+                             " is in use by another game start\n");
+  EXPECT_TRUE(fs::exists(data() / ".handoff" / "ready")) << "the hidden game's marker stays";
+
+  ASSERT_TRUE(see("home-beside-handoff-test", [&](const RgbaImage& screen) {
+    return shows_launch_button(screen, zoom()) && !shows_error_status_line(screen, zoom());
+  }));
+  press_launch();
+  ASSERT_TRUE(wait_for_record("shown")) << read_file(record()) << window->stderr_text();
+  open_gate("play");
+  ASSERT_TRUE(wait_for_record("exit 0"));
+  const std::string events = read_file(record());
+  EXPECT_EQ(events.find("start pid="), events.rfind("start pid=")) << "one game only: " << events;
+  close_window(*window);
+}
+
+// A --handoff-test holds the marker folder: the window's pre-start and LAUNCH say so in the
+// status line instead of starting a game of their own.
+TEST_F(EnglishFlow, APreStartBesideAHandOffTestSaysTheFolderIsInUse) {
+  config().preload = "on";
+  install_beforehand();
+  auto env = environment();
+  save_settings(config(), data() / "vkclient.json");
+  CleanEnvironment cli_env = env;
+  cli_env.set("STAND_IN_LOAD_UNTIL", gate("load").string()).set("STAND_IN_PLAY_MS", "100");
+  RunningProcess handoff_test({velka_executable().string(), "--handoff-test", "0"}, cli_env);
+  ASSERT_TRUE(wait_for_record("stdin pipe")) << handoff_test.stderr_text();
+
+  auto window = start_window(env);
+  ASSERT_TRUE(see("home-folder-in-use", [&](const RgbaImage& screen) {
+    return shows_launch_button(screen, zoom()) && shows_error_status_line(screen, zoom());
+  })) << window->stderr_text();
+  press_launch();
+  EXPECT_TRUE(see("launch-folder-in-use", [&](const RgbaImage& screen) {
+    return shows_launch_button(screen, zoom()) && shows_error_status_line(screen, zoom()) &&
+           !shows_loading_spinner(screen, zoom());
+  }));
+  const std::string events = read_file(record());
+  EXPECT_EQ(events.find("start pid="), events.rfind("start pid=")) << "one game only: " << events;
+
+  open_gate("load");
+  const std::optional<ExitStatus> ended = handoff_test.wait_for_exit(patience);
+  ASSERT_TRUE(ended.has_value());
+  EXPECT_EQ(ended->exit_code, 0) << handoff_test.stdout_text() << handoff_test.stderr_text();
+  close_window(*window);
+}
+
 // --- SETTINGS ---------------------------------------------------------------------------
 
 constexpr Rgb outline_colour{38, 72, 140};

@@ -18,7 +18,9 @@
 //   STAND_IN_SCENARIO   normal (default), crash_before_ready, never_ready, ignore_show,
 //                       close_input_after_ready (closes its input as it becomes ready and stays
 //                       hidden), closing_as_folder (creates `closing` as a folder),
-//                       slow_ready_stale_markers (leaves old markers alone; loads 300 ms)
+//                       slow_ready_stale_markers (leaves old markers alone; loads 300 ms),
+//                       never_reads_input (becomes ready but never reads its input, so
+//                       the pipe fills and stays full)
 //   STAND_IN_LOAD_MS    loading time (default 0)
 //   STAND_IN_PLAY_MS    how long it plays once shown or visible (default: until it is
 //                       ended or reaches the limit)
@@ -297,7 +299,7 @@ class Game {
   // Waits for input until `wait` has passed; a value when the game is to end.
   std::optional<int> read_input(Clock::duration wait) {
     const auto wait_ms = std::chrono::ceil<milliseconds>(wait).count();
-    if (!marker_dir_ || !input_open_) {
+    if (!marker_dir_ || !input_open_ || settings_.scenario == "never_reads_input") {
       std::this_thread::sleep_for(milliseconds(wait_ms));
       return std::nullopt;
     }

@@ -84,6 +84,17 @@ case "$check" in
     [[ "$class_path" == *"\\versions\\26.2\\26.2.jar" ]] || fail "the game's jar is not last"
     echo "class path: $count entries, $windows_natives natives-windows"
     ;;
+  login)
+    # No WebView2 host is built: the sign-in window process says so, and --login fails with it.
+    mkdir -p "$data"
+    run_launcher --login
+    [ "$status" -eq 1 ] || fail "exit code $status, expected 1"
+    tr -d '\r' <"$work/err" >"$work/err_lines"
+    expected="login: error this Windows build cannot sign in with Microsoft yet: it has no WebView2 sign in window ("
+    grep -qF "$expected" "$work/err_lines" || fail "expected on standard error: $expected"
+    grep -qF "velka_sign_in_webview2.dll is not there); the official launcher's session and offline play work" \
+      "$work/err_lines" || fail "the reason does not name the missing module"
+    ;;
   *)
     echo "unknown check $check" >&2
     exit 2

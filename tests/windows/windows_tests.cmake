@@ -50,10 +50,12 @@ set(linux_facility_tests
   # SDL's own audio through its disk driver: Windows plays the click with PlaySoundW
   unit/ui/click_sound_test.cpp
   # xdg-open found in PATH
-  unit/app/folder_opener_test.cpp
+  unit/app/features/folder_opener_test.cpp
   # /proc, /sys, fork, flock, POSIX modes and the key file: the Windows layer's own tests
   # below unit/platform/windows/ stand for these
   unit/platform/file_replace_test.cpp
+  unit/platform/file_status_test.cpp
+  unit/platform/file_tree_test.cpp
   unit/platform/graphics_adapters_test.cpp
   unit/platform/instance_lock_test.cpp
   unit/platform/process_test.cpp
@@ -75,7 +77,7 @@ target_compile_definitions(velka_unit_tests PRIVATE
 gtest_discover_tests(velka_unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
 
 # The launcher end to end under wine, driven from the shell.
-foreach(check IN ITEMS usage status dry_run)
+foreach(check IN ITEMS usage status dry_run login)
   add_test(NAME windows_cli.${check}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/cli_under_wine.sh ${check}
                    $<TARGET_FILE:VelkaClient> $<TARGET_FILE:velka_windows_probe>)

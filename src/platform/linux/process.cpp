@@ -119,10 +119,31 @@ struct Pipe {
   OwnedDescriptor writer;
 };
 
+// The writing end does not block, so a child that never reads cannot hold the launcher; the
+// reading end, the child's own, stays as children expect it.
 Result<Pipe> open_pipe() {
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) return Error{os_error_text(errno)};
-  return Pipe{OwnedDescriptor(ends[0]), OwnedDescriptor(ends[1])};
+  Pipe pipe{OwnedDescriptor(ends[0]), OwnedDescriptor(ends[1])};
+  const int flags = ::fcntl(pipe.writer.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(pipe.writer.get(), F_SETFL, flags | O_NONBLOCK) != 0) {
+    return Error{os_error_text(errno)};
+  }
+  return pipe;
+}
+
+// Waits until the pipe has room or the deadline has passed; whether there is room. An error
+// or a closed reading end also counts as room: the next write reports it.
+bool wait_for_room(int descriptor, std::chrono::steady_clock::time_point deadline) {
+  while (true) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd watched{.fd = descriptor, .events = POLLOUT, .revents = 0};
+    const int ready = ::poll(&watched, 1, static_cast<int>(left.count()));
+    if (ready > 0) return true;
+    if (ready < 0 && errno != EINTR) return true;
+  }
 }
 
 // Holds SIGPIPE back on this thread while a pipe is written, and takes away the one that a
@@ -169,14 +190,21 @@ Result<OutputFile> OutputFile::create(const std::filesystem::path& path) {
   return OutputFile(OwnedHandle(descriptor));
 }
 
-Status ChildProcess::write_input(std::string_view bytes) {
+Status ChildProcess::write_input(std::string_view bytes, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const std::size_t total = bytes.size();
+  const int pipe = static_cast<int>(input_pipe_.get());
   BrokenPipeSignalHeld held;
   while (!bytes.empty()) {
-    const ssize_t written =
-        ::write(static_cast<int>(input_pipe_.get()), bytes.data(), bytes.size());
+    const ssize_t written = ::write(pipe, bytes.data(), bytes.size());
     if (written < 0) {
       const int error = errno;
       if (error == EINTR) continue;
+      if (error == EAGAIN) {
+        if (wait_for_room(pipe, deadline)) continue;
+        return fail("timed out after {} ms with {} of {} bytes written", limit.count(),
+                    total - bytes.size(), total);
+      }
       if (error == EPIPE) held.discard_raised();
       return Error{os_error_text(error)};
     }

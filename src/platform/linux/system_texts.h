@@ -49,9 +49,9 @@ std::string pci_device_name(std::uint16_t vendor_id, std::uint16_t device_id,
 std::vector<GraphicsAdapter> read_graphics_adapters(const std::filesystem::path& drm_root,
                                                     std::string_view pci_ids);
 
-// Mount paths of /proc/self/mountinfo whose source is a device under /dev/ (pseudo file
-// systems, overlays and network mounts have none), with octal escapes decoded.
-std::vector<std::filesystem::path> parse_block_mount_paths(std::string_view mountinfo);
+// Every mount path of /proc/self/mountinfo, whatever its file system, with octal escapes
+// decoded.
+std::vector<std::filesystem::path> parse_mount_paths(std::string_view mountinfo);
 
 // From the texts of /proc/<pid>/stat and /proc/<pid>/statm. None for a process that has
 // ended (a zombie or one being torn down) or texts of another shape.

@@ -4,6 +4,7 @@
 
 #include "platform/linux/system_texts.h"
 #include "util/file_io.h"
+#include "util/path_components.h"
 #include "util/text_lines.h"
 #include "util/unicode.h"
 
@@ -29,7 +30,7 @@ std::string decode_octal_escapes(std::string_view field) {
 
 }  // namespace
 
-std::vector<std::filesystem::path> parse_block_mount_paths(std::string_view mountinfo) {
+std::vector<std::filesystem::path> parse_mount_paths(std::string_view mountinfo) {
   std::vector<std::filesystem::path> paths;
   for (std::string_view line : split_lines(mountinfo)) {
     // id parent major:minor root mount-path options [optional fields...] - type source ...
@@ -37,15 +38,15 @@ std::vector<std::filesystem::path> parse_block_mount_paths(std::string_view moun
     std::size_t separator = 6;
     while (separator < fields.size() && fields[separator] != "-") ++separator;
     if (fields.size() < 5 || separator + 2 >= fields.size()) continue;
-    if (!fields[separator + 2].starts_with("/dev/")) continue;
     paths.emplace_back(decode_octal_escapes(fields[4]));
   }
   return paths;
 }
 
-std::vector<Volume> read_volumes() {
+std::vector<Volume> read_volumes(const std::filesystem::path& folder) {
   std::vector<Volume> volumes;
-  for (auto& path : parse_block_mount_paths(read_whole_file("/proc/self/mountinfo").value_or(""))) {
+  for (auto& path : parse_mount_paths(read_whole_file("/proc/self/mountinfo").value_or(""))) {
+    if (!begins_with_components(folder, path)) continue;
     struct statvfs info {};
     if (statvfs(path.c_str(), &info) != 0 || info.f_blocks == 0) continue;
     volumes.push_back({std::move(path), static_cast<std::uint64_t>(info.f_bfree) * info.f_frsize});

@@ -13,6 +13,7 @@
 
 #include "platform/owned_handle.h"
 #include "platform/windows/wide_text.h"
+#include "util/path_text.h"
 
 namespace velka::platform {
 namespace {
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 constexpr int name_attempts = 8;
 
 Error os_error(std::string_view action, const fs::path& path, DWORD code) {
-  return fail("{} {}: {}", action, to_utf8(path.native()), system_error_text(code));
+  return fail("{} {}: {}", action, path_text(path), system_error_text(code));
 }
 
 fs::path folder_of(const fs::path& file) {
@@ -179,11 +180,11 @@ Status check_regular(HANDLE file, const fs::path& path) {
   }
   if ((info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
       IsReparseTagNameSurrogate(info.ReparseTag)) {
-    return fail("{} is a symbolic link, which is not written through", to_utf8(path.native()));
+    return fail("{} is a symbolic link, which is not written through", path_text(path));
   }
   if ((info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
       ::GetFileType(file) != FILE_TYPE_DISK) {
-    return fail("{} is not a regular file", to_utf8(path.native()));
+    return fail("{} is not a regular file", path_text(path));
   }
   return {};
 }

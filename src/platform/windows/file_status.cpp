@@ -40,6 +40,12 @@ std::optional<std::uint64_t> regular_file_length(const std::filesystem::path& pa
   return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
+bool is_link(const std::filesystem::path& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && is_name_surrogate(path.c_str());
+}
+
 std::optional<std::uint64_t> regular_file_length(const char* path) {
   return regular_file_length(std::filesystem::path(to_wide(path)));
 }

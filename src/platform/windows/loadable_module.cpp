@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "platform/windows/wide_text.h"
+#include "util/path_text.h"
 
 namespace velka::platform {
 
@@ -13,7 +14,7 @@ Result<void*> load_module_symbol(const std::filesystem::path& library, const cha
     const DWORD error = ::GetLastError();
     std::error_code ignored;
     if (error == ERROR_MOD_NOT_FOUND && !std::filesystem::exists(library, ignored)) {
-      return fail("{} is not there", to_utf8(library.native()));
+      return fail("{} is not there", path_text(library));
     }
     return Error{system_error_text(error)};
   }

@@ -26,6 +26,8 @@ constexpr PlatformValues windows_values{
 
 }  // namespace
 
-const PlatformValues& platform_values() { return windows_values; }
+const PlatformValues& platform_values() {
+  return windows_values;
+}
 
 }  // namespace velka::platform

@@ -5,14 +5,13 @@
 
 #include "platform/windows/wide_text.h"
 #include "platform/windows_command_line.h"
+#include "util/path_text.h"
 
 namespace velka::platform {
 namespace {
 
 // The child's input pipe holds this much before a write waits for the child to read.
 constexpr DWORD input_pipe_buffer = 64 * 1024;
-// write_input waits for a child this long at most before it gives up.
-constexpr std::chrono::milliseconds input_write_limit{30000};
 
 SECURITY_ATTRIBUTES inheritable() {
   return {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -192,8 +191,8 @@ Result<OutputFile> OutputFile::create(const std::filesystem::path& path) {
   return OutputFile(std::move(file));
 }
 
-Status ChildProcess::write_input(std::string_view bytes) {
-  return write_pipe(handle_of(input_pipe_.get()), bytes, input_write_limit);
+Status ChildProcess::write_input(std::string_view bytes, std::chrono::milliseconds limit) {
+  return write_pipe(handle_of(input_pipe_.get()), bytes, limit);
 }
 
 Result<ExitStatus> ChildProcess::wait() {
@@ -244,7 +243,7 @@ Result<ChildProcess> spawn_process(const SpawnRequest& request) {
   startup.StartupInfo.hStdError = handle_of(streams->error.get());
   startup.lpAttributeList = inherited.attributes();
   std::wstring command_line =
-      to_wide(windows_command_line(to_utf8(request.program.native()), request.args));
+      to_wide(windows_command_line(path_utf8(request.program), request.args));
   PROCESS_INFORMATION started{};
   const DWORD flags = CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT;
   if (!::CreateProcessW(request.program.c_str(), command_line.data(), nullptr, nullptr, TRUE, flags,

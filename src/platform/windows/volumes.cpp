@@ -1,6 +1,7 @@
 #include "platform/volumes.h"
 
 #include "platform/windows/wide_text.h"
+#include "util/path_components.h"
 
 namespace velka::platform {
 namespace {
@@ -36,13 +37,16 @@ std::optional<std::uint64_t> local_volume_free_bytes(const std::wstring& mount_p
 
 }  // namespace
 
-std::vector<Volume> read_volumes() {
+std::vector<Volume> read_volumes(const std::filesystem::path& folder) {
   std::vector<Volume> volumes;
   std::wstring volume_name(MAX_PATH, L'\0');
   HANDLE search = ::FindFirstVolumeW(volume_name.data(), static_cast<DWORD>(volume_name.size()));
   if (search == INVALID_HANDLE_VALUE) return volumes;
   do {
     std::vector<std::wstring> paths = mount_paths_of(volume_name.c_str());
+    std::erase_if(paths, [&](const std::wstring& path) {
+      return !begins_with_components(folder, std::filesystem::path(path));
+    });
     if (paths.empty()) continue;
     if (const auto free_bytes = local_volume_free_bytes(paths.front())) {
       for (std::wstring& path : paths) {

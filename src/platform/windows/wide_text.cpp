@@ -1,40 +1,31 @@
 #include "platform/windows/wide_text.h"
 
+#include "util/path_text.h"
+#include "util/unicode.h"
+
 namespace velka::platform {
-namespace {
 
-int int_size(std::size_t size) {
-  return static_cast<int>(size);
-}
-
-std::optional<std::string> utf8_of(std::wstring_view wide, DWORD flags) {
-  if (wide.empty()) return std::string();
-  const int size = ::WideCharToMultiByte(CP_UTF8, flags, wide.data(), int_size(wide.size()),
-                                         nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return std::nullopt;
-  std::string text(static_cast<std::size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_UTF8, flags, wide.data(), int_size(wide.size()), text.data(), size,
-                        nullptr, nullptr);
-  return text;
-}
-
-}  // namespace
-
+// The program's one conversion each way (util), on the system's own character type.
 std::wstring to_wide(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int size =
-      ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int_size(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int_size(utf8.size()), wide.data(), size);
-  return wide;
+  return path_from_utf8(utf8).native();
 }
 
 std::string to_utf8(std::wstring_view wide) {
-  return utf8_of(wide, 0).value_or(std::string());
+  return lossy_utf8_from_utf16(
+      std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
 }
 
+// The system refuses a lone surrogate when asked to convert strictly.
 std::optional<std::string> strict_utf8(std::wstring_view wide) {
-  return utf8_of(wide, WC_ERR_INVALID_CHARS);
+  if (wide.empty()) return std::string();
+  const int length = static_cast<int>(wide.size());
+  const int size = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), length,
+                                         nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return std::nullopt;
+  std::string text(static_cast<std::size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), length, text.data(), size,
+                        nullptr, nullptr);
+  return text;
 }
 
 std::string system_error_text(DWORD code) {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "app/features/status_line.h"
 #include "app/frame_rules.h"
 #include "app/startup_estimate.h"
-#include "app/status_line.h"
 
 namespace velka {
 namespace {

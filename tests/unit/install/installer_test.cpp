@@ -187,7 +187,7 @@ TEST_F(InstallerTest, FirstRunImportsOfficialOptionsAndAgainAfterTheyAreDeleted)
   EXPECT_EQ(read_file(root() / "servers.dat"), "server list");
 
   // The player's own change survives later installs and verifications.
-  set_game_options(options, {{"renderDistance", "10"}, {"lang", "fr_fr"}});
+  ASSERT_TRUE(set_game_options(options, {{"renderDistance", "10"}, {"lang", "fr_fr"}}));
   ASSERT_TRUE(install(false, true).ok());
   ASSERT_TRUE(install(true, true).ok());
   EXPECT_EQ(get_game_option(options, "renderDistance"), "10");

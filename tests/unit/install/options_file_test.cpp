@@ -48,7 +48,8 @@ TEST(GetGameOption, MissingFileOrFolderGivesNothing) {
 
 TEST(SetGameOptions, MissingFileGetsOneLinePerPairInOrder) {
   test::TempDir dir;
-  set_game_options(dir.path() / "options.txt", {{"lang", "en_us"}, {"fullscreen", "true"}});
+  ASSERT_TRUE(
+      set_game_options(dir.path() / "options.txt", {{"lang", "en_us"}, {"fullscreen", "true"}}));
   EXPECT_EQ(read_file(dir.path() / "options.txt"), "lang:en_us\nfullscreen:true\n");
 }
 
@@ -56,7 +57,7 @@ TEST(SetGameOptions, DropsBlankLinesReplacesFirstLineOnlyAndEndsLinesInLf) {
   test::TempDir dir;
   const auto file = dir.path() / "options.txt";
   write_file(file, "lang:en_us\r\n\r\n  \t\r\nmaxFps:60\r\n\nlang:de_de\r\n key:x");
-  set_game_options(file, {{"lang", "fr_fr"}, {"lastServer", "mc.example.com:25565"}});
+  ASSERT_TRUE(set_game_options(file, {{"lang", "fr_fr"}, {"lastServer", "mc.example.com:25565"}}));
   EXPECT_EQ(read_file(file),
             "lang:fr_fr\nmaxFps:60\nlang:de_de\n key:x\nlastServer:mc.example.com:25565\n");
   EXPECT_EQ(get_game_option(file, "lastServer"), "mc.example.com:25565");
@@ -64,15 +65,24 @@ TEST(SetGameOptions, DropsBlankLinesReplacesFirstLineOnlyAndEndsLinesInLf) {
 
 TEST(SetGameOptions, ALaterPairForTheSameKeyReplacesTheEarlierOne) {
   test::TempDir dir;
-  set_game_options(dir.path() / "options.txt", {{"maxFps", "60"}, {"maxFps", "144"}});
+  ASSERT_TRUE(set_game_options(dir.path() / "options.txt", {{"maxFps", "60"}, {"maxFps", "144"}}));
   EXPECT_EQ(read_file(dir.path() / "options.txt"), "maxFps:144\n");
 }
 
-TEST(SetGameOptions, UnwritableFileIsIgnored) {
+// Whoever shows errors can tell the player why a choice did not reach the game.
+TEST(SetGameOptions, AFileThatCannotBeWrittenGivesTheSystemsReason) {
   test::TempDir dir;
-  const auto file = dir.path() / "missing-folder" / "options.txt";
-  set_game_options(file, {{"lang", "en_us"}});
-  EXPECT_FALSE(std::filesystem::exists(file));
+  const auto in_missing_folder = dir.path() / "missing-folder" / "options.txt";
+  const Status missing_folder = set_game_options(in_missing_folder, {{"lang", "en_us"}});
+  ASSERT_FALSE(missing_folder);
+  EXPECT_EQ(missing_folder.error(), "No such file or directory");
+  EXPECT_FALSE(std::filesystem::exists(in_missing_folder));
+
+  const auto folder_in_the_way = dir.path() / "options.txt";
+  std::filesystem::create_directory(folder_in_the_way);
+  const Status folder = set_game_options(folder_in_the_way, {{"lang", "en_us"}});
+  ASSERT_FALSE(folder);
+  EXPECT_EQ(folder.error(), "Is a directory");
 }
 
 // The disk fills up while the game's options are rewritten (a file size limit in a child
@@ -84,7 +94,7 @@ TEST(SetGameOptions, AFullDiskLeavesTheOldFileWhole) {
   for (int i = 0; i < 30; ++i) old_text += "key_" + std::to_string(i) + ":some value\n";
   write_file(file, old_text);
   const int child = test::run_in_child({.file_size_limit = 100}, [&] {
-    set_game_options(file, {{"lang", "en_us"}});
+    (void)set_game_options(file, {{"lang", "en_us"}});
     return 0;
   });
   EXPECT_EQ(child, 0);

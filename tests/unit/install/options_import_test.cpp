@@ -147,19 +147,5 @@ TEST(ImportGameOptions, NoOfficialFolderDoesNothing) {
   EXPECT_TRUE(fs::is_empty(folders.layout.root()));
 }
 
-TEST(ImportGameOptionsBeforeFirstWrite, ImportsOnlyWhileOptionsAreMissing) {
-  ImportFolders folders;
-  folders.official_options("lang:de_de\n");
-  write_file(folders.official / "servers.dat", "servers");
-  write_file(folders.layout.options_txt_path(), "lang:en_us\n");
-  import_game_options_before_first_write(folders.layout, folders.official);
-  EXPECT_FALSE(fs::exists(folders.layout.root() / "servers.dat"));
-
-  fs::remove(folders.layout.options_txt_path());
-  import_game_options_before_first_write(folders.layout, folders.official);
-  EXPECT_EQ(folders.data_options(), "lang:de_de\r\n");
-  EXPECT_EQ(read_file(folders.layout.root() / "servers.dat"), "servers");
-}
-
 }  // namespace
 }  // namespace velka

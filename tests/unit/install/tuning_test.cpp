@@ -79,11 +79,12 @@ TEST(TunePerformance, EachGroupRunsOnceSoThePlayersChangesStay) {
   test::TempDir dir;
   const DataLayout layout(dir.path());
   tune_performance(layout);
-  set_game_options(layout.options_txt_path(), {{"renderDistance", "12"},
-                                               {"maxFps", "60"},
-                                               {"exclusiveFullscreen", "true"},
-                                               {"ao", "true"},
-                                               {"key_key.saveToolbarActivator", "key.keyboard.c"}});
+  ASSERT_TRUE(set_game_options(layout.options_txt_path(),
+                               {{"renderDistance", "12"},
+                                {"maxFps", "60"},
+                                {"exclusiveFullscreen", "true"},
+                                {"ao", "true"},
+                                {"key_key.saveToolbarActivator", "key.keyboard.c"}}));
   write_file(sodium_extra_options_path(layout), R"({"detail_settings":{"rain_snow":true}})");
   const std::string options = read_file(layout.options_txt_path());
 
@@ -116,7 +117,7 @@ TEST(TunePerformance, AMissingMarkerRunsItsGroupAgain) {
     test::TempDir dir;
     const DataLayout layout(dir.path());
     tune_performance(layout);
-    set_game_options(layout.options_txt_path(), {{c.key, c.player_value}});
+    ASSERT_TRUE(set_game_options(layout.options_txt_path(), {{c.key, c.player_value}}));
     for (const auto& marker : c.removed) fs::remove(layout.root() / marker);
 
     tune_performance(layout);

@@ -11,6 +11,7 @@
 #include "embedded/embedded_files.h"
 #include "install/library_items.h"
 #include "install/library_rules.h"
+#include "util/file_io.h"
 #include "util/safe_paths.h"
 #include "util/sha1.h"
 
@@ -104,20 +105,46 @@ TEST(EmbeddedDocuments, GiveTheLibraryItemsOfEachSystem) {
   ASSERT_EQ(items.size(), 7u);
   EXPECT_EQ(items.back().path,
             "/data/libraries/net/fabricmc/fabric-loader/0.19.5/fabric-loader-0.19.5.jar");
-  EXPECT_EQ(items.back().size, std::nullopt);
-  EXPECT_EQ(items.back().sha1, std::nullopt);
   for (const auto& item : items) EXPECT_TRUE(item.url->starts_with("https://maven.fabricmc.net/"));
 }
 
-TEST(EmbeddedLibraryList, HoldsFabricThenGameLibrariesOnceAndTheGameJarLast) {
-  const auto windows = embedded_library_list(layout, "windows");
+// The stand-in profile cannot know the real jars' sizes and digests, so it gives none: every
+// Fabric jar is then checked as the loader's is (a whole zip archive), and a real download
+// is never held against an invented figure.
+TEST(EmbeddedDocuments, TheStandInProfileGivesNoSizeOrDigestForAnyLibrary) {
+  const auto embedded = embedded::fabric_profile_json();
+  const auto stand_in = read_whole_file(fs::path(VELKA_SOURCE_DIR) / "assets" / "versions" /
+                                        "fabric-loader-0.19.5-26.2.json");
+  ASSERT_TRUE(stand_in);
+  if (std::string_view(reinterpret_cast<const char*>(embedded.data()), embedded.size()) !=
+      *stand_in) {
+    GTEST_SKIP() << "this build embeds a profile of its own";
+  }
+  std::vector<DownloadItem> items;
+  ASSERT_TRUE(fabric_library_items(embedded_fabric(), layout, official, items));
+  for (const auto& item : items) {
+    EXPECT_EQ(item.size, std::nullopt) << item.path;
+    EXPECT_EQ(item.sha1, std::nullopt) << item.path;
+  }
+  const json fabric = embedded_fabric();
+  for (const auto& library : fabric.at("libraries")) {
+    for (const char* digest : {"md5", "sha1", "sha256", "sha512", "size"}) {
+      EXPECT_FALSE(library.contains(digest)) << library.at("name") << ' ' << digest;
+    }
+  }
+}
+
+TEST(EmbeddedDocuments, LibraryListHoldsFabricThenGameLibrariesOnceAndTheGameJarLast) {
+  const json version = embedded_version();
+  const json fabric = embedded_fabric();
+  const auto windows = library_list(version, fabric, layout, "windows");
   ASSERT_TRUE(windows) << windows.error();
   EXPECT_EQ(windows->size(), 96u);
   EXPECT_EQ(windows->front().string().find("/data/libraries/org/ow2/asm/"), 0u);
   EXPECT_EQ(windows->back(), "/data/versions/26.2/26.2.jar");
   EXPECT_EQ(std::set<fs::path>(windows->begin(), windows->end()).size(), windows->size());
 
-  const auto here = embedded_library_list(layout);
+  const auto here = library_list(version, fabric, layout);
   ASSERT_TRUE(here) << here.error();
   EXPECT_EQ(here->size(), 7u + 68u + 1u);
 }

@@ -8,7 +8,7 @@
 namespace velka {
 namespace {
 
-TEST(QuoteArg, QuotesOnlyTextsWithABlank) {
+TEST(DisplayCommandLine, QuotesOnlyArgumentsWithABlank) {
   struct Case {
     std::string arg;
     std::string shown;
@@ -24,7 +24,12 @@ TEST(QuoteArg, QuotesOnlyTextsWithABlank) {
       {"tab\there", "tab\there"},
       {"no-break\u00A0space", "no-break\u00A0space"},
   };
-  for (const auto& c : cases) EXPECT_EQ(quote_arg(c.arg), c.shown) << c.arg;
+  for (const auto& c : cases) {
+    LaunchSpec spec;
+    spec.java_program = "java";
+    spec.args = {c.arg};
+    EXPECT_EQ(display_command_line(spec), "java " + c.shown) << c.arg;
+  }
 }
 
 TEST(DisplayCommandLine, ShowsTheProgramAndEveryArgumentOnOneLine) {

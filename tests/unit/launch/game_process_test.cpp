@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <regex>
 
 #include "launch/handoff.h"
 #include "launch/launch_fingerprint.h"
@@ -287,6 +288,63 @@ TEST(GameProcess, SpawnForHandoffErrorsLeaveTheSessionAlone) {
   }
 }
 
+// Another hand-off run holding the marker folder: nothing starts, no marker is touched, and
+// the session stays as it was.
+TEST(GameProcess, SpawnForHandoffRefusesAMarkerFolderClaimedElsewhere) {
+  StandInFolder folder;
+  Result<MarkerFolderClaim> elsewhere = MarkerFolderClaim::take(folder.handoff_dir());
+  ASSERT_TRUE(elsewhere.ok()) << elsewhere.error();
+  std::ofstream(folder.handoff_dir() / ready_marker) << "1";
+  GameSession session;
+  session.keep_crash_log = true;
+  const Status started = spawn_for_handoff(session, {}, builder_for(folder.spec(true)));
+  ASSERT_FALSE(started.ok());
+  EXPECT_EQ(started.error(), "the hand-off folder " + folder.handoff_dir().string() +
+                                 " is in use by another game start");
+  EXPECT_FALSE(session.game);
+  EXPECT_FALSE(session.prestart);
+  EXPECT_FALSE(session.marker_claim);
+  EXPECT_TRUE(session.keep_crash_log);
+  EXPECT_TRUE(marker_present(folder.handoff_dir(), ready_marker));
+  EXPECT_FALSE(fs::exists(folder.record_file())) << "no game started";
+}
+
+// The session holds the folder from the pre-start until the game is stopped; a new
+// pre-start in the same session keeps holding it.
+TEST(GameProcess, TheSessionHoldsTheMarkerFolderWhileItHoldsTheGame) {
+  StandInFolder folder;
+  GameSession session;
+  ASSERT_TRUE(spawn_for_handoff(session, {}, builder_for(folder.spec(true))).ok());
+  EXPECT_FALSE(MarkerFolderClaim::take(folder.handoff_dir()).ok());
+  ASSERT_TRUE(spawn_for_handoff(session, {}, builder_for(folder.spec(true))).ok())
+      << "the session's own claim does not stand in its way";
+  EXPECT_FALSE(MarkerFolderClaim::take(folder.handoff_dir()).ok());
+  stop_game(session);
+  EXPECT_FALSE(session.marker_claim);
+  EXPECT_TRUE(MarkerFolderClaim::take(folder.handoff_dir()).ok());
+}
+
+// A game that takes `ready` but never reads: the hand-off line, longer than the pipe holds,
+// fails at the write's limit instead of waiting for the game.
+TEST(GameProcess, HandOffToAGameThatNeverReadsFailsAtTheLimit) {
+  test::ScopedEnvironment environment;
+  environment.set("STAND_IN_SCENARIO", "never_reads_input");
+  StandInFolder folder;
+  std::optional<ChildProcess> game = spawn_ok(folder.spec(true));
+  test::GameReaper reaper(game);
+  ASSERT_TRUE(folder.wait_for_event("ready"));
+  const auto start = std::chrono::steady_clock::now();
+  const Status sent = send_handoff_show(*game, std::string(1 << 20, 'a'));
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_FALSE(sent.ok());
+  EXPECT_TRUE(std::regex_match(
+      sent.error(),
+      std::regex("handoff: timed out after 1000 ms with \\d+ of 1048587 bytes written")))
+      << sent.error();
+  EXPECT_GE(took, handoff_write_limit);
+  EXPECT_LT(took, std::chrono::seconds(30));
+}
+
 // The older game is let go, not stopped; its input closes, and a hidden game then ends
 // itself.
 TEST(GameProcess, SpawnForHandoffReleasesAnOlderGame) {
@@ -366,11 +424,10 @@ TEST(PreloadPolicy, OnAndOffDecideAloneAndAnythingElseAsksForMemory) {
     bool allowed;
   };
   const Case cases[] = {
-      {"on", std::nullopt, true},        {"on", 1 * unit, true},
-      {"off", 64 * 1024 * unit, false},  {"auto", 475 * unit, true},
-      {"auto", 476 * unit - 1, true},    {"auto", 475 * unit - 1, false},
-      {"auto", 474 * unit, false},       {"auto", std::nullopt, false},
-      {"", 1024 * unit, true},           {"ON", 100 * unit, false},
+      {"on", std::nullopt, true},  {"on", 1 * unit, true},         {"off", 64 * 1024 * unit, false},
+      {"auto", 475 * unit, true},  {"auto", 476 * unit - 1, true}, {"auto", 475 * unit - 1, false},
+      {"auto", 474 * unit, false}, {"auto", std::nullopt, false},  {"", 1024 * unit, true},
+      {"ON", 100 * unit, false},
   };
   for (const Case& c : cases) {
     int asked = 0;

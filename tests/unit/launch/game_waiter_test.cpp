@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <future>
 
@@ -56,7 +57,7 @@ TEST(GameWaiter, BringsTheWindowBackWhenTheGameEndsAndLeavesItsStatusToTheOwner)
   WindowLog window;
   std::future<WaiterEnd> waiter = start_waiter(folder, game->id(), window, CancelToken());
   // A shown game ends at once on "quit", without `closing`.
-  ASSERT_TRUE(game->write_input("quit\n").ok());
+  ASSERT_TRUE(game->write_input("quit\n", std::chrono::seconds(60)).ok());
   EXPECT_EQ(waiter.get(), WaiterEnd::game_ended);
   EXPECT_EQ(window.shown, 1);
   EXPECT_EQ(window.repaints, 1);

@@ -31,6 +31,35 @@ TEST(Handoff, MarkerIsPresentWhenItExistsAndIsNotAFolder) {
   EXPECT_FALSE(marker_present(dir.path() / "no-such-folder", "ready"));
 }
 
+TEST(Handoff, OneClaimOnAMarkerFolderAtATime) {
+  test::TempDir dir;
+  const fs::path handoff = dir.path() / "data" / ".handoff";
+  const fs::path other = dir.path() / "other" / ".handoff";
+  {
+    Result<MarkerFolderClaim> first = MarkerFolderClaim::take(handoff);
+    ASSERT_TRUE(first.ok()) << first.error();
+    EXPECT_EQ(first->folder(), handoff);
+    EXPECT_TRUE(fs::is_directory(handoff)) << "created when needed";
+    const Result<MarkerFolderClaim> second = MarkerFolderClaim::take(handoff);
+    ASSERT_FALSE(second.ok());
+    EXPECT_EQ(second.error(),
+              "the hand-off folder " + handoff.string() + " is in use by another game start");
+    EXPECT_TRUE(MarkerFolderClaim::take(other).ok()) << "another folder is another claim";
+    // The game clears its markers by name; the claim stays.
+    clear_markers(handoff);
+    EXPECT_FALSE(MarkerFolderClaim::take(handoff).ok());
+  }
+  EXPECT_TRUE(MarkerFolderClaim::take(handoff).ok()) << "given back when the claim goes";
+
+  const fs::path blocked = dir.path() / "file-in-the-way";
+  std::ofstream(blocked) << "x";
+  const Result<MarkerFolderClaim> unusable = MarkerFolderClaim::take(blocked / ".handoff");
+  ASSERT_FALSE(unusable.ok());
+  EXPECT_EQ(unusable.error(), "hand-off folder lock " +
+                                  (blocked / ".handoff" / "owner.lock").string() +
+                                  ": Not a directory");
+}
+
 TEST(Handoff, ClearingCreatesTheFolderAndDeletesOnlyTheThreeMarkers) {
   test::TempDir dir;
   const fs::path handoff = dir.path() / "data" / ".handoff";

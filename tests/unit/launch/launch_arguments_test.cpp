@@ -12,7 +12,7 @@ namespace {
 using nlohmann::json;
 using Args = std::vector<std::string>;
 
-TEST(SubstitutePlaceholders, ReplacesRowByRow) {
+TEST(SubstitutePlaceholders, ReplacesEachPlaceholderOfTheTextOnce) {
   const PlaceholderTable table = {
       {"${a}", "A"},
       {"${b}", "holds ${c} and ${a}"},
@@ -30,8 +30,10 @@ TEST(SubstitutePlaceholders, ReplacesRowByRow) {
       {"${a}${a}-${a}", "AA-A"},
       {"${natives}/java", "${natives}/java"},
       {"x=${path}/java", "x=C:\\Games\\${x}/java"},
-      // A later row's placeholder in a value is replaced again; an earlier row's stays.
-      {"${b}", "holds C and ${a}"},
+      // A value goes in as it is: no placeholder in it is replaced, a later row's or not.
+      {"${b}", "holds ${c} and ${a}"},
+      {"${b}${c}", "holds ${c} and ${a}C"},
+      {"${${a}}", "${A}"},
       {"${A}", "${A}"},
       {"${a", "${a"},
   };
@@ -40,6 +42,11 @@ TEST(SubstitutePlaceholders, ReplacesRowByRow) {
 
 TEST(SubstitutePlaceholders, SkipsAnEmptyPlaceholder) {
   EXPECT_EQ(substitute_placeholders("abc", {{"", "x"}, {"b", "B"}}), "aBc");
+}
+
+TEST(SubstitutePlaceholders, WhereTwoPlaceholdersStartTogetherTheEarlierRowWins) {
+  EXPECT_EQ(substitute_placeholders("${ab}", {{"${a", "1"}, {"${ab}", "2"}}), "1b}");
+  EXPECT_EQ(substitute_placeholders("${ab}", {{"${ab}", "2"}, {"${a", "1"}}), "2");
 }
 
 TEST(ResolveVersionArguments, AppendsWhatTheElementAndItsRulesGive) {

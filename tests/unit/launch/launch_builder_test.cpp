@@ -246,10 +246,27 @@ TEST_F(LaunchBuilderTest, TakesTheAssetIndexNameFromTheVersionDocument) {
   }
 }
 
-TEST_F(LaunchBuilderTest, ALaterPlaceholderInsideAValueIsReplacedToo) {
-  identity_.name = "${auth_uuid}";
+// A value is never searched for placeholders: a name or a folder holding a placeholder's
+// text cannot pull the access token into another argument.
+TEST_F(LaunchBuilderTest, APlaceholderInsideAValueStaysItself) {
+  for (const std::string name : {"${auth_uuid}", "${auth_access_token}", "${classpath}"}) {
+    identity_.name = name;
+    const auto args = args_of(default_config());
+    EXPECT_EQ(between(args, "--username", "--version"), Args{name});
+    EXPECT_EQ(between(args, "--accessToken", "--clientId"), Args{"access-token"});
+  }
+
+  const fs::path root = dir_.path() / "${auth_access_token}" / "data";
+  write_file(javaw_path(DataLayout(root).runtime_dir()), "#!/bin/sh\n");
+  context_.layout = DataLayout(root);
   const auto args = args_of(default_config());
-  EXPECT_EQ(between(args, "--username", "--version"), Args{identity_.uuid});
+  EXPECT_TRUE(contains(args, "-Djava.library.path=" + root.string() + "/natives/java"));
+  EXPECT_EQ(between(args, "--gameDir", "--assetsDir"), Args{root.string()});
+  EXPECT_EQ(std::ranges::count_if(args,
+                                  [](const std::string& arg) {
+                                    return arg.find("access-token") != std::string::npos;
+                                  }),
+            1);
 }
 
 TEST_F(LaunchBuilderTest, ReadsTheMainClassAndOnlyTheGameListOfTheDocumentsItShould) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -348,20 +349,40 @@ TEST(HttpAgent, SlowButSteadyReplyIsNeverCutOff) {
   EXPECT_EQ(reply->body, std::string(bytes, 'x'));
 }
 
+// The request has reached the server, which holds it unanswered until the test lets it go;
+// only then is the agent cancelled, so the cancel stops a transfer under way.
 TEST(HttpAgent, CancellingStopsATransferThatIsWaitingForTheServer) {
-  const test::SilentPort silent;
+  std::atomic<int> requests = 0;
+  test::HttpServer http;
+  // Declared after the server, so it lets the held request go before the server stops.
+  struct Release {
+    std::promise<void> promise;
+    std::shared_future<void> future = promise.get_future().share();
+    ~Release() { promise.set_value(); }
+  } release;
+  http.server().Get("/", [&](const httplib::Request&, httplib::Response&) {
+    // Its own copy, so the shared state outlives the test's end that lets it go.
+    const std::shared_future<void> released = release.future;
+    ++requests;
+    (void)released.wait_for(60s);
+  });
   const CancelToken token;
   const HttpAgent agent =
       HttpAgent(HttpAgentOptions{.read_silence = 60s, .cancel = std::nullopt}).with_cancel(token);
-  std::thread canceller([&token] {
-    std::this_thread::sleep_for(200ms);
-    token.cancel();
-  });
-  const HttpResult reply = agent.get(silent.url());
-  canceller.join();
+  auto result = std::async(std::launch::async, [&] { return agent.get(http.base_url() + "/"); });
+  const auto arrived_by = std::chrono::steady_clock::now() + 30s;
+  while (requests == 0 && std::chrono::steady_clock::now() < arrived_by) {
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_EQ(requests, 1) << "the request never reached the server";
+
+  token.cancel();
+  ASSERT_EQ(result.wait_for(30s), std::future_status::ready) << "the transfer did not stop";
+  const HttpResult reply = result.get();
   ASSERT_FALSE(reply.ok());
   EXPECT_EQ(reply.error().message, cancelled_text);
-  EXPECT_FALSE(agent.get(silent.url()).ok()) << "a cancelled agent starts nothing new";
+  EXPECT_FALSE(agent.get(http.base_url() + "/").ok()) << "a cancelled agent starts nothing new";
+  EXPECT_EQ(requests, 1);
 }
 
 // A job that is cancelled while its transfer waits on a silent server gets its result soon

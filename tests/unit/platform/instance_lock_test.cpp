@@ -42,6 +42,29 @@ TEST(InstanceLock, UnusablePathFails) {
   EXPECT_FALSE(InstanceLock::acquire(dir.path()).has_value()) << "a folder cannot be the lock";
 }
 
+TEST(InstanceLock, TryingTellsAnotherHolderFromAnUnusablePath) {
+  test::TempDir dir;
+  const auto file = dir.path() / "owner.lock";
+  Result<std::optional<InstanceLock>> first = InstanceLock::try_acquire(file);
+  ASSERT_TRUE(first.ok()) << first.error();
+  ASSERT_TRUE(first->has_value());
+  Result<std::optional<InstanceLock>> second = InstanceLock::try_acquire(file);
+  ASSERT_TRUE(second.ok()) << second.error();
+  EXPECT_FALSE(second->has_value()) << "held by the first";
+  first->reset();
+  Result<std::optional<InstanceLock>> third = InstanceLock::try_acquire(file);
+  ASSERT_TRUE(third.ok()) << third.error();
+  EXPECT_TRUE(third->has_value());
+
+  const Result<std::optional<InstanceLock>> missing =
+      InstanceLock::try_acquire(dir.path() / "missing" / "owner.lock");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(), "No such file or directory");
+  const Result<std::optional<InstanceLock>> folder = InstanceLock::try_acquire(dir.path());
+  ASSERT_FALSE(folder.ok());
+  EXPECT_EQ(folder.error(), "Is a directory");
+}
+
 TEST(InstanceLock, ChildProcessDoesNotInheritIt) {
   test::TempDir dir;
   const auto file = dir.path() / "launcher.lock";

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,9 @@ namespace velka::platform {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Far beyond what a child that reads its input needs, on a machine whose every core is busy.
+constexpr std::chrono::milliseconds reader_patience{60'000};
 
 ExitStatus run_to_end(const SpawnRequest& request) {
   Result<ChildProcess> child = spawn_process(request);
@@ -246,8 +250,9 @@ TEST(Process, InputPipeCarriesWhatTheLauncherWrites) {
       spawn_process({.program = "/bin/cat", .stdout_file = &*out, .stdin_pipe = true});
   ASSERT_TRUE(child.ok()) << child.error();
   ASSERT_TRUE(child->has_input_pipe());
-  ASSERT_TRUE(child->write_input("show join=a\n").ok());
-  ASSERT_TRUE(child->write_input(std::string(100'000, 'x')).ok()) << "more than a pipe holds";
+  ASSERT_TRUE(child->write_input("show join=a\n", reader_patience).ok());
+  ASSERT_TRUE(child->write_input(std::string(100'000, 'x'), reader_patience).ok())
+      << "more than a pipe holds";
   const pid_t cat = child->id();
   {
     const ChildProcess moved = std::move(*child);
@@ -277,7 +282,7 @@ TEST(Process, WritingToAnEndedChildIsBrokenPipeNotASignal) {
   ASSERT_TRUE(child.ok()) << child.error();
   ASSERT_TRUE(child->wait().ok());
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const Status written = child->write_input("show\n");
+    const Status written = child->write_input("show\n", reader_patience);
     ASSERT_FALSE(written.ok());
     EXPECT_EQ(written.error(), "Broken pipe");
   }
@@ -286,6 +291,29 @@ TEST(Process, WritingToAnEndedChildIsBrokenPipeNotASignal) {
   sigpending(&pending);
   EXPECT_EQ(sigismember(&pending, SIGPIPE), 0) << "no SIGPIPE left waiting";
   std::signal(SIGPIPE, previous);
+}
+
+// A child that never reads its input cannot hold the launcher: once the pipe is full, the
+// write gives up at its limit, and the child stays as it was.
+TEST(Process, WritingToAChildThatNeverReadsStopsAtTheLimit) {
+  Result<ChildProcess> child =
+      spawn_process({.program = "/bin/sleep", .args = {"60"}, .stdin_pipe = true});
+  ASSERT_TRUE(child.ok()) << child.error();
+  const std::string line(1 << 20, 'x');  // more than any pipe holds
+  const auto start = std::chrono::steady_clock::now();
+  const Status written = child->write_input(line, std::chrono::milliseconds(200));
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_FALSE(written.ok());
+  EXPECT_TRUE(std::regex_match(
+      written.error(), std::regex("timed out after 200 ms with \\d+ of 1048576 bytes written")))
+      << written.error();
+  EXPECT_GE(took, std::chrono::milliseconds(200));
+  EXPECT_LT(took, std::chrono::seconds(30)) << "not until the child ends";
+  const Result<std::optional<ExitStatus>> running = child->try_wait();
+  ASSERT_TRUE(running.ok());
+  EXPECT_FALSE(running->has_value());
+  ASSERT_TRUE(child->terminate().ok());
+  EXPECT_TRUE(child->wait().ok());
 }
 
 TEST(Process, EndWatchSeesTheEndWithoutCollectingIt) {

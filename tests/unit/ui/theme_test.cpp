@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,47 +67,100 @@ TEST(Theme, HeadingLabelIsCyanAt14InItsFamily) {
   }
 }
 
-TEST(Theme, ColoursMapOntoImGuiSlots) {
-  const ImGuiStyle style = base_style();
-  const std::vector<std::pair<ImGuiCol, ImU32>> cases = {
-      {ImGuiCol_Text, IM_COL32(245, 248, 255, 255)},
-      {ImGuiCol_WindowBg, IM_COL32(8, 15, 34, 255)},
-      {ImGuiCol_PopupBg, IM_COL32(8, 15, 34, 255)},
-      {ImGuiCol_Border, IM_COL32(60, 60, 60, 255)},
-      {ImGuiCol_FrameBg, IM_COL32(13, 25, 56, 255)},
-      {ImGuiCol_FrameBgHovered, IM_COL32(22, 44, 96, 255)},
-      {ImGuiCol_FrameBgActive, IM_COL32(47, 123, 255, 255)},
-      {ImGuiCol_Button, IM_COL32(13, 25, 56, 255)},
-      {ImGuiCol_ButtonHovered, IM_COL32(22, 44, 96, 255)},
-      {ImGuiCol_ButtonActive, IM_COL32(47, 123, 255, 255)},
-      {ImGuiCol_Header, IM_COL32(47, 123, 255, 255)},
-      {ImGuiCol_HeaderHovered, IM_COL32(22, 44, 96, 255)},
-      {ImGuiCol_HeaderActive, IM_COL32(47, 123, 255, 255)},
-      {ImGuiCol_TextSelectedBg, IM_COL32(47, 123, 255, 255)},
-      {ImGuiCol_CheckMark, IM_COL32(245, 248, 255, 255)},
-      {ImGuiCol_SliderGrab, IM_COL32(245, 248, 255, 255)},
-      {ImGuiCol_TableRowBgAlt, IM_COL32(13, 25, 56, 255)},
-      {ImGuiCol_ScrollbarBg, IM_COL32(13, 25, 56, 255)},
-      {ImGuiCol_Separator, IM_COL32(38, 72, 140, 255)},
-  };
-  for (const auto& [slot, expected] : cases) {
-    EXPECT_EQ(colour(style, slot), expected) << ImGui::GetStyleColorName(slot);
-  }
+// What one call drew into the frame's window: every vertex it added.
+std::vector<ImDrawVert> drawn_by(const std::function<void()>& draw) {
+  ImDrawList* draw_list = ImGui::GetWindowDrawList();
+  const int start = draw_list->VtxBuffer.Size;
+  draw();
+  return {draw_list->VtxBuffer.begin() + start, draw_list->VtxBuffer.end()};
 }
 
-TEST(Theme, SpacingCornersAndStrokes) {
-  const ImGuiStyle style = base_style();
-  EXPECT_EQ(style.ItemSpacing.x, 10.f);
-  EXPECT_EQ(style.ItemSpacing.y, 10.f);
-  EXPECT_EQ(style.FramePadding.x, 14.f);
-  EXPECT_EQ(style.FramePadding.y, 8.f);
-  for (const float rounding :
-       {style.WindowRounding, style.ChildRounding, style.PopupRounding, style.FrameRounding,
-        style.ScrollbarRounding, style.GrabRounding, style.TabRounding}) {
-    EXPECT_EQ(rounding, 0.f);
+bool drawn_in(const std::vector<ImDrawVert>& vertices, ImU32 colour) {
+  return std::ranges::any_of(vertices, [&](const ImDrawVert& v) { return v.col == colour; });
+}
+
+// The theme's values as the player sees them: stock ImGui widgets drawn with the base style,
+// at rest, under the pointer and held down.
+TEST(Theme, StockWidgetsAreDrawnInTheThemesColoursInEveryState) {
+  test::HeadlessImGui imgui;
+  ImGui::GetStyle() = base_style();
+  const ImU32 text = IM_COL32(245, 248, 255, 255);
+  const ImU32 weak_fill = IM_COL32(13, 25, 56, 255);
+  const ImU32 hovered_fill = IM_COL32(22, 44, 96, 255);
+  const ImU32 pressed_fill = IM_COL32(47, 123, 255, 255);
+  const ImU32 window_fill = IM_COL32(8, 15, 34, 255);
+  const ImU32 window_stroke = IM_COL32(60, 60, 60, 255);
+
+  test::ItemRect button{};
+  imgui.frame({}, [&] {
+    ImGui::Button("Play");
+    button = test::ItemRect::last();
+  });
+  const std::vector<std::pair<test::Pointer, ImU32>> states = {
+      {{}, weak_fill},
+      {{button.centre(), false}, hovered_fill},
+      {{button.centre(), true}, pressed_fill}};
+  for (const auto& [pointer, fill] : states) {
+    imgui.frame(pointer, [&] {
+      const auto vertices = drawn_by([] { ImGui::Button("Play"); });
+      ASSERT_FALSE(vertices.empty());
+      EXPECT_EQ(vertices.front().col, fill) << "pressed " << pointer.pressed;
+      EXPECT_TRUE(drawn_in(vertices, text)) << "the label in the text colour";
+    });
   }
-  EXPECT_EQ(style.WindowBorderSize, 1.f);
-  EXPECT_EQ(style.PopupBorderSize, 1.f);
+
+  imgui.frame({}, [&] {
+    const auto field = drawn_by([] {
+      static char typed[8] = "";
+      ImGui::InputText("##field", typed, sizeof typed);
+    });
+    ASSERT_FALSE(field.empty());
+    EXPECT_EQ(field.front().col, weak_fill) << "text-field background";
+    const auto selected = drawn_by([] { ImGui::Selectable("row", true); });
+    ASSERT_FALSE(selected.empty());
+    EXPECT_EQ(selected.front().col, pressed_fill) << "selection fill";
+    const auto check = drawn_by([] {
+      static bool on = true;
+      ImGui::Checkbox("##on", &on);
+    });
+    EXPECT_TRUE(drawn_in(check, text)) << "check mark in the foreground stroke";
+  });
+
+  // The window's own fill and stroke, from the last frame's draw data.
+  ImDrawData* draw_data = ImGui::GetDrawData();
+  ASSERT_TRUE(draw_data && draw_data->CmdListsCount > 0);
+  const ImDrawList& list = *draw_data->CmdLists[0];
+  const std::vector<ImDrawVert> window(list.VtxBuffer.begin(), list.VtxBuffer.end());
+  ASSERT_FALSE(window.empty());
+  EXPECT_EQ(window.front().col, window_fill);
+  EXPECT_TRUE(drawn_in(window, window_stroke));
+}
+
+// Spacing and corners as laid out and drawn: 10 between items both ways, buttons padded
+// 14 by 8, frames with square corners.
+TEST(Theme, ItemsAreSpacedPaddedAndSquare) {
+  test::HeadlessImGui imgui;
+  ImGui::GetStyle() = base_style();
+  imgui.frame({}, [&] {
+    const ImVec2 label = ImGui::CalcTextSize("Play");
+    std::vector<ImDrawVert> frame;
+    frame = drawn_by([] { ImGui::Button("Play"); });
+    const test::ItemRect first = test::ItemRect::last();
+    EXPECT_EQ(first.width(), label.x + 2 * 14.f);
+    EXPECT_EQ(first.height(), label.y + 2 * 8.f);
+    ASSERT_GE(frame.size(), 4u);
+    // A square frame is one quad whose first and third corners are the item's own.
+    EXPECT_EQ(frame[0].pos.x, first.min.x);
+    EXPECT_EQ(frame[0].pos.y, first.min.y);
+    EXPECT_EQ(frame[2].pos.x, first.max.x);
+    EXPECT_EQ(frame[2].pos.y, first.max.y);
+
+    ImGui::SameLine();
+    ImGui::Button("Stop");
+    EXPECT_EQ(test::ItemRect::last().min.x, first.max.x + 10.f) << "across";
+    ImGui::Button("Quit");
+    EXPECT_EQ(test::ItemRect::last().min.y, first.max.y + 10.f) << "down";
+  });
 }
 
 TEST(Theme, EverythingElseKeepsTheDarkTheme) {

@@ -109,7 +109,7 @@ TEST(WindowsProcess, HandOffReadyShowShownThenTheInputsEndEndsTheGame) {
   ASSERT_TRUE(test::eventually([&] { return fs::exists(dir.path() / "ready"); }));
   EXPECT_FALSE(fs::exists(dir.path() / "shown"));
 
-  const Status sent = game->write_input("show\n");
+  const Status sent = game->write_input("show\n", std::chrono::seconds(60));
   ASSERT_TRUE(sent) << sent.error();
   ASSERT_TRUE(test::eventually([&] { return fs::exists(dir.path() / "shown"); }));
   const Result<ProcessEndWatch> watch = ProcessEndWatch::open(game->id());
@@ -133,7 +133,7 @@ TEST(WindowsProcess, WritingToAGameThatEndedGivesTheSystemsError) {
   // The system closes the ended child's handles just after it reports the end.
   std::string error;
   EXPECT_TRUE(test::eventually([&] {
-    const Status written = game->write_input("show\n");
+    const Status written = game->write_input("show\n", std::chrono::seconds(60));
     if (!written) error = written.error();
     return !written;
   }));
@@ -166,6 +166,21 @@ TEST(WindowsProcess, ExitCodesKeepAllTheirBits) {
     ASSERT_TRUE(again);
     EXPECT_EQ(*again, c.status) << "a later wait gives the same status";
   }
+}
+
+// A game that never reads its input cannot hold the launcher: the write gives up at its
+// limit, with what went through so far.
+TEST(WindowsProcess, AWriteToAGameThatNeverReadsEndsAtItsLimit) {
+  Result<ChildProcess> game = spawn_process(
+      {.program = test::probe_program(), .args = {"ignore-input"}, .stdin_pipe = true});
+  ASSERT_TRUE(game) << game.error();
+  const std::string line(4 * 1024 * 1024, 'x');  // far more than the pipe holds
+  const Status written = game->write_input(line, std::chrono::milliseconds(300));
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().rfind("timed out after 300 ms with ", 0), 0u) << written.error();
+  EXPECT_TRUE(written.error().ends_with(" of 4194304 bytes written")) << written.error();
+  ASSERT_TRUE(game->terminate());
+  ASSERT_TRUE(game->wait());
 }
 
 TEST(WindowsProcess, TerminateEndsAGameThatNeverReads) {

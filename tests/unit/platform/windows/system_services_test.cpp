@@ -11,6 +11,7 @@
 #include "platform/environment.h"
 #include "platform/file_cache.h"
 #include "platform/file_status.h"
+#include "platform/file_tree.h"
 #include "platform/folder_opener.h"
 #include "platform/instance_lock.h"
 #include "platform/loadable_module.h"
@@ -22,6 +23,7 @@
 #include "platform/volumes.h"
 #include "platform/windows/wide_text.h"
 #include "unit/platform/windows/probe_child.h"
+#include "util/path_components.h"
 
 namespace velka::platform {
 namespace {
@@ -75,6 +77,16 @@ TEST(WindowsInstanceLock, ASecondHolderFailsUntilTheFirstLetsGo) {
   }
   EXPECT_TRUE(InstanceLock::acquire(file).has_value());
   EXPECT_EQ(fs::file_size(file), 0u);
+  const Result<std::optional<InstanceLock>> held = InstanceLock::try_acquire(file);
+  ASSERT_TRUE(held) << held.error();
+  ASSERT_TRUE(held->has_value());
+  const Result<std::optional<InstanceLock>> second = InstanceLock::try_acquire(file);
+  ASSERT_TRUE(second) << "another holder is not an error: " << second.error();
+  EXPECT_FALSE(second->has_value());
+  const Result<std::optional<InstanceLock>> unusable =
+      InstanceLock::try_acquire(dir.path() / "missing" / "launcher.lock");
+  ASSERT_FALSE(unusable);
+  EXPECT_FALSE(unusable.error().empty());
   EXPECT_FALSE(InstanceLock::acquire(dir.path()).has_value()) << "a folder cannot be the lock";
 }
 
@@ -86,11 +98,17 @@ TEST(WindowsFileStatus, OnlyARegularFileHasALength) {
   EXPECT_EQ(regular_file_length(reinterpret_cast<const char*>(file.u8string().c_str())), 5u);
   EXPECT_EQ(regular_file_length(dir.path()), std::nullopt);
   EXPECT_EQ(regular_file_length(dir.path() / "missing"), std::nullopt);
-  // A symbolic link is a name surrogate: never taken as the file it names.
+  EXPECT_FALSE(is_link(file));
+  EXPECT_FALSE(is_link(dir.path()));
+  EXPECT_FALSE(is_link(dir.path() / "missing"));
+  // A symbolic link is a name surrogate: never taken as the file it names. (Wine reports
+  // success but makes no link, so there the rest has nothing to look at.)
   const fs::path link = dir.path() / "link.bin";
   if (::CreateSymbolicLinkW(link.c_str(), file.c_str(),
-                            SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
+                            SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) &&
+      ::GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES) {
     EXPECT_EQ(regular_file_length(link), std::nullopt);
+    EXPECT_TRUE(is_link(link));
   }
 }
 
@@ -111,6 +129,18 @@ TEST(WindowsFileCache, ReadsFilesAndLeavesPipesAndFoldersAlone) {
   ASSERT_TRUE(pipe);
   read_into_file_cache(fs::path(pipe_name), buffer);  // returns although no one ever writes
   EXPECT_EQ(fs::file_size(file), 300000u);
+}
+
+TEST(WindowsFileTree, RemovesAWholeTree) {
+  test::TempDir dir;
+  const fs::path tree = dir.path() / "tree";
+  fs::create_directories(tree / "a" / "b" / "c");
+  std::ofstream(tree / "a" / "one") << "1";
+  std::ofstream(tree / "a" / "b" / "two") << "2";
+  ASSERT_TRUE(remove_tree(tree));
+  EXPECT_FALSE(fs::exists(tree));
+  EXPECT_TRUE(fs::exists(dir.path()));
+  EXPECT_TRUE(remove_tree(tree)) << "a missing tree is no error";
 }
 
 TEST(WindowsOwnExecutable, IsThisTestProgram) {
@@ -163,16 +193,16 @@ TEST(WindowsSystemFacts, TheMachineDescribesItself) {
   EXPECT_GE(before->total, before->idle);
 }
 
-TEST(WindowsVolumes, TheTemporaryFolderLiesOnALocalVolume) {
+TEST(WindowsVolumes, OnlyVolumesThatMayHoldTheFolderAreListed) {
   test::TempDir dir;
-  const std::vector<Volume> volumes = read_volumes();
-  ASSERT_FALSE(volumes.empty());
-  bool found = false;
+  const std::vector<Volume> volumes = read_volumes(dir.path());
+  ASSERT_FALSE(volumes.empty()) << "no volume holds " << dir.path().string();
   for (const Volume& volume : volumes) {
-    const std::wstring mount = volume.mount_path.native();
-    if (dir.path().native().rfind(mount, 0) == 0) found = true;
+    EXPECT_TRUE(begins_with_components(dir.path(), volume.mount_path))
+        << volume.mount_path.string();
+    EXPECT_GT(volume.free_bytes, 0u);
   }
-  EXPECT_TRUE(found) << "no volume holds " << dir.path().string();
+  EXPECT_TRUE(read_volumes(fs::path(L"Q:\\no\\such\\drive")).empty());
 }
 
 TEST(WindowsFolderOpener, IsExplorerInTheWindowsFolder) {

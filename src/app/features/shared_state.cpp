@@ -1,0 +1,17 @@
+#include "app/features/shared_state.h"
+
+namespace velka {
+
+void SharedState::save_settings() const {
+  velka::save_settings(config, settings_file);
+}
+
+void SharedState::show_info(std::string text) {
+  status = StatusLine{std::move(text), clock.steady_now(), false};
+}
+
+void SharedState::show_error(std::string text) {
+  status = StatusLine{std::move(text), clock.steady_now(), true};
+}
+
+}  // namespace velka
