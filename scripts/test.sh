@@ -15,6 +15,8 @@ cmake --preset windows
 cmake --build --preset windows
 export VELKA_WINEPREFIX="$repo_root/build/windows/wineprefix"
 rm -rf "$VELKA_WINEPREFIX"
+# The prefix is made once, before the tests start wine side by side.
+scripts/wine-run.sh cmd.exe /c exit >/dev/null
 windows_status=0
 ctest --preset windows || windows_status=$?
 

@@ -31,7 +31,7 @@ set(linux_facility_tests
   unit/harness/run_process_test.cpp
   # the stand-in game is a POSIX program; the Windows hand-off, process start and exit codes
   # are tested with the Windows probe below unit/platform/windows/
-  unit/app/launch_feature_test.cpp
+  unit/app/features/launch_feature_test.cpp
   unit/launch/game_process_test.cpp
   unit/launch/game_waiter_test.cpp
   unit/launch/handoff_test.cpp
@@ -74,7 +74,9 @@ add_dependencies(velka_unit_tests velka_windows_probe)
 target_compile_definitions(velka_unit_tests PRIVATE
   VELKA_WINDOWS_PROBE="$<TARGET_FILE:velka_windows_probe>")
 # Listed when ctest runs, under wine, rather than at every build.
-gtest_discover_tests(velka_unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+# A unit test takes seconds; one that hangs is ended after two minutes.
+gtest_discover_tests(velka_unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                     PROPERTIES TIMEOUT 120)
 
 # The launcher end to end under wine, driven from the shell.
 foreach(check IN ITEMS usage status dry_run login)
@@ -97,6 +99,7 @@ endforeach()
 file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/windows/not_yet_ported.txt not_yet_ported REGEX "^[A-Za-z]")
 list(TRANSFORM not_yet_ported REPLACE " .*" "")
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/not_yet_ported.cmake
+  "cmake_policy(SET CMP0057 NEW)\n"
   "foreach(name IN ITEMS ${not_yet_ported})\n"
   "  if(name IN_LIST velka_unit_tests_TESTS)\n"
   "    set_tests_properties(\${name} PROPERTIES DISABLED TRUE)\n"
