@@ -5,16 +5,10 @@
 #include <atomic>
 #include <stdexcept>
 
+#include "harness/windows/winsock.h"
+
 namespace velka::test {
 namespace {
-
-struct Winsock {
-  Winsock() {
-    WSADATA data;
-    ::WSAStartup(MAKEWORD(2, 2), &data);
-  }
-  ~Winsock() { ::WSACleanup(); }
-};
 
 SOCKET listening(std::intptr_t socket) { return static_cast<SOCKET>(socket); }
 
@@ -30,7 +24,7 @@ bool readable(SOCKET socket, long wait_ms) {
 }  // namespace
 
 LoopbackListener::LoopbackListener() {
-  static const Winsock winsock;
+  start_winsock();
   const SOCKET fd = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   socket_ = static_cast<std::intptr_t>(fd);
   sockaddr_in address{};

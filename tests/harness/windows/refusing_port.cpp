@@ -2,21 +2,12 @@
 
 #include <winsock2.h>
 
+#include "harness/windows/winsock.h"
+
 namespace velka::test {
-namespace {
-
-struct Winsock {
-  Winsock() {
-    WSADATA data;
-    ::WSAStartup(MAKEWORD(2, 2), &data);
-  }
-  ~Winsock() { ::WSACleanup(); }
-};
-
-}  // namespace
 
 RefusingPort::RefusingPort() {
-  static const Winsock winsock;
+  start_winsock();
   const SOCKET fd = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   socket_ = static_cast<std::intptr_t>(fd);
   sockaddr_in address{};
