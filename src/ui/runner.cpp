@@ -31,14 +31,14 @@ std::optional<ImGuiKey> key_for_scancode(const ImGuiIO& io, SDL_Scancode scancod
 
 // The SDL backend reads the pointer from SDL's global position, which SDL renews only when
 // XInput2 reports raw motion; pointers moved without it (XTest, some remote desktops) left
-// ImGui at the last click, so hover states stuck. Over the window its own motion events
-// keep SDL's window position current; a drag keeps the backend's, which follows the
-// pointer outside the window too.
+// ImGui at the last click, so hover states stuck and drags stood still. The window's own
+// motion events keep SDL's window position current: over the window, and during a drag
+// also beyond its edges, since the backend captures the pointer while a button is down.
 void use_window_pointer(ImGuiIO& io, SDL_Window* window) {
   if (SDL_GetMouseFocus() != window) return;
   int x = 0;
   int y = 0;
-  if (SDL_GetMouseState(&x, &y) != 0) return;
+  (void)SDL_GetMouseState(&x, &y);
   io.MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
 }
 

@@ -2,7 +2,8 @@
 //
 // Colours the screens are designed with are premultiplied; ImGui blends straight alpha, so
 // each is given here as its straight equivalent (`ui::premultiplied`), and white at opacity
-// a as white with alpha a.
+// a as white with alpha a. A colour brighter than its alpha has no straight equivalent and
+// is drawn as it is, with premultiplied blending (`ui::PremultipliedDrawing`).
 
 #include "app/home/home_screen.h"
 
@@ -23,6 +24,7 @@
 #include "app/settings/settings_screen.h"
 #include "ui/click_sound.h"
 #include "ui/palette.h"
+#include "ui/runner.h"
 
 namespace velka {
 namespace {
@@ -329,7 +331,11 @@ void draw_loading_screen(LauncherApp& app, ui::UiContext& ctx, const Frame& fram
   const float p = loading_progress(app, now);
   const float bar = std::min(area.width() / 2, 380.0f);
   const ImVec2 bar_min(centre.x - bar / 2, centre.y + 86);
-  frame.list.AddRectFilled(bar_min, bar_min + ImVec2(bar, 3), with_alpha(ui::palette::accent, 63));
+  {
+    // The track is the accent at alpha 63, premultiplied in linear light.
+    const ui::PremultipliedDrawing premultiplied(frame.list);
+    frame.list.AddRectFilled(bar_min, bar_min + ImVec2(bar, 3), IM_COL32(20, 62, 136, 63));
+  }
   frame.list.AddRectFilled(bar_min, bar_min + ImVec2(bar * p, 3), ui::palette::heading_accent);
   draw_centred_text(frame.list, ctx.font(ui::FontFamily::mono, 15.0f), 15.0f,
                     ImVec2(centre.x, centre.y + 111), ui::palette::label_text, percent_text(p));

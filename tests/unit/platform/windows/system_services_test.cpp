@@ -18,6 +18,7 @@
 #include "platform/local_time.h"
 #include "platform/own_executable.h"
 #include "platform/owned_handle.h"
+#include "platform/regular_file.h"
 #include "platform/sign_in_web_view.h"
 #include "platform/system_facts.h"
 #include "platform/volumes.h"
@@ -141,6 +142,24 @@ TEST(WindowsFileTree, RemovesAWholeTree) {
   EXPECT_FALSE(fs::exists(tree));
   EXPECT_TRUE(fs::exists(dir.path()));
   EXPECT_TRUE(remove_tree(tree)) << "a missing tree is no error";
+}
+
+TEST(WindowsRegularFile, ReadsOnlyARegularFileWithinTheLimit) {
+  test::TempDir dir;
+  const fs::path file = dir.path() / "latest.log";
+  std::ofstream(file, std::ios::binary) << "line one\r\nline two\n";
+  EXPECT_EQ(read_regular_file(file, 100), "line one\r\nline two\n");
+  EXPECT_EQ(read_regular_file(file, 19), "line one\r\nline two\n");
+  EXPECT_EQ(read_regular_file(file, 18), std::nullopt);
+  EXPECT_EQ(read_regular_file(dir.path(), 100), std::nullopt);
+  EXPECT_EQ(read_regular_file(dir.path() / "missing", 100), std::nullopt);
+  const std::wstring pipe_name =
+      L"\\\\.\\pipe\\velka-regular-file-test-" + std::to_wstring(::GetCurrentProcessId());
+  const OwnedHandle pipe(
+      native_of(::CreateNamedPipeW(pipe_name.c_str(), PIPE_ACCESS_OUTBOUND,
+                                   PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr)));
+  ASSERT_TRUE(pipe);
+  EXPECT_EQ(read_regular_file(fs::path(pipe_name), 100), std::nullopt) << "a pipe is not waited on";
 }
 
 TEST(WindowsOwnExecutable, IsThisTestProgram) {
