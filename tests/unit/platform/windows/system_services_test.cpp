@@ -45,6 +45,16 @@ class ScopedVariable {
   const wchar_t* name_;
 };
 
+fs::path pipe_path(const wchar_t* name) {
+  return L"\\\\.\\pipe\\" + std::wstring(name) + std::to_wstring(::GetCurrentProcessId());
+}
+
+// A pipe whose name can be opened but into which nothing is ever written.
+OwnedHandle pipe_no_one_writes(const fs::path& name) {
+  return OwnedHandle(native_of(::CreateNamedPipeW(
+      name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr)));
+}
+
 TEST(WindowsEnvironment, ValuesAreUtf8AndALoneSurrogateCountsAsUnset) {
   {
     const ScopedVariable set(L"VELKA_TEST_VALUE", L"C:\\Users\\J\u00f6rg \u65e5\u672c");
@@ -122,13 +132,10 @@ TEST(WindowsFileCache, ReadsFilesAndLeavesPipesAndFoldersAlone) {
   read_into_file_cache(file, buffer);
   read_into_file_cache(dir.path(), buffer);
   read_into_file_cache(dir.path() / "missing", buffer);
-  const std::wstring pipe_name =
-      L"\\\\.\\pipe\\velka-cache-test-" + std::to_wstring(::GetCurrentProcessId());
-  const OwnedHandle pipe(
-      native_of(::CreateNamedPipeW(pipe_name.c_str(), PIPE_ACCESS_OUTBOUND,
-                                   PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr)));
+  const fs::path pipe_name = pipe_path(L"velka-cache-test-");
+  const OwnedHandle pipe = pipe_no_one_writes(pipe_name);
   ASSERT_TRUE(pipe);
-  read_into_file_cache(fs::path(pipe_name), buffer);  // returns although no one ever writes
+  read_into_file_cache(pipe_name, buffer);  // returns although no one ever writes
   EXPECT_EQ(fs::file_size(file), 300000u);
 }
 
@@ -153,13 +160,10 @@ TEST(WindowsRegularFile, ReadsOnlyARegularFileWithinTheLimit) {
   EXPECT_EQ(read_regular_file(file, 18), std::nullopt);
   EXPECT_EQ(read_regular_file(dir.path(), 100), std::nullopt);
   EXPECT_EQ(read_regular_file(dir.path() / "missing", 100), std::nullopt);
-  const std::wstring pipe_name =
-      L"\\\\.\\pipe\\velka-regular-file-test-" + std::to_wstring(::GetCurrentProcessId());
-  const OwnedHandle pipe(
-      native_of(::CreateNamedPipeW(pipe_name.c_str(), PIPE_ACCESS_OUTBOUND,
-                                   PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr)));
+  const fs::path pipe_name = pipe_path(L"velka-regular-file-test-");
+  const OwnedHandle pipe = pipe_no_one_writes(pipe_name);
   ASSERT_TRUE(pipe);
-  EXPECT_EQ(read_regular_file(fs::path(pipe_name), 100), std::nullopt) << "a pipe is not waited on";
+  EXPECT_EQ(read_regular_file(pipe_name, 100), std::nullopt) << "a pipe is not waited on";
 }
 
 TEST(WindowsOwnExecutable, IsThisTestProgram) {
