@@ -182,18 +182,24 @@ class OverlaysWindow : public GuiTest {
         click_until(XDisplay::width - px(46, zoom), px(46, zoom),
                     [&](const RgbaImage& screen) { return !shows_launch_button(screen, zoom); });
     EXPECT_TRUE(settings.matched) << "the gear did not open SETTINGS";
-    xdotool({"mousemove", std::to_string(settings_column_left(zoom) + px(300, zoom)),
-             std::to_string(XDisplay::height / 2), "click", "--repeat", "80", "--delay", "5", "5"});
-    pointer_aside();
+    // A slow frame can drop some of the wheel's clicks: scroll again until the buttons show.
+    const auto deadline = std::chrono::steady_clock::now() + patience;
     std::optional<SideButtons> buttons;
-    const auto scrolled = display().wait_for_screen(
-        [&](const RgbaImage& screen) {
-          const auto found = find_side_buttons(screen, zoom);
-          const bool settled = found && buttons && found->logs == buttons->logs;
-          buttons = found;
-          return settled;
-        },
-        patience);
+    XDisplay::ScreenWait scrolled;
+    while (!scrolled.matched && std::chrono::steady_clock::now() < deadline) {
+      xdotool({"mousemove", std::to_string(settings_column_left(zoom) + px(300, zoom)),
+               std::to_string(XDisplay::height / 2), "click", "--repeat", "80", "--delay", "5",
+               "5"});
+      pointer_aside();
+      scrolled = display().wait_for_screen(
+          [&](const RgbaImage& screen) {
+            const auto found = find_side_buttons(screen, zoom);
+            const bool settled = found && buttons && found->logs == buttons->logs;
+            buttons = found;
+            return settled;
+          },
+          20s);
+    }
     if (!scrolled.matched) save_png(scrolled.screen, screenshot_path("settings-scrolled-failed"));
     EXPECT_TRUE(scrolled.matched) << "no Performance and Logs buttons";
     return buttons.value_or(SideButtons{});
@@ -295,8 +301,8 @@ TEST_F(OverlaysWindow, LogTrackerSearchesCopiesAndClosesOnEscape) {
   // field shows its caret, at its start while the query is empty.
   const int field_left = column_left + px(220 + 8, zoom);
   const auto active =
-      click_until(field_x, field_bottom - px(15, zoom), [&](const RgbaImage& shown) {
-        return text_in_band(shown, field_left, field_left + px(30, zoom),
+      click_until(field_x, field_bottom - px(15, zoom), [&](const RgbaImage& now) {
+        return text_in_band(now, field_left, field_left + px(30, zoom),
                             field_bottom - px(30, zoom), field_bottom, Rgb{192, 222, 255}, 6);
       });
   ASSERT_TRUE(active.matched) << "the search field did not take the focus";
@@ -321,7 +327,7 @@ TEST_F(OverlaysWindow, LogTrackerSearchesCopiesAndClosesOnEscape) {
   close_overlay_with_escape(tracker_outer_width, zoom, "log tracker");
   key("Escape");
   const auto home = display().wait_for_screen(
-      [&](const RgbaImage& shown) { return shows_launch_button(shown, zoom); }, patience);
+      [&](const RgbaImage& now) { return shows_launch_button(now, zoom); }, patience);
   EXPECT_TRUE(home.matched) << "a second Escape closes the SETTINGS screen";
   quit(*launcher);
 }

@@ -39,7 +39,7 @@ constexpr float content_bottom = 16;  // above the area's bottom edge
 constexpr float side_button_height = 40;
 
 void draw_backdrop(const LauncherApp& app, ImDrawList& list, ImVec2 min, ImVec2 max, float t) {
-  list.AddRectFilled(min, max, ui::palette::background);
+  if (!app.background.covers_its_area()) list.AddRectFilled(min, max, ui::palette::background);
   if (const auto& picture = app.background.texture()) draw_background_picture(*picture, min, max);
   {
     const ui::PremultipliedDrawing premultiplied(list);
