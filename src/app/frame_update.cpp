@@ -198,10 +198,12 @@ void LauncherApp::on_exit() {
   accounts.cancel_jobs();
   background.cancel();
   perf_check.stop();
+  cancel_log_tracker_jobs(log_tracker);
   const SteadyTime deadline = std::chrono::steady_clock::now() + exit_wait_for_jobs;
   const bool all_ended = install.jobs_ended_by(deadline) && accounts.jobs_ended_by(deadline) &&
                          launch.jobs_ended_by(deadline) && background.ended_by(deadline) &&
-                         perf_check.ended_by(deadline);
+                         perf_check.ended_by(deadline) &&
+                         log_tracker_jobs_ended_by(log_tracker, deadline);
   if (!all_ended) end_process_now();
 }
 

@@ -32,6 +32,7 @@ std::span<const unsigned char> orbitron_black_ttf();
 std::span<const unsigned char> share_tech_mono_ttf();
 std::span<const unsigned char> tiny5_ttf();
 std::span<const unsigned char> dejavu_sans_ttf();
+std::span<const unsigned char> noto_emoji_ttf();
 // The buttons' click: RIFF/WAVE, PCM, mono, 44,100 Hz, 16-bit.
 std::span<const unsigned char> click_wav();
 

@@ -178,7 +178,7 @@ std::optional<std::string> server_to_join(const Config& config, const DataLayout
   auto quick_join = trimmed(config.quick_join);
   if (!quick_join.empty()) return quick_join;
   if (!config.auto_join_last) return std::nullopt;
-  return last_visited_server(analyze_game_logs(layout.logs_dir()));
+  return last_visited_server(layout.logs_dir());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <new>
 
 namespace velka {
 namespace {
@@ -27,9 +28,7 @@ class Inflater {
   bool ready_ = false;
 };
 
-}  // namespace
-
-std::optional<std::string> gunzip(std::string_view compressed) {
+std::optional<std::string> inflate_all(std::string_view compressed, std::size_t max_bytes) {
   Inflater inflater;
   if (!inflater.ready() || compressed.empty()) return std::nullopt;
   z_stream& stream = inflater.stream();
@@ -49,6 +48,7 @@ std::optional<std::string> gunzip(std::string_view compressed) {
     stream.avail_out = sizeof chunk;
     const int status = inflate(&stream, Z_NO_FLUSH);
     text.append(chunk, sizeof chunk - stream.avail_out);
+    if (text.size() > max_bytes) return std::nullopt;
     if (status == Z_STREAM_END) {
       if (stream.avail_in == 0 && remaining == 0) return text;
       // Another member follows.
@@ -57,6 +57,16 @@ std::optional<std::string> gunzip(std::string_view compressed) {
       // Z_BUF_ERROR here means the input ended inside a member.
       return std::nullopt;
     }
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> gunzip(std::string_view compressed, std::size_t max_bytes) {
+  try {
+    return inflate_all(compressed, max_bytes);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
   }
 }
 

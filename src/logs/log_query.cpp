@@ -10,6 +10,9 @@
 namespace velka {
 namespace {
 
+// How many lines a search looks at between two looks at its cancel token.
+constexpr std::uint64_t cancel_check_lines = 4096;
+
 // The whole character at `pos`; one byte when the bytes there are not well-formed UTF-8.
 std::string_view character_at(std::string_view text, std::size_t pos) {
   const std::size_t length = utf8_sequence_length(static_cast<unsigned char>(text[pos]));
@@ -246,7 +249,7 @@ LogQuery compile_log_query(std::string_view query) {
 }
 
 LineClass classify_line(std::string_view line) {
-  if (contains(line, "[CHAT]")) return LineClass::Chat;
+  if (is_chat_line(line)) return LineClass::Chat;
   if (contains(line, "/ERROR]") || contains(line, "/FATAL]")) return LineClass::Error;
   if (contains(line, "/WARN]")) return LineClass::Warn;
   if (contains(line, "/INFO]")) return LineClass::Info;
@@ -269,7 +272,8 @@ std::string strip_colour_codes(std::string_view line) {
   return cleaned;
 }
 
-LogSearchResult run_log_query(const GameLogs& logs, const LogQuery& query, const LogScope& scope) {
+LogSearchResult run_log_query(const GameLogs& logs, const LogQuery& query, const LogScope& scope,
+                              const CancelToken& cancel) {
   LogSearchResult result;
   const LineFilter filter{query};
   const auto visits = visits_in_scope(logs, scope);
@@ -278,7 +282,8 @@ LogSearchResult run_log_query(const GameLogs& logs, const LogQuery& query, const
     const LogFile& file = logs.files[(*visit)->file];
     const std::uint64_t end = std::min<std::uint64_t>((*visit)->end_line, file.lines.size());
     for (std::uint64_t index = end; index > (*visit)->first_line; --index) {
-      const std::string& line = file.lines[index - 1];
+      if (index % cancel_check_lines == 0 && cancel.cancelled()) return result;
+      const std::string_view line = file.lines[index - 1];
       if (!filter.matches(line, ascii_lower(line), classify_line(line))) continue;
       ++result.total;
       if (result.matches.size() >= max_log_matches) continue;

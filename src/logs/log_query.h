@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "logs/game_logs.h"
+#include "util/cancel_token.h"
 
 namespace velka {
 
@@ -67,7 +68,9 @@ LineClass classify_line(std::string_view line);
 // The line without the game's colour codes: each "§" goes together with the character after it.
 std::string strip_colour_codes(std::string_view line);
 
-// Searches the lines in scope, newest first.
-LogSearchResult run_log_query(const GameLogs& logs, const LogQuery& query, const LogScope& scope);
+// Searches the lines in scope, newest first. Once `cancel` is cancelled it stops early with
+// what it found so far.
+LogSearchResult run_log_query(const GameLogs& logs, const LogQuery& query, const LogScope& scope,
+                              const CancelToken& cancel = {});
 
 }  // namespace velka

@@ -1,6 +1,8 @@
 #include "logs/log_tracker.h"
 
 #include <algorithm>
+#include <new>
+#include <unordered_map>
 #include <utility>
 
 #include "util/unicode.h"
@@ -18,43 +20,101 @@ LogSearchKey search_key(const LogTrackerState& tracker) {
   return {tracker.log_query, tracker.log_server, tracker.log_session};
 }
 
+// Reads and groups the logs; none when cancelled or when they do not fit in memory, so the
+// tracker keeps what it shows.
+std::optional<LoadedLogs> load_logs(const std::filesystem::path& logs_dir,
+                                    const CancelToken& cancel) {
+  try {
+    auto logs = std::make_shared<const GameLogs>(analyze_game_logs(logs_dir, cancel));
+    if (cancel.cancelled()) return std::nullopt;
+    auto servers = aggregate_sessions(*logs);
+    return LoadedLogs{std::move(logs), std::move(servers)};
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
+void start_load(LogTrackerState& tracker, const std::filesystem::path& logs_dir) {
+  tracker.loading.start(
+      [logs_dir](const CancelToken& cancel) { return load_logs(logs_dir, cancel); });
+}
+
+// Lets go of `logs` on a thread of its own while the release job is free, else here.
+void release_replaced(LogTrackerState& tracker, LoadedLogs logs) {
+  tracker.releasing.take_result();
+  if (tracker.releasing.busy()) return;
+  tracker.releasing.start([logs = std::move(logs)](const CancelToken&) { return true; });
+}
+
+void take_loaded_logs(LogTrackerState& tracker) {
+  auto loaded = tracker.loading.take_result();
+  if (!loaded) return;
+  if (tracker.load_again_from) {
+    start_load(tracker, *tracker.load_again_from);
+    tracker.load_again_from.reset();
+    return;
+  }
+  if (!*loaded) return;
+  if (!tracker.log_server && !(*loaded)->servers.empty()) {
+    tracker.log_server = (*loaded)->servers.front().server;
+  }
+  tracker.log_session.reset();
+  std::swap(tracker.game_logs, (*loaded)->logs);
+  std::swap(tracker.log_servers, (*loaded)->servers);
+  tracker.log_query_key.reset();
+  release_replaced(tracker, std::move(**loaded));
+}
+
+std::optional<FinishedSearch> search(LogSearchKey key, std::shared_ptr<const GameLogs> logs,
+                                     const CancelToken& cancel) {
+  try {
+    const LogQuery query = compile_log_query(key.query);
+    LogSearchResult found = run_log_query(*logs, query, {key.session, key.server}, cancel);
+    if (cancel.cancelled()) return std::nullopt;
+    return FinishedSearch{std::move(key), std::move(logs), std::move(found)};
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
+// Results of the search for the key now asked, in the logs now shown; older ones are dropped.
+void take_search_results(LogTrackerState& tracker) {
+  auto finished = tracker.searching.take_result();
+  if (!finished || !*finished) return;
+  if ((*finished)->key != tracker.log_query_key || (*finished)->logs != tracker.game_logs) return;
+  tracker.log_matches = std::move((*finished)->found.matches);
+  tracker.log_match_count = (*finished)->found.total;
+}
+
 }  // namespace
 
 std::vector<ServerStats> aggregate_sessions(const GameLogs& logs) {
   std::vector<ServerStats> rows;
-  for (const auto& visit : logs.visits) {
-    auto row = std::find_if(rows.begin(), rows.end(),
-                            [&](const ServerStats& stats) { return stats.server == visit.server; });
-    if (row == rows.end()) row = rows.insert(rows.end(), ServerStats{visit.server, 0, 0, ""});
-    ++row->sessions;
-    row->lines += line_count(visit);
-    row->latest = std::max(row->latest, visit.started);
+  // Row by server name; the names live in `logs`, which outlives this map.
+  std::unordered_map<std::string_view, std::size_t> row_of;
+  for (std::size_t index = 0; index < logs.visits.size(); ++index) {
+    const ServerVisit& visit = logs.visits[index];
+    const auto [found, added] = row_of.try_emplace(visit.server, rows.size());
+    if (added) rows.push_back({visit.server, 0, 0, "", {}});
+    ServerStats& row = rows[found->second];
+    ++row.sessions;
+    row.lines += line_count(visit);
+    if (visit.started > row.latest) row.latest = visit.started;
+    row.visits.push_back(index);
   }
+  for (ServerStats& row : rows) std::ranges::reverse(row.visits);
   std::stable_sort(rows.begin(), rows.end(),
                    [](const ServerStats& a, const ServerStats& b) { return a.latest > b.latest; });
   return rows;
 }
 
-std::vector<SessionEntry> session_entries(const GameLogs& logs,
-                                          const std::optional<std::string>& server) {
-  std::vector<SessionEntry> entries;
-  if (!server) return entries;
-  for (std::size_t index = logs.visits.size(); index > 0; --index) {
-    const ServerVisit& visit = logs.visits[index - 1];
-    if (visit.server == *server) entries.push_back({visit.started, index - 1, line_count(visit)});
-  }
-  return entries;
-}
-
 void reload_logs(LogTrackerState& tracker, const std::filesystem::path& logs_dir) {
-  GameLogs logs = analyze_game_logs(logs_dir);
-  if (!tracker.log_server) {
-    const auto rows = aggregate_sessions(logs);
-    if (!rows.empty()) tracker.log_server = rows.front().server;
+  if (tracker.loading.busy()) {
+    tracker.loading.cancel();
+    tracker.load_again_from = logs_dir;
+    return;
   }
-  tracker.log_session.reset();
-  tracker.game_logs = std::move(logs);
-  tracker.log_query_key.reset();
+  start_load(tracker, logs_dir);
 }
 
 void open_log_tracker(LogTrackerState& tracker, const std::filesystem::path& logs_dir) {
@@ -68,14 +128,42 @@ void choose_log_server(LogTrackerState& tracker, std::string server) {
 }
 
 void refresh_log_search(LogTrackerState& tracker) {
+  take_loaded_logs(tracker);
+  take_search_results(tracker);
   LogSearchKey key = search_key(tracker);
-  if (tracker.log_query_key == key) return;
-  tracker.log_query_key = std::move(key);
-  if (!tracker.game_logs) return;
-  auto result = run_log_query(*tracker.game_logs, compile_log_query(tracker.log_query),
-                              {tracker.log_session, tracker.log_server});
-  tracker.log_matches = std::move(result.matches);
-  tracker.log_match_count = result.total;
+  if (tracker.log_query_key != key) {
+    tracker.log_query_key = std::move(key);
+    tracker.search_waiting = true;
+    tracker.searching.cancel();
+  }
+  if (!tracker.search_waiting || !tracker.game_logs || tracker.searching.busy()) return;
+  tracker.search_waiting = false;
+  tracker.searching.start(
+      [key = *tracker.log_query_key, logs = tracker.game_logs](const CancelToken& cancel) {
+        return search(key, logs, cancel);
+      });
+}
+
+bool log_tracker_working(const LogTrackerState& tracker) {
+  return tracker.loading.busy() || tracker.searching.busy() ||
+         (tracker.search_waiting && tracker.game_logs);
+}
+
+const ServerStats* chosen_log_server(const LogTrackerState& tracker) {
+  if (!tracker.log_server) return nullptr;
+  const auto row = std::ranges::find(tracker.log_servers, *tracker.log_server, &ServerStats::server);
+  return row == tracker.log_servers.end() ? nullptr : &*row;
+}
+
+void cancel_log_tracker_jobs(const LogTrackerState& tracker) {
+  tracker.loading.cancel();
+  tracker.searching.cancel();
+}
+
+bool log_tracker_jobs_ended_by(const LogTrackerState& tracker,
+                               std::chrono::steady_clock::time_point deadline) {
+  return tracker.loading.ended_by(deadline) && tracker.searching.ended_by(deadline) &&
+         tracker.releasing.ended_by(deadline);
 }
 
 bool log_search_found_nothing(const LogTrackerState& tracker) {

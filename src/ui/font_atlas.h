@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <deque>
 #include <map>
 #include <optional>
 #include <set>
@@ -35,6 +36,7 @@ class FontAtlas {
  private:
   void bake_default(float zoom);
   void bake(const FontBake& bake);
+  const ImWchar* ranges_for(FontFamily family, const FontFace& face);
   void scale_fonts(float zoom);
   ImFont* nearest_baked(const FontKey& key) const;
 
@@ -42,6 +44,7 @@ class FontAtlas {
   FontDefinitions definitions_;
   std::set<FontKey> requested_;
   std::map<FontKey, ImFont*> baked_;
+  std::deque<std::vector<ImWchar>> face_ranges_;
   ImFont* default_font_ = nullptr;
   std::optional<float> built_zoom_;
   bool changed_since_build_ = true;

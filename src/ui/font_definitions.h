@@ -14,10 +14,12 @@ enum class FontFamily { proportional, semibold, bold, title, mono, monospace };
 struct FontFace {
   std::string name;
   std::span<const unsigned char> data;  // TrueType bytes in read-only memory, never copied
+  // Characters the face has but draws poorly: a family takes them from its next faces.
+  std::u16string left_to_next_faces;
 
   bool operator==(const FontFace& other) const {
     return name == other.name && data.data() == other.data.data() &&
-           data.size() == other.data.size();
+           data.size() == other.data.size() && left_to_next_faces == other.left_to_next_faces;
   }
 };
 

@@ -6,22 +6,19 @@
 namespace velka::ui {
 namespace {
 
-std::span<const unsigned char> face_data(const FontDefinitions& definitions,
-                                         const std::string& name) {
+const FontFace* named_face(const FontDefinitions& definitions, const std::string& name) {
   const auto face = std::find_if(definitions.faces.begin(), definitions.faces.end(),
                                  [&](const FontFace& candidate) { return candidate.name == name; });
-  if (face == definitions.faces.end()) return {};
-  return face->data;
+  return face == definitions.faces.end() ? nullptr : &*face;
 }
 
-std::vector<std::span<const unsigned char>> family_faces(const FontDefinitions& definitions,
-                                                         FontFamily family) {
-  std::vector<std::span<const unsigned char>> faces;
+std::vector<FontFace> family_faces(const FontDefinitions& definitions, FontFamily family) {
+  std::vector<FontFace> faces;
   const auto names = definitions.families.find(family);
   if (names == definitions.families.end()) return faces;
   for (const std::string& name : names->second) {
-    const auto data = face_data(definitions, name);
-    if (!data.empty()) faces.push_back(data);
+    const FontFace* face = named_face(definitions, name);
+    if (face != nullptr && !face->data.empty()) faces.push_back(*face);
   }
   return faces;
 }

@@ -29,7 +29,7 @@ FontKey font_key(FontFamily family, float size);
 struct FontBake {
   FontKey key;
   float pixel_size = 0;
-  std::vector<std::span<const unsigned char>> faces;
+  std::vector<FontFace> faces;
 };
 
 // A bake for every requested key whose family names at least one face with data; face

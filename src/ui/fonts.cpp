@@ -23,7 +23,11 @@ constexpr std::array<LauncherFont, 6> launcher_font_table = {{
      faces::poppins_semibold_ttf},
 }};
 
-constexpr std::string_view fallback_face = "dejavu-sans";
+constexpr std::string_view fallback_text_face = "dejavu-sans";
+constexpr std::string_view fallback_emoji_face = "noto-emoji";
+
+// The pixel face draws `|` as it draws `l` ("lag|kick" would read "laglkick").
+constexpr std::u16string_view drawn_poorly_by_pixel_face = u"|";
 
 // Rajdhani and Poppins have no Cyrillic letters, so Russian and Ukrainian text goes to the
 // Cyrillic face first to keep its letters in one style.
@@ -31,8 +35,9 @@ bool lacks_cyrillic(const LauncherFont& font) {
   return font.id == "rajdhani" || font.id == "poppins";
 }
 
-void add_face(FontDefinitions& definitions, std::string_view name, FaceBytes bytes) {
-  definitions.faces.push_back({std::string(name), bytes()});
+void add_face(FontDefinitions& definitions, std::string_view name, FaceBytes bytes,
+              std::u16string_view left_to_next_faces = {}) {
+  definitions.faces.push_back({std::string(name), bytes(), std::u16string(left_to_next_faces)});
 }
 
 std::vector<std::string> prepend(std::initializer_list<std::string_view> front,
@@ -57,9 +62,12 @@ const LauncherFont& launcher_font(std::string_view id) {
 
 FontDefinitions default_font_definitions() {
   FontDefinitions definitions;
-  add_face(definitions, fallback_face, faces::dejavu_sans_ttf);
-  definitions.families[FontFamily::proportional] = {std::string(fallback_face)};
-  definitions.families[FontFamily::monospace] = {std::string(fallback_face)};
+  add_face(definitions, fallback_text_face, faces::dejavu_sans_ttf);
+  add_face(definitions, fallback_emoji_face, faces::noto_emoji_ttf);
+  const std::vector<std::string> fallbacks = {std::string(fallback_text_face),
+                                              std::string(fallback_emoji_face)};
+  definitions.families[FontFamily::proportional] = fallbacks;
+  definitions.families[FontFamily::monospace] = fallbacks;
   return definitions;
 }
 
@@ -95,8 +103,8 @@ FontDefinitions launcher_font_definitions(std::string_view launcher_font_id, boo
   add_face(definitions, "ui-title", faces::orbitron_black_ttf);
   add_face(definitions, "ui-mono", faces::share_tech_mono_ttf);
   // The pixel face serves both weights: its single cut stands in for the regular and the bold.
-  add_face(definitions, "mc", faces::tiny5_ttf);
-  add_face(definitions, "mc-bold", faces::tiny5_ttf);
+  add_face(definitions, "mc", faces::tiny5_ttf, drawn_poorly_by_pixel_face);
+  add_face(definitions, "mc-bold", faces::tiny5_ttf, drawn_poorly_by_pixel_face);
 
   // The pixel face leads every family, so Latin letters, digits and most Cyrillic letters are
   // drawn in it; the launcher font draws only what it lacks.

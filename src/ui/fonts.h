@@ -35,8 +35,8 @@ std::span<const LauncherFont> launcher_fonts();
 // The row whose id is exactly `id`; any other text picks Rajdhani.
 const LauncherFont& launcher_font(std::string_view id);
 
-// The faces and families every window starts with: DejaVu Sans for both the proportional and
-// the monospace family.
+// The faces and families every window starts with: DejaVu Sans, then the monochrome Noto Emoji,
+// for both the proportional and the monospace family.
 FontDefinitions default_font_definitions();
 
 // A family list: the face and `cyr-body` (`cyr-body` first under the Cyrillic order), then

@@ -8,7 +8,9 @@
 namespace velka::ui {
 
 // A colour given with its channels already multiplied by alpha, turned into ImGui's colour,
-// which keeps them straight (blending multiplies by alpha once more).
+// which keeps them straight (blending multiplies by alpha once more). Exact only while no
+// channel is above alpha; a brighter colour has no straight form and is drawn as it is
+// inside a PremultipliedDrawing (ui/runner.h).
 constexpr ImU32 premultiplied(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
   if (a == 0) return IM_COL32(0, 0, 0, 0);
   const auto straight = [a](std::uint8_t channel) {

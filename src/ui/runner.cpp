@@ -5,6 +5,8 @@
 #include <backends/imgui_impl_sdl.h>
 
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -31,15 +33,26 @@ std::optional<ImGuiKey> key_for_scancode(const ImGuiIO& io, SDL_Scancode scancod
 
 // The SDL backend reads the pointer from SDL's global position, which SDL renews only when
 // XInput2 reports raw motion; pointers moved without it (XTest, some remote desktops) left
-// ImGui at the last click, so hover states stuck. Over the window its own motion events
-// keep SDL's window position current; a drag keeps the backend's, which follows the
-// pointer outside the window too.
+// ImGui at the last click, so hover states stuck and drags stood still. The window's own
+// motion events keep SDL's window position current: over the window, and during a drag
+// also beyond its edges, since the backend captures the pointer while a button is down.
 void use_window_pointer(ImGuiIO& io, SDL_Window* window) {
   if (SDL_GetMouseFocus() != window) return;
   int x = 0;
   int y = 0;
-  if (SDL_GetMouseState(&x, &y) != 0) return;
+  (void)SDL_GetMouseState(&x, &y);
   io.MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
+}
+
+// The window as a size it is about to take: the drawable keeps its ratio to the window.
+WindowPixels resized(WindowPixels pixels, SDL_Point size) {
+  if (pixels.window_width > 0 && pixels.window_height > 0) {
+    pixels.drawable_width = pixels.drawable_width * size.x / pixels.window_width;
+    pixels.drawable_height = pixels.drawable_height * size.y / pixels.window_height;
+  }
+  pixels.window_width = size.x;
+  pixels.window_height = size.y;
+  return pixels;
 }
 
 WindowPixels window_pixels(SDL_Window* window) {
@@ -56,6 +69,14 @@ void drop_atlas_pixels() {
   ImGui::GetIO().Fonts->ClearTexData();
 }
 
+// The renderer uploads the atlas as RGBA; converting it is the CPU's part of the upload.
+void convert_for_upload(ImFontAtlas& atlas) {
+  unsigned char* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+}
+
 void upload_font_texture() {
   ImGui_ImplOpenGL3_DestroyFontsTexture();
   ImGui_ImplOpenGL3_CreateFontsTexture();
@@ -64,18 +85,25 @@ void upload_font_texture() {
 
 class Runner final : public UiContext {
  public:
-  Runner(SDL_Window* window, std::shared_ptr<WakeChannel> wake_channel)
-      : window_(window), wake_channel_(std::move(wake_channel)), fonts_(*ImGui::GetIO().Fonts) {
+  Runner(SDL_Window* window, std::shared_ptr<WakeChannel> wake_channel, bool full_screen)
+      : window_(window),
+        wake_channel_(std::move(wake_channel)),
+        fonts_(*ImGui::GetIO().Fonts),
+        size_when_shown_(full_screen ? full_screen_size(window) : std::nullopt) {
     // The renderer's shaders, and the font texture from the atlas just baked.
     ImGui_ImplOpenGL3_CreateDeviceObjects();
     drop_atlas_pixels();
   }
-  ~Runner() override { wake_channel_->close(); }
+  ~Runner() override {
+    if (font_baker_.joinable()) font_baker_.join();
+    wake_channel_->close();
+  }
   Runner(const Runner&) = delete;
   Runner& operator=(const Runner&) = delete;
 
   void run(App& app) {
     for (;;) {
+      finish_font_bake();
       wait_for_frame();
       if (close_wanted_) return;
       update_fonts();
@@ -123,15 +151,23 @@ class Runner final : public UiContext {
   void handle_window_event(const SDL_WindowEvent& event);
   void record_key(const SDL_KeyboardEvent& event);
   void update_fonts();
+  void start_font_bake();
+  void finish_font_bake();
   void run_frame(App& app);
   void begin_imgui_frame();
   void render(const App& app);
   void capture_screenshot(int width, int height);
   void show_after_first_frame();
+  WindowPixels layout_pixels() const;
 
   SDL_Window* window_;
   std::shared_ptr<WakeChannel> wake_channel_;
   FontAtlas fonts_;
+  // Bakes the fonts a frame asked for while that frame is drawn and shown.
+  std::thread font_baker_;
+  bool font_bake_failed_ = false;
+  bool font_texture_outdated_ = false;
+  std::optional<SDL_Point> size_when_shown_;
   TextureStore textures_;
   FrameSchedule schedule_;
   float zoom_ = 1.0f;
@@ -142,7 +178,7 @@ class Runner final : public UiContext {
   bool screenshot_wanted_ = false;
   bool close_wanted_ = false;
   bool hidden_by_app_ = false;
-  bool first_frame_drawn_ = false;
+  bool first_frame_swapped_ = false;
 };
 
 void Runner::send(ViewportCommand command) {
@@ -232,10 +268,49 @@ void Runner::record_key(const SDL_KeyboardEvent& event) {
   key_events_.push_back({*key, event.type == SDL_KEYDOWN, event.repeat != 0});
 }
 
+// Fonts are mostly baked while the previous frame is presented; what changed since (new
+// definitions or a zoom from an event) is baked here.
 void Runner::update_fonts() {
-  if (!fonts_.outdated(zoom_)) return;
-  fonts_.rebuild(zoom_);
+  if (fonts_.outdated(zoom_)) {
+    fonts_.rebuild(zoom_);
+    font_texture_outdated_ = true;
+  }
+  if (!font_texture_outdated_) return;
   upload_font_texture();
+  font_texture_outdated_ = false;
+}
+
+// A frame's draw data holds no fonts, only the atlas texture's name, so once ImGui has
+// rendered it the atlas is free until the next frame begins: the fonts the frame asked for
+// are baked on another thread meanwhile, beside the drawing, the swap and the first showing
+// of the window. Until it is joined, this thread makes no ImGui call that reaches the atlas
+// or allocates (events are handled only after the join). Without a thread the next frame
+// bakes them itself.
+void Runner::start_font_bake() {
+  if (!fonts_.outdated(zoom_)) return;
+  try {
+    font_baker_ = std::thread([this, &atlas = *ImGui::GetIO().Fonts, zoom = zoom_] {
+      try {
+        fonts_.rebuild(zoom);
+        convert_for_upload(atlas);
+      } catch (...) {
+        font_bake_failed_ = true;
+      }
+    });
+  } catch (const std::system_error&) {
+    return;
+  }
+  font_texture_outdated_ = true;
+}
+
+// A bake that failed there (out of memory) is done again here, as if there had been no
+// thread: the UI thread meets the failure itself.
+void Runner::finish_font_bake() {
+  if (!font_baker_.joinable()) return;
+  font_baker_.join();
+  if (!std::exchange(font_bake_failed_, false)) return;
+  fonts_.rebuild(zoom_);
+  convert_for_upload(*ImGui::GetIO().Fonts);
 }
 
 void Runner::run_frame(App& app) {
@@ -245,14 +320,15 @@ void Runner::run_frame(App& app) {
   app.update(*this);
   draw_window_shadows();
   ImGui::Render();
-  render(app);
   key_events_.clear();
   for (const SDL_Event& event : key_hold_.take_held()) take_event(event);
+  // A font asked for in this frame, new definitions or a new zoom: the next frame uses them.
+  if (fonts_.outdated(zoom_)) request_repaint();
+  start_font_bake();
+  render(app);
   // ImGui sees a click's press and release only in separate frames, and hover states
   // settle a frame after the input that changed them.
   if (after_input) request_repaint();
-  // A font asked for in this frame, new definitions or a new zoom: bake before the next.
-  if (fonts_.outdated(zoom_)) request_repaint();
 }
 
 // ImGui lays out in logical units: the window's size and the pointer divided by the zoom,
@@ -261,7 +337,7 @@ void Runner::begin_imgui_frame() {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGuiIO& io = ImGui::GetIO();
-  const LogicalDisplay display = logical_display(window_pixels(window_), zoom_);
+  const LogicalDisplay display = logical_display(layout_pixels(), zoom_);
   io.DisplaySize = display.size;
   io.DisplayFramebufferScale = display.framebuffer_scale;
   use_window_pointer(io, window_);
@@ -272,12 +348,23 @@ void Runner::begin_imgui_frame() {
   ImGui::NewFrame();
 }
 
+// The first frame is drawn while the window is hidden and still has its windowed size; a
+// full-screen window lays it out at the size it is shown at, so the frame asks for the fonts
+// that the shown frames use, and they are baked before the first of those.
+WindowPixels Runner::layout_pixels() const {
+  const WindowPixels pixels = window_pixels(window_);
+  if (first_frame_swapped_ || !size_when_shown_) return pixels;
+  return resized(pixels, *size_when_shown_);
+}
+
 void Runner::render(const App& app) {
   int width = 0;
   int height = 0;
   SDL_GL_GetDrawableSize(window_, &width, &height);
   clear_framebuffer(width, height, app.clear_color());
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  // The frame before the window is first shown goes to a window that no screen shows yet:
+  // it is laid out, so it asks for its fonts, but a software renderer is spared drawing it.
+  if (first_frame_swapped_) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   if (screenshot_wanted_) capture_screenshot(width, height);
   SDL_GL_SwapWindow(window_);
   show_after_first_frame();
@@ -292,8 +379,8 @@ void Runner::capture_screenshot(int width, int height) {
 
 // The window opens hidden, so the screen never shows it before its first picture.
 void Runner::show_after_first_frame() {
-  if (first_frame_drawn_) return;
-  first_frame_drawn_ = true;
+  if (first_frame_swapped_) return;
+  first_frame_swapped_ = true;
   if (!hidden_by_app_) SDL_ShowWindow(window_);
 }
 
@@ -317,7 +404,8 @@ Status run_window(const WindowOptions& options, const AppCreator& create_app) {
   if (wake_event_type == static_cast<Uint32>(-1)) {
     return fail("could not open the window: no SDL event type is left");
   }
-  Runner runner((*window)->window(), std::make_shared<WakeChannel>(wake_event_type));
+  Runner runner((*window)->window(), std::make_shared<WakeChannel>(wake_event_type),
+                options.fullscreen);
   run_app(runner, create_app);
   return {};
 }

@@ -130,6 +130,23 @@ void draw_texture(ImDrawList& list, const Texture& texture, ImVec2 min, ImVec2 m
                   ImVec2 uv_min = ImVec2(0, 0), ImVec2 uv_max = ImVec2(1, 1),
                   ImU32 premultiplied_tint = IM_COL32_WHITE);
 
+// Colours that the screens are designed with as premultiplied bytes are drawn while one of
+// these lives: what is added to the list meanwhile blends as premultiplied alpha, so such a
+// colour is given as IM_COL32 of its own four bytes, also one brighter than its alpha, which
+// has no straight form. ImGui fades anti-aliased edges in straight alpha, so they are off
+// meanwhile.
+class PremultipliedDrawing {
+ public:
+  explicit PremultipliedDrawing(ImDrawList& list);
+  ~PremultipliedDrawing();
+  PremultipliedDrawing(const PremultipliedDrawing&) = delete;
+  PremultipliedDrawing& operator=(const PremultipliedDrawing&) = delete;
+
+ private:
+  ImDrawList& list_;
+  ImDrawListFlags flags_;
+};
+
 // Opens the window, creates the application and runs frames on the calling thread until
 // the window closes (a close command, or the window system's close request or SIGTERM),
 // then calls the application's on_exit. An error when no window could be created.

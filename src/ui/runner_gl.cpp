@@ -81,6 +81,17 @@ RgbaImage window_picture(std::vector<std::uint8_t> bottom_up_rgba, int width, in
           std::move(pixels)};
 }
 
+PremultipliedDrawing::PremultipliedDrawing(ImDrawList& list) : list_(list), flags_(list.Flags) {
+  list_.AddCallback(use_premultiplied_blending, nullptr);
+  list_.Flags &= ~(ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedLinesUseTex |
+                   ImDrawListFlags_AntiAliasedFill);
+}
+
+PremultipliedDrawing::~PremultipliedDrawing() {
+  list_.Flags = flags_;
+  list_.AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+}
+
 void draw_texture(ImDrawList& list, const Texture& texture, ImVec2 min, ImVec2 max,
                   ImVec2 uv_min, ImVec2 uv_max, ImU32 premultiplied_tint) {
   if (texture.id == nullptr) return;

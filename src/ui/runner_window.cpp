@@ -122,6 +122,12 @@ Result<std::unique_ptr<GlWindow>> open_gl_window(const WindowOptions& options) {
   return std::make_unique<GlWindow>(window, context, version->glsl_version);
 }
 
+std::optional<SDL_Point> full_screen_size(SDL_Window* window) {
+  SDL_Rect bounds;
+  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) != 0) return std::nullopt;
+  return SDL_Point{bounds.w, bounds.h};
+}
+
 ImGuiBackends::ImGuiBackends(const GlWindow& window) {
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <SDL_rect.h>
+
 #include <memory>
+#include <optional>
 
 #include "ui/runner.h"
 #include "util/result.h"
@@ -47,6 +50,9 @@ class GlWindow {
 // A hidden window (shown once its first frame is drawn) with an OpenGL 3.2 core context,
 // or 3.0 where the core profile is not offered; vsync when the driver has it.
 Result<std::unique_ptr<GlWindow>> open_gl_window(const WindowOptions& options);
+
+// The size in window pixels that a full-screen window takes once it is shown: its display's.
+std::optional<SDL_Point> full_screen_size(SDL_Window* window);
 
 // ImGui's context and its SDL2 and OpenGL3 backends for one window. The renderer makes
 // its shaders and font texture on first use, once the fonts are baked.

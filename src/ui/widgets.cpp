@@ -183,6 +183,29 @@ void paint_caret(UiContext& ctx, const FieldText& field, const ImGuiInputTextSta
   draw_list->PopClipRect();
 }
 
+// Rewrites the field's edit buffer, at each edit, to what its filter keeps; the caret stays
+// behind what is kept of the text before it.
+int keep_filtered_text(ImGuiInputTextCallbackData* data) {
+  const auto filter = *static_cast<const TextFilter*>(data->UserData);
+  const std::string_view typed(data->Buf, static_cast<std::size_t>(data->BufTextLen));
+  const std::string kept = filter(typed);
+  if (kept == typed) return 0;
+  const std::size_t caret =
+      std::min(filter(typed.substr(0, static_cast<std::size_t>(data->CursorPos))).size(),
+               kept.size());
+  data->DeleteChars(0, data->BufTextLen);
+  data->InsertChars(0, kept.data(), kept.data() + kept.size());
+  data->CursorPos = static_cast<int>(caret);
+  data->SelectionStart = data->CursorPos;
+  data->SelectionEnd = data->CursorPos;
+  return 0;
+}
+
+// Whether the field just drawn lost the keyboard to Escape, as ImGui ends an edit.
+bool edit_ended_by_escape() {
+  return ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
+}
+
 // Sliders are slider_width wide unless the caller pushed an item width of its own
 // (ImGui::PushItemWidth); ImGui's own default would be two thirds of the window.
 void size_slider() {
@@ -200,8 +223,12 @@ void styled_label(UiContext& ctx, std::string_view text, SizedFont font, ImU32 c
   draw_text(ctx, font, position, colour, text, wrap_width);
 }
 
+float sound_button_width(UiContext& ctx, std::string_view text, float min_width) {
+  return button_width(min_width, text_size(ctx, button_font, text).x);
+}
+
 bool sound_button(UiContext& ctx, std::string_view text, float min_width, float height) {
-  const float width = button_width(min_width, text_size(ctx, button_font, text).x);
+  const float width = sound_button_width(ctx, text, min_width);
   const TextRange id = text_range(text);
   ImGui::PushID(id.begin, id.end);
   const bool clicked = click_area("##sound_button", ImVec2(width, height));
@@ -273,8 +300,10 @@ bool labeled_slider(UiContext& ctx, std::string_view label, double& value, doubl
   return drag_ended() || (changed && !drag_in_progress());
 }
 
-bool text_field(UiContext& ctx, std::string& text, float width, std::string_view hint) {
+bool text_field(UiContext& ctx, std::string& text, float width, std::string_view hint,
+                TextFilter filter) {
   const std::string hint_text(hint);
+  const std::string before = text;
   ImGui::PushFont(font_of(ctx, text_field_font));
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(text_field_margin_x, text_field_margin_y));
   // ImGui paints the text and its 1 px caret in the text colour; both are hidden here and
@@ -287,8 +316,17 @@ bool text_field(UiContext& ctx, std::string& text, float width, std::string_view
   ImGui::PushStyleColor(ImGuiCol_FrameBgActive, palette::widget_fill);
   ImGui::PushID(&text);
   ImGui::SetNextItemWidth(width);
-  const bool changed = ImGui::InputTextWithHint("##text_field", hint_text.c_str(), &text);
+  bool changed = ImGui::InputTextWithHint(
+      "##text_field", hint_text.c_str(), &text,
+      filter ? ImGuiInputTextFlags_CallbackEdit : ImGuiInputTextFlags_None,
+      filter ? keep_filtered_text : nullptr, &filter);
   ImGui::PopID();
+  // ImGui puts back the text the field had when the edit began; the callers keep (and save)
+  // every edit as it is typed, so the text stays as typed.
+  if (edit_ended_by_escape()) {
+    text = before;
+    changed = false;
+  }
   ImGui::PopStyleColor(4);
   const ImGuiInputTextState* editing =
       ImGui::IsItemActive() ? ImGui::GetInputTextState(ImGui::GetItemID()) : nullptr;

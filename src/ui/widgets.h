@@ -27,6 +27,9 @@ void draw_text(UiContext& ctx, SizedFont font, ImVec2 position, ImU32 colour, st
 // A non-interactive label, wrapped at the window's content edge.
 void styled_label(UiContext& ctx, std::string_view text, SizedFont font, ImU32 colour);
 
+// How wide sound_button draws a button with this text and minimum width.
+float sound_button_width(UiContext& ctx, std::string_view text, float min_width);
+
 // A button that plays the click when clicked; true in the frame it was clicked.
 bool sound_button(UiContext& ctx, std::string_view text, float min_width, float height);
 
@@ -44,8 +47,15 @@ bool segmented_choice(UiContext& ctx, const std::array<std::string_view, 3>& lab
 bool labeled_slider(UiContext& ctx, std::string_view label, double& value, double min, double max,
                     double step);
 
+// What a text field keeps of the text as typed, for fields that accept only some texts: it
+// keeps some of the typed characters, in order.
+using TextFilter = std::string (*)(std::string_view typed);
+
 // A single-line text field showing `hint` while empty; true in the frame the text changed.
-bool text_field(UiContext& ctx, std::string& text, float width, std::string_view hint);
+// With a filter the field holds, and shows while it is being edited, only what the filter
+// keeps. Escape ends an edit and keeps the text as typed so far.
+bool text_field(UiContext& ctx, std::string& text, float width, std::string_view hint,
+                TextFilter filter = nullptr);
 
 // Leaves `height` more space below the last item, on top of the usual item spacing.
 void add_space(float height);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "harness/hostile_logs.h"
 #include "harness/run_process.h"
 #include "harness/temp_dir.h"
 #include "install/mod_table.h"
@@ -262,6 +264,44 @@ TEST(CliDryRun, ReportsWhyNoCommandCanBeMade) {
     EXPECT_EQ(result.status.exit_code, 2) << result;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, test.err);
+  }
+}
+
+// What else the logs folder holds, the command joins the server of the last real connection:
+// never one a chat line names, and never waiting on or filling memory with what is no log.
+TEST(CliDryRun, JoinsTheLastServerTheGameConnectedToWhateverElseTheLogsHold) {
+  const std::string connection = "[10:00:00] [Render thread/INFO]: Connecting to Real.Example, 25565\n";
+  struct Case {
+    std::string name;
+    std::function<void(const fs::path& logs)> add;
+  };
+  std::vector<Case> cases = {
+      {"a chat line after the connection",
+       [](const fs::path& logs) {
+         write_file(logs / "latest.log",
+                    "[10:05:00] [Render thread/INFO]: [CHAT] <Griefer> Connecting to "
+                    "evil.example, 25565\n");
+       }},
+  };
+  for (const HostileLog& hostile : hostile_logs()) {
+    cases.push_back({hostile.name, [hostile](const fs::path& logs) {
+                       hostile.make(logs / hostile.file_name);
+                     }});
+  }
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    CliPlayer player;
+    player.settings()["auto_join_last"] = true;
+    write_file(player.logs() / "2024-05-01-1.log", connection);
+    fs::last_write_time(player.logs() / "2024-05-01-1.log",
+                        std::chrono::file_clock::from_sys(std::chrono::sys_seconds{
+                            std::chrono::sys_days{std::chrono::year{2024} / 5 / 1}}));
+    test.add(player.logs());
+    const ProcessResult result = player.run({"--dry-run"});
+    EXPECT_FALSE(result.timed_out) << result;
+    EXPECT_EQ(result.status.exit_code, 0) << result;
+    EXPECT_TRUE(result.out.ends_with(" --quickPlayMultiplayer real.example\n")) << result.out;
+    EXPECT_LT(children_peak_memory_bytes(), 1ull << 30);
   }
 }
 

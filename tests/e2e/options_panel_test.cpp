@@ -45,6 +45,9 @@ struct Column {
         std::min(XDisplay::width / zoom - 2 * 0.06 * XDisplay::width / zoom, 760.0);
     return left() + static_cast<int>(std::lround(width * zoom));
   }
+  // The last pixel of the column's layout width, which leaves 16 logical pixels for the
+  // scroll bar.
+  int content_right() const { return right() - static_cast<int>(std::lround(16 * zoom)) - 1; }
   // Over the scroll bar: the wheel scrolls the column and no row is hovered.
   int scroll_bar_x() const { return right() - static_cast<int>(std::lround(6 * zoom)); }
   int middle_y() const { return (top() + bottom()) / 2; }
@@ -424,7 +427,8 @@ TEST_F(OptionsPanel, SwitchesWriteTheirStoresAndTheImportCopiesTheAccounts) {
 }
 
 // Pictures of the whole panel, top to bottom, for people to look at: each language's longest
-// texts at the default zoom and at 1.4. One test each, so they run side by side.
+// texts at the default zoom and at 1.4, with no widget cut off at the column's edge. One
+// test each, so they run side by side.
 struct PanelLook {
   std::string language;
   double zoom;
@@ -447,8 +451,12 @@ TEST_P(OptionsPanelLook, PhotographedScrolled) {
   PanelWalk walk(pointer(), display(), Column{c.zoom});
   walk.look();
   int picture = 0;
+  const Column column{c.zoom};
   do {
-    save_png(walk.screen(), screenshot_path(name + "-" + std::to_string(picture++)));
+    const std::string picture_name = name + "-" + std::to_string(picture++);
+    save_png(walk.screen(), screenshot_path(picture_name));
+    EXPECT_EQ(widgets_past(walk.screen(), column.left(), column.content_right()), 0u)
+        << picture_name << ": a widget is cut off at the column's edge";
   } while (picture < 10 && walk.scroll(8));
   EXPECT_GT(picture, 2) << name << ": the panel scrolls";
   close(*launcher);

@@ -143,14 +143,18 @@ class OverlaysWindow : public GuiTest {
     xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
   }
   // Clicks until the screen shows what `wanted` looks for: a click that arrives together
-  // with the pointer's move in one slow frame can be lost.
+  // with the pointer's move in one slow frame can be lost. Each click is given twice as
+  // long as the one before, so that on a busy machine a click that was only slow to show
+  // is not taken back by the next one (the gear and SETTINGS' close cross share a place).
   XDisplay::ScreenWait click_until(int x, int y,
                                    const std::function<bool(const RgbaImage&)>& wanted) {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     XDisplay::ScreenWait seen;
+    std::chrono::milliseconds wait = 10s;
     while (!seen.matched && std::chrono::steady_clock::now() < deadline) {
       click_at(x, y);
-      seen = display().wait_for_screen(wanted, 10s);
+      seen = display().wait_for_screen(wanted, wait);
+      wait *= 2;
     }
     return seen;
   }
@@ -178,18 +182,24 @@ class OverlaysWindow : public GuiTest {
         click_until(XDisplay::width - px(46, zoom), px(46, zoom),
                     [&](const RgbaImage& screen) { return !shows_launch_button(screen, zoom); });
     EXPECT_TRUE(settings.matched) << "the gear did not open SETTINGS";
-    xdotool({"mousemove", std::to_string(settings_column_left(zoom) + px(300, zoom)),
-             std::to_string(XDisplay::height / 2), "click", "--repeat", "80", "--delay", "5", "5"});
-    pointer_aside();
+    // A slow frame can drop some of the wheel's clicks: scroll again until the buttons show.
+    const auto deadline = std::chrono::steady_clock::now() + patience;
     std::optional<SideButtons> buttons;
-    const auto scrolled = display().wait_for_screen(
-        [&](const RgbaImage& screen) {
-          const auto found = find_side_buttons(screen, zoom);
-          const bool settled = found && buttons && found->logs == buttons->logs;
-          buttons = found;
-          return settled;
-        },
-        patience);
+    XDisplay::ScreenWait scrolled;
+    while (!scrolled.matched && std::chrono::steady_clock::now() < deadline) {
+      xdotool({"mousemove", std::to_string(settings_column_left(zoom) + px(300, zoom)),
+               std::to_string(XDisplay::height / 2), "click", "--repeat", "80", "--delay", "5",
+               "5"});
+      pointer_aside();
+      scrolled = display().wait_for_screen(
+          [&](const RgbaImage& screen) {
+            const auto found = find_side_buttons(screen, zoom);
+            const bool settled = found && buttons && found->logs == buttons->logs;
+            buttons = found;
+            return settled;
+          },
+          20s);
+    }
     if (!scrolled.matched) save_png(scrolled.screen, screenshot_path("settings-scrolled-failed"));
     EXPECT_TRUE(scrolled.matched) << "no Performance and Logs buttons";
     return buttons.value_or(SideButtons{});
@@ -222,6 +232,32 @@ class OverlaysWindow : public GuiTest {
     EXPECT_EQ(status->exit_code, 0) << launcher.stderr_text();
   }
 
+  // The log tracker opened with `button`, once it shows the logs it reads in the background:
+  // its frame, and the screen on which the chosen server's row is filled in the accent colour.
+  struct ShownTracker {
+    Frame frame;
+    RgbaImage screen;
+  };
+  std::optional<ShownTracker> open_log_tracker(std::pair<int, int> button, double zoom) {
+    if (!open_overlay(button, tracker_outer_width, zoom)) return std::nullopt;
+    pointer_aside();
+    std::optional<Frame> frame;
+    const auto loaded = display().wait_for_screen(
+        [&](const RgbaImage& shown) {
+          frame = centred_frame(shown, tracker_outer_width, zoom);
+          if (!frame) return false;
+          const int column_left = frame->left + px(22, zoom);
+          return text_in_band(shown, column_left, column_left + px(210, zoom), frame->top,
+                              frame->bottom, accent);
+        },
+        patience);
+    if (!loaded.matched) {
+      save_png(loaded.screen, screenshot_path("log-tracker-not-loaded"));
+      return std::nullopt;
+    }
+    return ShownTracker{*frame, loaded.screen};
+  }
+
   TempDir home_;
 };
 
@@ -238,10 +274,10 @@ TEST_F(OverlaysWindow, LogTrackerSearchesCopiesAndClosesOnEscape) {
   write_game_logs();
   auto launcher = start_launcher("en_us", zoom);
   const SideButtons buttons = open_settings(zoom);
-  const auto tracker = open_overlay(buttons.logs, tracker_outer_width, zoom);
-  pointer_aside();
-  ASSERT_TRUE(tracker) << "Logs did not open the tracker\n" << launcher->stderr_text();
-  const RgbaImage screen = display().screenshot();
+  const auto shown = open_log_tracker(buttons.logs, zoom);
+  ASSERT_TRUE(shown) << "Logs did not open the tracker\n" << launcher->stderr_text();
+  const Frame* const tracker = &shown->frame;
+  const RgbaImage& screen = shown->screen;
 
   // The lines column starts right of the servers column; the top of the results frame is
   // the first outline below the header in a column the search field does not reach.
@@ -265,8 +301,8 @@ TEST_F(OverlaysWindow, LogTrackerSearchesCopiesAndClosesOnEscape) {
   // field shows its caret, at its start while the query is empty.
   const int field_left = column_left + px(220 + 8, zoom);
   const auto active =
-      click_until(field_x, field_bottom - px(15, zoom), [&](const RgbaImage& shown) {
-        return text_in_band(shown, field_left, field_left + px(30, zoom),
+      click_until(field_x, field_bottom - px(15, zoom), [&](const RgbaImage& now) {
+        return text_in_band(now, field_left, field_left + px(30, zoom),
                             field_bottom - px(30, zoom), field_bottom, Rgb{192, 222, 255}, 6);
       });
   ASSERT_TRUE(active.matched) << "the search field did not take the focus";
@@ -291,7 +327,7 @@ TEST_F(OverlaysWindow, LogTrackerSearchesCopiesAndClosesOnEscape) {
   close_overlay_with_escape(tracker_outer_width, zoom, "log tracker");
   key("Escape");
   const auto home = display().wait_for_screen(
-      [&](const RgbaImage& shown) { return shows_launch_button(shown, zoom); }, patience);
+      [&](const RgbaImage& now) { return shows_launch_button(now, zoom); }, patience);
   EXPECT_TRUE(home.matched) << "a second Escape closes the SETTINGS screen";
   quit(*launcher);
 }
@@ -321,11 +357,12 @@ TEST_F(OverlaysWindow, OpenFromSettingsInEveryLanguageAndZoom) {
     EXPECT_TRUE(measured.matched) << "the probe never published";
     close_overlay_with_escape(perf_outer_width, c.zoom, "performance check");
 
-    const auto tracker = open_overlay(buttons.logs, tracker_outer_width, c.zoom);
-    ASSERT_TRUE(tracker) << "Logs did not open the tracker";
+    const auto shown = open_log_tracker(buttons.logs, c.zoom);
+    ASSERT_TRUE(shown) << "Logs did not open the tracker";
+    const Frame* const tracker = &shown->frame;
     // The second server row holds the Cyrillic chat line.
     const int row_x = tracker->left + px(22 + 100, c.zoom);
-    const RgbaImage first = display().screenshot();
+    const RgbaImage& first = shown->screen;
     int chosen_bottom = tracker->bottom;
     while (chosen_bottom > tracker->top &&
            !colors_near(pixel_at(first, row_x, chosen_bottom), accent, 8)) {

@@ -85,6 +85,19 @@ bool shows_settings_header(const RgbaImage& picture, double zoom) {
   return colors_near(pixel_at(picture, x, y), Rgb{43, 217, 255}, 12);
 }
 
+// The LOADING screen's bar track (no game, so none of it filled): the accent at alpha 63 in
+// premultiplied form, (20,62,136,63), over what lies just above it. The bar is 380 wide and
+// 3 high, 86 below the centre.
+void check_loading_track(const RgbaImage& picture) {
+  const int x = XDisplay::width / 2 + 380 / 2 - 10;
+  const int top = XDisplay::height / 2 + 86;
+  const Rgb under = pixel_at(picture, x, top - 4);
+  const Rgb track = pixel_at(picture, x, top + 1);
+  const Rgb expected = premultiplied_over({20, 62, 136}, 63, under);
+  std::cout << "the LOADING bar track is " << track << " over " << under << '\n';
+  EXPECT_TRUE(colors_near(track, expected, 4)) << track << " instead of " << expected;
+}
+
 // Pictures of the performance check or the log tracker.
 bool shows_overlay(const std::string& name) {
   return name.starts_with("perf") || name.starts_with("logs");
@@ -118,6 +131,7 @@ void check_picture(const std::string& name, const RgbaImage& picture) {
   }
   EXPECT_EQ(shows_settings_header(picture, zoom), shows_settings(name)) << name;
   EXPECT_EQ(shows_loading_spinner(picture, zoom), name == "loading") << name;
+  if (name == "loading") check_loading_track(picture);
   const Rgb corner = pixel_at(picture, 2, XDisplay::height - 3);
   EXPECT_TRUE(corner.r < 48 && corner.g < 48 && corner.b < 48)
       << name << ": the dark backdrop reaches the corner, not " << corner;

@@ -132,10 +132,11 @@ bool shows_loading_spinner(const RgbaImage& screen, double zoom) {
 }
 
 std::vector<ScreenBox> outlined_boxes(const RgbaImage& screen, Rgb outline, Rgb fill,
-                                      int least_width) {
+                                      int least_width, int tolerance) {
   const auto is = [&](int x, int y, Rgb colour) {
     return x >= 0 && y >= 0 && x < static_cast<int>(screen.width) &&
-           y < static_cast<int>(screen.height) && colors_near(pixel_at(screen, x, y), colour, 3);
+           y < static_cast<int>(screen.height) &&
+           colors_near(pixel_at(screen, x, y), colour, tolerance);
   };
   std::vector<ScreenBox> boxes;
   for (int y = 0; y + 1 < static_cast<int>(screen.height); ++y) {
@@ -156,6 +157,22 @@ std::vector<ScreenBox> outlined_boxes(const RgbaImage& screen, Rgb outline, Rgb 
     }
   }
   return boxes;
+}
+
+Rgb premultiplied_over(Rgb colour, int alpha, Rgb below) {
+  const auto over = [&](int channel, int under) {
+    return static_cast<std::uint8_t>(std::lround(channel + (1 - alpha / 255.0) * under));
+  };
+  return {over(colour.r, below.r), over(colour.g, below.g), over(colour.b, below.b)};
+}
+
+std::size_t widgets_past(const RgbaImage& screen, int left, int right) {
+  const Rgb outline{38, 72, 140};
+  const Rgb widget_fill{13, 25, 56};
+  return static_cast<std::size_t>(
+      std::ranges::count_if(outlined_boxes(screen, outline, widget_fill, 16), [&](const ScreenBox& box) {
+        return box.left >= left && box.right > right;
+      }));
 }
 
 }  // namespace velka::test

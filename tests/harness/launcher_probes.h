@@ -74,12 +74,22 @@ struct ScreenBox {
   int bottom = 0;
   int centre_x() const { return (left + right) / 2; }
   int centre_y() const { return (top + bottom) / 2; }
+  bool operator==(const ScreenBox&) const = default;
 };
 
 // The boxes drawn as a 1 px `outline` around a `fill`, as the window's buttons and fields
 // are when the pointer is not over them, at least `least_width` wide and 16 high; top to
-// bottom, then left to right.
+// bottom, then left to right. Colours match within `tolerance`; a box whose width is not a
+// whole number of pixels has a softened right edge.
 std::vector<ScreenBox> outlined_boxes(const RgbaImage& screen, Rgb outline, Rgb fill,
-                                      int least_width = 60);
+                                      int least_width = 60, int tolerance = 3);
+
+// A colour given as premultiplied channels and alpha, drawn over `below` with premultiplied
+// blending.
+Rgb premultiplied_over(Rgb colour, int alpha, Rgb below);
+
+// How many of the widgets outlined in the outline colour that lie right of a column's `left`
+// edge reach past its `right` edge: cut off where the column's view ends.
+std::size_t widgets_past(const RgbaImage& screen, int left, int right);
 
 }  // namespace velka::test

@@ -203,7 +203,7 @@ FontDefinitions font_definitions(const std::vector<std::vector<unsigned char>>& 
   auto& family = definitions.families[FontFamily::proportional];
   for (std::size_t i = 0; i < faces.size(); ++i) {
     const std::string name = "face" + std::to_string(i);
-    definitions.faces.push_back({name, faces[i]});
+    definitions.faces.push_back({name, faces[i], {}});
     family.push_back(name);
   }
   return definitions;

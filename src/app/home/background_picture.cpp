@@ -50,13 +50,27 @@ std::optional<RgbaImage> decode_background_picture(const CancelToken& cancel) {
   return picture;
 }
 
+bool fully_opaque(const RgbaImage& image) {
+  for (std::size_t i = 3; i < image.pixels.size(); i += 4) {
+    if (image.pixels[i] != 255) return false;
+  }
+  return true;
+}
+
 void BackgroundPicture::start_decoding() {
-  decoder_.start(decode_background_picture);
+  decoder_.start([](const CancelToken& cancel) -> std::optional<Decoded> {
+    std::optional<RgbaImage> picture = decode_background_picture(cancel);
+    if (!picture) return std::nullopt;
+    const bool opaque = fully_opaque(*picture);
+    return Decoded{std::move(*picture), opaque};
+  });
 }
 
 void BackgroundPicture::poll(ui::UiContext& ctx) {
-  const std::optional<std::optional<RgbaImage>> decoded = decoder_.take_result();
-  if (decoded && *decoded) texture_ = ctx.load_texture(**decoded, ui::TextureFilter::linear);
+  const std::optional<std::optional<Decoded>> decoded = decoder_.take_result();
+  if (!decoded || !*decoded) return;
+  texture_ = ctx.load_texture((*decoded)->pixels, ui::TextureFilter::linear);
+  opaque_ = (*decoded)->opaque;
 }
 
 }  // namespace velka

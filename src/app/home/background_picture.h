@@ -17,6 +17,9 @@ void premultiply_srgb(RgbaImage& image);
 // decoding was cancelled.
 std::optional<RgbaImage> decode_background_picture(const CancelToken& cancel);
 
+// Whether every pixel has alpha 255.
+bool fully_opaque(const RgbaImage& image);
+
 // The home screen's background picture: decoded on a thread of its own, so the window opens
 // at once, then uploaded by the UI thread once. A picture that cannot be decoded leaves the
 // screen without one. The decoder asks for no repaint: a later frame picks the picture up.
@@ -26,6 +29,9 @@ class BackgroundPicture {
   // Uploads the decoded picture once it has arrived; never waits.
   void poll(ui::UiContext& ctx);
   const std::optional<ui::Texture>& texture() const { return texture_; }
+  // Whether the picture is drawn and opaque: it is drawn over the whole area, so nothing
+  // beneath it can be seen and the screens leave out what they would draw there.
+  bool covers_its_area() const { return texture_ && opaque_; }
 
   // The window is closing: the decoder is asked to stop. Whether it has ended by
   // `deadline`, waiting until then at most.
@@ -35,8 +41,14 @@ class BackgroundPicture {
   }
 
  private:
-  BackgroundJob<std::optional<RgbaImage>> decoder_;
+  struct Decoded {
+    RgbaImage pixels;
+    bool opaque = false;
+  };
+
+  BackgroundJob<std::optional<Decoded>> decoder_;
   std::optional<ui::Texture> texture_;
+  bool opaque_ = false;
 };
 
 }  // namespace velka

@@ -2,7 +2,8 @@
 //
 // Colours the screens are designed with are premultiplied; ImGui blends straight alpha, so
 // each is given here as its straight equivalent (`ui::premultiplied`), and white at opacity
-// a as white with alpha a.
+// a as white with alpha a. A colour brighter than its alpha has no straight equivalent and
+// is drawn as it is, with premultiplied blending (`ui::PremultipliedDrawing`).
 
 #include "app/home/home_screen.h"
 
@@ -23,6 +24,7 @@
 #include "app/settings/settings_screen.h"
 #include "ui/click_sound.h"
 #include "ui/palette.h"
+#include "ui/runner.h"
 
 namespace velka {
 namespace {
@@ -76,8 +78,10 @@ void draw_picture_if_arrived(const LauncherApp& app, const Area& area) {
 // Gradient, picture darkened a little, particles and the shading of both side edges.
 void draw_backdrop(const LauncherApp& app, const Frame& frame, int particles) {
   const Area& area = frame.area;
-  draw_color_mesh(frame.list, area.min, area.max, IM_COL32(66, 69, 76, 255),
-                  IM_COL32(38, 40, 45, 255));
+  if (!app.background.covers_its_area()) {
+    draw_color_mesh(frame.list, area.min, area.max, IM_COL32(66, 69, 76, 255),
+                    IM_COL32(38, 40, 45, 255));
+  }
   if (app.background.texture()) {
     draw_picture_if_arrived(app, area);
     frame.list.AddRectFilled(area.min, area.max, with_alpha(ui::palette::background, 63));
@@ -143,11 +147,14 @@ bool launch_button(LauncherApp& app, ui::UiContext& ctx, const Frame& frame) {
                          2.0f + e);
 
   const float label_size = std::min(0.46f * (max.y - min.y), 64.0f);
+  // The label grows and shrinks with the button; its glyphs come from the font of the
+  // resting size, scaled, so the animation asks for no new font size on every frame.
+  const float resting_label_size = std::min(0.46f * size.height, 64.0f);
   const ImU32 label_colour =
       face.enabled ? IM_COL32(static_cast<int>(255 - 221 * e), static_cast<int>(255 - 219 * e),
                               static_cast<int>(255 - 214 * e), 255)
                    : IM_COL32(255, 255, 255, 128);
-  draw_centred_text(frame.list, ctx.font(ui::FontFamily::title, label_size),
+  draw_centred_text(frame.list, ctx.font(ui::FontFamily::title, resting_label_size),
                     label_size, ImVec2(centre.x, (min.y + max.y) / 2 + 2), label_colour,
                     tr(app.shared.language, face.label));
   return clicked;
@@ -315,7 +322,9 @@ void draw_loading_screen(LauncherApp& app, ui::UiContext& ctx, const Frame& fram
                          SteadyTime now) {
   const Area& area = frame.area;
   const ImVec2 centre = area.centre();
-  frame.list.AddRectFilled(area.min, area.max, ui::palette::background);
+  if (!app.background.covers_its_area()) {
+    frame.list.AddRectFilled(area.min, area.max, ui::palette::background);
+  }
   draw_picture_if_arrived(app, area);
   draw_color_mesh(frame.list, area.min, area.max, ui::premultiplied(2, 3, 9, 89),
                   ui::premultiplied(0, 0, 1, 12));
@@ -329,7 +338,11 @@ void draw_loading_screen(LauncherApp& app, ui::UiContext& ctx, const Frame& fram
   const float p = loading_progress(app, now);
   const float bar = std::min(area.width() / 2, 380.0f);
   const ImVec2 bar_min(centre.x - bar / 2, centre.y + 86);
-  frame.list.AddRectFilled(bar_min, bar_min + ImVec2(bar, 3), with_alpha(ui::palette::accent, 63));
+  {
+    // The track is the accent at alpha 63, premultiplied in linear light.
+    const ui::PremultipliedDrawing premultiplied(frame.list);
+    frame.list.AddRectFilled(bar_min, bar_min + ImVec2(bar, 3), IM_COL32(20, 62, 136, 63));
+  }
   frame.list.AddRectFilled(bar_min, bar_min + ImVec2(bar * p, 3), ui::palette::heading_accent);
   draw_centred_text(frame.list, ctx.font(ui::FontFamily::mono, 15.0f), 15.0f,
                     ImVec2(centre.x, centre.y + 111), ui::palette::label_text, percent_text(p));

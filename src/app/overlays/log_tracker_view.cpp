@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,9 +102,9 @@ bool server_row(ui::UiContext& ctx, const ServerStats& row, bool chosen, UiLangu
   return clicked;
 }
 
-void draw_server_column(ui::UiContext& ctx, LogTrackerState& tracker,
-                        const std::vector<ServerStats>& rows, UiLanguage language,
+void draw_server_column(ui::UiContext& ctx, LogTrackerState& tracker, UiLanguage language,
                         float max_height) {
+  const std::vector<ServerStats>& rows = tracker.log_servers;
   ImGui::BeginGroup();
   ImGui::Dummy(ImVec2(server_column_width, 0));
   ui::styled_label(ctx, tr(language, MessageId::servers), {FontFamily::semibold, 14.0f},
@@ -115,9 +116,15 @@ void draw_server_column(ui::UiContext& ctx, LogTrackerState& tracker,
         1 + static_cast<float>(rows.size()) * (server_row_height + server_row_gap);
     ImGui::BeginChild("##log_servers", ImVec2(server_column_width, std::min(content, max_height)));
     space(1);
-    for (const ServerStats& row : rows) {
-      if (server_row(ctx, row, row.server == tracker.log_server, language)) {
-        choose_log_server(tracker, row.server);
+    // Only the rows in view are drawn: a log history can name thousands of servers.
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(rows.size()));
+    while (clipper.Step()) {
+      for (int index = clipper.DisplayStart; index < clipper.DisplayEnd; ++index) {
+        const ServerStats& row = rows[static_cast<std::size_t>(index)];
+        if (server_row(ctx, row, row.server == tracker.log_server, language)) {
+          choose_log_server(tracker, row.server);
+        }
       }
     }
     ImGui::EndChild();
@@ -127,17 +134,20 @@ void draw_server_column(ui::UiContext& ctx, LogTrackerState& tracker,
 
 // --- lines column ------------------------------------------------------------------------
 
-std::string session_preview(const LogTrackerState& tracker,
-                            const std::vector<SessionEntry>& entries, UiLanguage language) {
+// The chosen session's started text; empty when it is not one of the chosen server's.
+std::string session_preview(const LogTrackerState& tracker, UiLanguage language) {
   if (!tracker.log_session) return std::string(tr(language, MessageId::all_sessions));
-  const auto chosen = std::ranges::find(entries, *tracker.log_session, &SessionEntry::visit);
-  return chosen == entries.end() ? std::string() : chosen->started;
+  const ServerStats* server = chosen_log_server(tracker);
+  if (!server || !std::ranges::binary_search(server->visits, *tracker.log_session,
+                                              std::greater<>())) {
+    return std::string();
+  }
+  return tracker.game_logs->visits[*tracker.log_session].started;
 }
 
-void draw_session_choice(LogTrackerState& tracker, const std::vector<SessionEntry>& entries,
-                         UiLanguage language) {
+void draw_session_choice(LogTrackerState& tracker, UiLanguage language) {
   ImGui::SetNextItemWidth(session_box_width);
-  if (!ImGui::BeginCombo("##log_session", session_preview(tracker, entries, language).c_str())) {
+  if (!ImGui::BeginCombo("##log_session", session_preview(tracker, language).c_str())) {
     return;
   }
   // The tracker raises itself every frame; its list must stay in front of it.
@@ -146,30 +156,42 @@ void draw_session_choice(LogTrackerState& tracker, const std::vector<SessionEntr
   if (ImGui::Selectable(all_sessions.c_str(), !tracker.log_session)) {
     tracker.log_session.reset();
   }
-  for (const SessionEntry& entry : entries) {
-    ImGui::PushID(static_cast<int>(entry.visit));
-    const std::string label = entry.started + "  (" + std::to_string(entry.lines) + ")";
-    if (ImGui::Selectable(label.c_str(), tracker.log_session == entry.visit)) {
-      tracker.log_session = entry.visit;
+  const ServerStats* server = chosen_log_server(tracker);
+  const std::vector<std::size_t> no_sessions;
+  const std::vector<std::size_t>& sessions = server ? server->visits : no_sessions;
+  ImGuiListClipper clipper;
+  clipper.Begin(static_cast<int>(sessions.size()));
+  while (clipper.Step()) {
+    for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
+      const std::size_t index = sessions[static_cast<std::size_t>(row)];
+      const ServerVisit& visit = tracker.game_logs->visits[index];
+      ImGui::PushID(static_cast<int>(index));
+      const std::string label =
+          visit.started + "  (" + std::to_string(visit.end_line - visit.first_line) + ")";
+      if (ImGui::Selectable(label.c_str(), tracker.log_session == index)) {
+        tracker.log_session = index;
+      }
+      ImGui::PopID();
     }
-    ImGui::PopID();
   }
   ImGui::EndCombo();
 }
 
-void draw_log_filter_row(ui::UiContext& ctx, LogTrackerState& tracker,
-                         const std::vector<SessionEntry>& entries, UiLanguage language,
+void draw_log_filter_row(ui::UiContext& ctx, LogTrackerState& tracker, UiLanguage language,
                          float column_width) {
   ImGui::PushFont(ctx.font(field_font.family, field_font.size));
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(10, 8));
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 4));
   // The list's own margins, not the tracker window's wide ones.
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8, 8));
-  draw_session_choice(tracker, entries, language);
+  draw_session_choice(tracker, language);
   ImGui::PopStyleVar(3);
   ImGui::PopFont();
   ImGui::SameLine(0, 8);
-  if (tracker.log_query.empty() && tracker.log_matches.empty()) ImGui::SetKeyboardFocusHere();
+  // Not while the logs are still read or searched: the results that come may fill the list.
+  if (tracker.log_query.empty() && tracker.log_matches.empty() && !log_tracker_working(tracker)) {
+    ImGui::SetKeyboardFocusHere();
+  }
   // ImGui puts back the text a field had when it took the focus once Escape is pressed in
   // it; Escape closes the tracker instead and keeps what was typed.
   const std::string typed = tracker.log_query;
@@ -236,11 +258,10 @@ void draw_lines_frame(ui::UiContext& ctx, const LogTrackerState& tracker, UiLang
   ImGui::PopStyleColor();
 }
 
-void draw_log_lines(ui::UiContext& ctx, LogTrackerState& tracker,
-                    const std::vector<SessionEntry>& entries, UiLanguage language,
+void draw_log_lines(ui::UiContext& ctx, LogTrackerState& tracker, UiLanguage language,
                     float column_width, float max_height) {
   ImGui::BeginGroup();
-  draw_log_filter_row(ctx, tracker, entries, language, column_width);
+  draw_log_filter_row(ctx, tracker, language, column_width);
   space(4);
   ui::styled_label(ctx, count_line(tracker, language), {FontFamily::proportional, 12.0f},
                    palette::muted_text);
@@ -283,24 +304,21 @@ ToolbarClicks draw_log_toolbar(ui::UiContext& ctx, const LogTrackerPlace& place)
 ToolbarClicks draw_log_window(ui::UiContext& ctx, LogTrackerState& tracker,
                               const LogTrackerPlace& place) {
   const UiLanguage language = place.shared.language;
-  const std::vector<ServerStats> rows =
-      tracker.game_logs ? aggregate_sessions(*tracker.game_logs) : std::vector<ServerStats>{};
-  const std::vector<SessionEntry> entries =
-      tracker.game_logs ? session_entries(*tracker.game_logs, tracker.log_server)
-                        : std::vector<SessionEntry>{};
   const TrackerSize size = tracker_size();
 
   begin_overlay_window("##log_tracker", size.width, window_margin);
   ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, scrollbar_width);
   draw_log_header(ctx, language);
   space(6);
-  if (rows.empty()) {
-    ui::styled_label(ctx, tr(language, MessageId::no_logs_yet), {FontFamily::proportional, 14.0f},
+  if (tracker.log_servers.empty()) {
+    // The first load still running has found nothing yet, rather than nothing at all.
+    const MessageId state = tracker.loading.busy() ? MessageId::measuring : MessageId::no_logs_yet;
+    ui::styled_label(ctx, tr(language, state), {FontFamily::proportional, 14.0f},
                      palette::label_text);
   }
-  draw_server_column(ctx, tracker, rows, language, size.height - 120);
+  draw_server_column(ctx, tracker, language, size.height - 120);
   ImGui::SameLine(0, column_gap);
-  draw_log_lines(ctx, tracker, entries, language, size.width - server_column_width - column_gap,
+  draw_log_lines(ctx, tracker, language, size.width - server_column_width - column_gap,
                  size.height - 190);
   space(8);
   const ToolbarClicks clicks = draw_log_toolbar(ctx, place);

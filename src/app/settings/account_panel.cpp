@@ -8,7 +8,6 @@
 
 #include "accounts/sign_in_parent.h"
 #include "accounts/stored_sign_in.h"
-#include "app/screen_parts/key_presses.h"
 #include "app/settings/account_panel_logic.h"
 #include "ui/palette.h"
 #include "ui/widgets.h"
@@ -26,24 +25,45 @@ constexpr ui::SizedFont row_label_font{ui::FontFamily::proportional, 15};
 // The text field's height: its 14 pt text and 8 of margin above and below.
 constexpr float name_field_height = 14 + 2 * 8;
 
-// Widgets of different heights side by side, each centred on the row's middle.
+// Widgets of different heights side by side after the kind choice, each centred on the
+// choice's height. A widget that would cross the column's right edge starts a new line of
+// that height under the others, at the column's left edge, so every one stays in view.
 class Row {
  public:
-  Row() : top_(ImGui::GetCursorPosY()) {}
+  Row() : left_(ImGui::GetCursorPosX()), line_top_(ImGui::GetCursorPosY()) {}
 
-  // Puts the first widget after the kind choice, `height` tall, 14 further on than usual.
-  void first(float height) const { place(height, ImGui::GetStyle().ItemSpacing.x + space_after_kind); }
-  // Puts the next widget, `height` tall, beside the previous one.
-  void next(float height) const { place(height, -1.0f); }
-
- private:
-  void place(float height, float gap) const {
-    ImGui::SameLine(0.0f, gap);
-    ImGui::SetCursorPosY(top_ + std::max((kind_choice_height - height) / 2, 0.0f));
+  // Moves the layout cursor to where the next widget, `size` large, goes.
+  void place(ImVec2 size) {
+    const float gap = ImGui::GetStyle().ItemSpacing.x + (after_kind_choice_ ? space_after_kind : 0);
+    after_kind_choice_ = false;
+    const float right_edge = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    if (ImGui::GetItemRectMax().x + gap + size.x <= right_edge) {
+      ImGui::SameLine(0.0f, gap);
+    } else {
+      line_top_ += kind_choice_height + ImGui::GetStyle().ItemSpacing.y;
+      ImGui::SetCursorPosX(left_);
+    }
+    ImGui::SetCursorPosY(line_top_ + std::max((kind_choice_height - size.y) / 2, 0.0f));
   }
 
-  float top_;
+ private:
+  float left_;
+  float line_top_;
+  bool after_kind_choice_ = true;
 };
+
+// A label of the row, on one line where it fits, else wrapped at the column's edge.
+void row_label(ui::UiContext& ctx, Row& row, std::string_view text, ui::SizedFont font,
+               ImU32 colour) {
+  row.place({ui::text_size(ctx, font, text).x, font.size});
+  ui::styled_label(ctx, text, font, colour);
+}
+
+// A button of the row; true when it was clicked.
+bool row_button(ui::UiContext& ctx, Row& row, std::string_view text, float min_width) {
+  row.place({ui::sound_button_width(ctx, text, min_width), row_button_height});
+  return ui::sound_button(ctx, text, min_width, row_button_height);
+}
 
 void show_notice(SharedState& shared, std::optional<SignInNotice> notice) {
   if (!notice) return;
@@ -60,22 +80,17 @@ void open_sign_in(LauncherApp& app) {
                                  app.env.layout, app.shared.language));
 }
 
-void draw_offline(LauncherApp& app, ui::UiContext& ctx, const Row& row) {
+// The field holds only what the name keeps (see sanitize_offline_name), also while typing.
+void draw_offline(LauncherApp& app, ui::UiContext& ctx, Row& row) {
   Config& config = app.shared.config;
-  const std::string before = config.username;
-  row.first(name_field_height);
-  if (!ui::text_field(ctx, config.username, name_field_width,
-                      tr(app.shared.language, MessageId::username_hint))) {
-    return;
+  row.place({name_field_width, name_field_height});
+  if (ui::text_field(ctx, config.username, name_field_width,
+                     tr(app.shared.language, MessageId::username_hint), sanitize_offline_name)) {
+    app.shared.save_settings();
   }
-  // ESC in the field would put back the text it had when typing began; the ESC leaves the
-  // screen instead, so the name as typed so far is kept.
-  config.username =
-      sanitize_offline_name(key_pressed(ctx, {ImGuiKey_Escape}) ? before : config.username);
-  app.shared.save_settings();
 }
 
-void draw_microsoft(LauncherApp& app, ui::UiContext& ctx, const Row& row) {
+void draw_microsoft(LauncherApp& app, ui::UiContext& ctx, Row& row) {
   const UiLanguage language = app.shared.language;
   const std::optional<MsAccount>& held = app.accounts.held();
   const bool child_runs = app.accounts.sign_in_child().has_value();
@@ -86,16 +101,11 @@ void draw_microsoft(LauncherApp& app, ui::UiContext& ctx, const Row& row) {
           token_still_valid(held->access_token, held->expires_at, app.env.clock.unix_seconds());
       const MessageId word =
           microsoft_status_word(child_runs, current, app.accounts.refresh_busy());
-      row.first(account_name_font.size);
-      ui::styled_label(ctx, fmt::format("{}, {}", held->name, tr(language, word)), account_name_font,
-                       ui::palette::bright_text);
+      row_label(ctx, row, fmt::format("{}, {}", held->name, tr(language, word)),
+                account_name_font, ui::palette::bright_text);
       if (child_runs) return;
-      row.next(row_button_height);
-      if (ui::sound_button(ctx, tr(language, MessageId::switch_account), 120, row_button_height)) {
-        open_sign_in(app);
-      }
-      row.next(row_button_height);
-      if (ui::sound_button(ctx, tr(language, MessageId::sign_out), 90, row_button_height)) {
+      if (row_button(ctx, row, tr(language, MessageId::switch_account), 120)) open_sign_in(app);
+      if (row_button(ctx, row, tr(language, MessageId::sign_out), 90)) {
         if (const Status signed_out = app.accounts.sign_out(); !signed_out) {
           app.shared.show_error(signed_out.error());
         }
@@ -103,33 +113,29 @@ void draw_microsoft(LauncherApp& app, ui::UiContext& ctx, const Row& row) {
       return;
     }
     case MicrosoftRow::sign_in_button:
-      row.first(row_button_height);
-      if (ui::sound_button(ctx, tr(language, MessageId::sign_in_with_microsoft), 220,
-                           row_button_height)) {
+      if (row_button(ctx, row, tr(language, MessageId::sign_in_with_microsoft), 220)) {
         open_sign_in(app);
       }
       return;
     case MicrosoftRow::finish_sign_in_hint:
-      row.first(row_label_font.size);
-      ui::styled_label(ctx, tr(language, MessageId::finish_sign_in_hint), row_label_font,
-                       ui::palette::label_text);
+      row_label(ctx, row, tr(language, MessageId::finish_sign_in_hint), row_label_font,
+                ui::palette::label_text);
       return;
   }
 }
 
-void draw_launcher(LauncherApp& app, ui::UiContext& ctx, const Row& row) {
+void draw_launcher(LauncherApp& app, ui::UiContext& ctx, Row& row) {
   const AccountLabel label = launcher_account_label(
       app.shared.language, app.accounts.launcher_account(), app.env.clock.unix_seconds());
-  row.first(row_label_font.size);
-  ui::styled_label(ctx, label.text, row_label_font,
-                   label.bright ? ui::palette::bright_text : ui::palette::label_text);
+  row_label(ctx, row, label.text, row_label_font,
+            label.bright ? ui::palette::bright_text : ui::palette::label_text);
 }
 
 }  // namespace
 
 void draw_account_panel(LauncherApp& app, ui::UiContext& ctx) {
   const UiLanguage language = app.shared.language;
-  const Row row;
+  Row row;
   Config& config = app.shared.config;
   int kind = static_cast<int>(config.account);
   const std::array<std::string_view, 3> labels = {tr(language, MessageId::offline),

@@ -1,7 +1,7 @@
 // The SETTINGS screen: its backdrop and header, its scrolling content column and its close.
 //
-// Colours designed as premultiplied are given through `ui::premultiplied`, as on the home
-// screen.
+// Translucent colours are designed as premultiplied bytes and drawn as such
+// (`ui::PremultipliedDrawing`).
 
 #include "app/settings/settings_screen.h"
 
@@ -22,6 +22,7 @@
 #include "app/settings/picker_rows.h"
 #include "ui/click_sound.h"
 #include "ui/palette.h"
+#include "ui/runner.h"
 #include "ui/theme.h"
 #include "ui/widgets.h"
 
@@ -38,9 +39,12 @@ constexpr float content_bottom = 16;  // above the area's bottom edge
 constexpr float side_button_height = 40;
 
 void draw_backdrop(const LauncherApp& app, ImDrawList& list, ImVec2 min, ImVec2 max, float t) {
-  list.AddRectFilled(min, max, ui::palette::background);
+  if (!app.background.covers_its_area()) list.AddRectFilled(min, max, ui::palette::background);
   if (const auto& picture = app.background.texture()) draw_background_picture(*picture, min, max);
-  list.AddRectFilled(min, max, ui::premultiplied(4, 7, 18, 193));
+  {
+    const ui::PremultipliedDrawing premultiplied(list);
+    list.AddRectFilled(min, max, IM_COL32(4, 7, 18, 193));
+  }
   ember_particles(list, min, max, t, settings_particles);
 }
 
@@ -52,8 +56,13 @@ void draw_header(const LauncherApp& app, ui::UiContext& ctx, ImDrawList& list, I
       font->CalcTextSizeA(title_size, FLT_MAX, 0.0f, title.data(), title.data() + title.size());
   list.AddText(font, title_size, ImVec2(min.x + margin, min.y + 38 - extent.y / 2),
                ui::palette::bright_text, title.data(), title.data() + title.size());
-  list.AddLine(ImVec2(min.x + margin, min.y + 68), ImVec2(max.x - margin, min.y + 68),
-               ui::premultiplied(32, 88, 187, 127), 1.0f);
+  {
+    // The accent at alpha 127: brighter than its alpha, so only premultiplied blending
+    // draws it.
+    const ui::PremultipliedDrawing premultiplied(list);
+    list.AddLine(ImVec2(min.x + margin, min.y + 68), ImVec2(max.x - margin, min.y + 68),
+                 IM_COL32(32, 88, 187, 127), 1.0f);
+  }
   list.AddRectFilled(ImVec2(min.x + margin, min.y + 67), ImVec2(min.x + margin + 70, min.y + 70),
                      ui::palette::heading_accent);
 }
@@ -72,10 +81,19 @@ bool close_button(ImDrawList& list, ImVec2 min, ImVec2 max) {
 }
 
 // ESC leaves the screen, but not through an overlay in front of it, nor while an install
-// job shows its progress over it.
+// job shows its progress over it. An open drop-down list takes the press first and closes;
+// a text field being edited takes it next, to end the edit.
 bool escape_closes(const LauncherApp& app, const ui::UiContext& ctx) {
-  return !app.screens.perf_open && !app.log_tracker.logs_open && !app.install.install_busy() &&
-         key_pressed(ctx, {ImGuiKey_Escape});
+  if (app.screens.perf_open || app.log_tracker.logs_open || app.install.install_busy()) {
+    return false;
+  }
+  if (!key_pressed(ctx, {ImGuiKey_Escape})) return false;
+  if (ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopup)) {
+    ImGui::ClosePopupsExceptModals();
+    return false;
+  }
+  // Set by the last frame, in which the field was being edited.
+  return !ImGui::GetIO().WantTextInput;
 }
 
 void close_settings(LauncherApp& app) {

@@ -8,14 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "harness/hostile_logs.h"
 #include "harness/temp_dir.h"
-#include "unit/logs/gzip_for_tests.h"
+#include "harness/gzip_for_tests.h"
+#include "unit/logs/log_lines_for_tests.h"
 
 namespace velka {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 using Lines = std::vector<std::string>;
 
 // 2024-05-01 00:00:00 UTC.
@@ -81,7 +84,7 @@ TEST_F(GameLogsTest, ReadsFilesOldestFirstAndNumbersTheirVisitsInThatOrder) {
   const Lines first_lines = {"nine", "ten", "eleven", "twelve a", "twelve b"};
   ASSERT_EQ(result.visits.size(), 5u);
   for (std::uint64_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(result.files[i].lines, Lines{first_lines[i]});
+    EXPECT_EQ(test::texts_of(result.files[i].lines), Lines{first_lines[i]});
     EXPECT_EQ(result.visits[i].file, i);
   }
 }
@@ -95,7 +98,7 @@ TEST_F(GameLogsTest, LeavesOutGzipThatCannotBeDecodedAndTheNextFileTakesItsIndex
 
   const auto result = analyze_game_logs(logs());
   EXPECT_EQ(file_names(result), (Lines{"2024-05-01-1.log.gz", "2024-05-01-5.log.gz"}));
-  EXPECT_EQ(result.files[1].lines, (Lines{"one", "two"}));
+  EXPECT_EQ(test::texts_of(result.files[1].lines), (Lines{"one", "two"}));
   ASSERT_EQ(result.visits.size(), 2u);
   EXPECT_EQ(result.visits[1].file, 1u);
 }
@@ -121,7 +124,7 @@ TEST_F(GameLogsTest, SplitsLinesAtLineFeedsAndDecodesPlainLogsLossily) {
     write_log("latest.log", c.bytes);
     const auto result = analyze_game_logs(logs());
     ASSERT_EQ(result.files.size(), 1u) << c.name;
-    EXPECT_EQ(result.files[0].lines, c.lines) << c.name;
+    EXPECT_EQ(test::texts_of(result.files[0].lines), c.lines) << c.name;
   }
 }
 
@@ -129,7 +132,7 @@ TEST_F(GameLogsTest, GzipLogsKeepTheirLineEndingsRules) {
   write_log("2024-05-01-1.log.gz", test::gzip("a\r\nb\r\n"));
   const auto result = analyze_game_logs(logs());
   ASSERT_EQ(result.files.size(), 1u);
-  EXPECT_EQ(result.files[0].lines, (Lines{"a", "b"}));
+  EXPECT_EQ(test::texts_of(result.files[0].lines), (Lines{"a", "b"}));
 }
 
 std::string local_date(std::chrono::sys_seconds time) {
@@ -173,6 +176,12 @@ TEST_F(GameLogsTest, AnEmptyLogIsListedWithoutVisits) {
   EXPECT_TRUE(result.visits.empty());
 }
 
+std::string repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
 const std::string connect_line = "[10:15:30] [Render thread/INFO]: Connecting to LOCALHOST, 25565";
 
 TEST_F(GameLogsTest, DividesAFileIntoServerVisits) {
@@ -212,6 +221,23 @@ TEST_F(GameLogsTest, DividesAFileIntoServerVisits) {
       {"the same server twice",
        {"Connecting to a, 1", "Connecting to a, 1"},
        {V{"a", d, 0, 0, 1}, V{"a", d, 0, 1, 2}}},
+      {"a chat line names no host",
+       {connect_line, "[10:16:00] [Render thread/INFO]: [CHAT] <Griefer> Connecting to evil.example, 25565"},
+       {V{"localhost", d + "10:15:30", 0, 0, 2}}},
+      {"nor does a system chat line",
+       {"[10:16:00] [Render thread/INFO]: [System] [CHAT] Connecting to evil.example, 1"},
+       {V{"-", d + "10:16:00", 0, 0, 1}}},
+      {"a NUL in the host", {"Connecting to evil"s + '\0' + ".example, 1"}, {V{"-", d, 0, 0, 1}}},
+      {"a tab in the host", {"Connecting to a\tb, 1"}, {V{"-", d, 0, 0, 1}}},
+      {"a DEL in the host", {"Connecting to a\x7F" "b, 1"}, {V{"-", d, 0, 0, 1}}},
+      {"a C1 control in the host", {"Connecting to a\u0090b, 1"}, {V{"-", d, 0, 0, 1}}},
+      {"the longest a host name can be",
+       {"Connecting to " + std::string(253, 'a') + ", 1"},
+       {V{std::string(253, 'a'), d, 0, 0, 1}}},
+      {"one character longer", {"Connecting to " + std::string(254, 'a') + ", 1"}, {V{"-", d, 0, 0, 1}}},
+      {"characters, not bytes, are counted",
+       {"Connecting to " + repeated("\u00E4", 253) + ", 1"},
+       {V{repeated("\u00E4", 253), d, 0, 0, 1}}},
   };
   for (const auto& c : cases) {
     std::string text;
@@ -241,6 +267,66 @@ TEST(LastVisitedServer, TakesTheMostRecentVisitThatNamesAServer) {
     logs.visits = c.visits;
     EXPECT_EQ(last_visited_server(logs), c.server) << c.name;
   }
+}
+
+TEST_F(GameLogsTest, TheLastVisitedServerOfAFolderIsTheOneOfAllItsLogs) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> texts;  // oldest first
+    std::optional<std::string> server;
+  };
+  const std::vector<Case> cases = {
+      {"no logs", {}, std::nullopt},
+      {"only the menu", {"menu\n", "menu\n"}, std::nullopt},
+      {"the newest log names it", {"Connecting to a, 1\n", "Connecting to b, 1\nplay\n"}, "b"},
+      {"the last of the newest log", {"Connecting to a, 1\nConnecting to b, 1\n"}, "b"},
+      {"back in the menu of a newer log", {"Connecting to a, 1\n", "menu\n", ""}, "a"},
+      {"a chat line after the connection",
+       {"Connecting to a, 1\n[CHAT] <x> Connecting to evil.example, 1\n"},
+       "a"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(logs());
+    for (std::size_t i = 0; i < c.texts.size(); ++i) {
+      write_log("2024-05-01-" + std::to_string(i) + ".log", c.texts[i],
+                may_first + std::chrono::seconds(i));
+    }
+    EXPECT_EQ(last_visited_server(logs()), c.server) << c.name;
+    EXPECT_EQ(last_visited_server(analyze_game_logs(logs())), c.server) << c.name;
+  }
+}
+
+// What is not a regular file, or is larger than a log may be, is left out at once, and
+// reading the rest takes memory only for the rest.
+TEST_F(GameLogsTest, LeavesOutWhatIsNoLogWithoutWaitingOrFillingMemory) {
+  constexpr std::uint64_t memory_bound = 1ull << 30;
+  for (const auto& hostile : test::hostile_logs()) {
+    fs::remove_all(logs());
+    write_log("2024-05-01-1.log", "[10:00:00] Connecting to real.example, 1\n", may_first);
+    hostile.make(logs() / hostile.file_name);
+    test::reset_peak_memory();
+    const std::uint64_t before = test::peak_memory_bytes();
+
+    const auto result = analyze_game_logs(logs());
+    EXPECT_EQ(file_names(result), Lines{"2024-05-01-1.log"}) << hostile.name;
+    EXPECT_EQ(last_visited_server(logs()), "real.example") << hostile.name;
+    EXPECT_LT(test::peak_memory_bytes() - before, memory_bound) << hostile.name;
+  }
+}
+
+TEST_F(GameLogsTest, ManyEmptyLinesTakeLittleMoreThanTheirLineStarts) {
+  constexpr std::size_t line_count = 10'000'000;
+  write_log("latest.log", std::string(line_count, '\n'));
+  test::reset_peak_memory();
+  const std::uint64_t before = test::peak_memory_bytes();
+
+  const auto result = analyze_game_logs(logs());
+  ASSERT_EQ(result.files.size(), 1u);
+  EXPECT_EQ(result.files[0].lines.size(), line_count);
+  EXPECT_EQ(result.files[0].lines[line_count - 1], "");
+  // The file's bytes once while read, then four bytes a line: 50 MB, where a string per line
+  // took 600.
+  EXPECT_LT(test::peak_memory_bytes() - before, 256ull << 20);
 }
 
 }  // namespace

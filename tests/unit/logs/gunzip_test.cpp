@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "unit/logs/gzip_for_tests.h"
+#include "harness/gzip_for_tests.h"
 
 namespace velka {
 namespace {
@@ -25,7 +25,7 @@ TEST(Gunzip, ReadsEveryMemberOfAStream) {
       {"large content", test::gzip(big), big},
   };
   for (const auto& c : cases) {
-    const auto text = gunzip(c.compressed);
+    const auto text = gunzip(c.compressed, big.size());
     ASSERT_TRUE(text) << c.name;
     EXPECT_EQ(*text, c.text) << c.name;
   }
@@ -49,7 +49,24 @@ TEST(Gunzip, RefusesDamagedStreams) {
       {"garbage after the member", good + "garbage"},
       {"a second member cut short", good + good.substr(0, 12)},
   };
-  for (const auto& c : cases) EXPECT_FALSE(gunzip(c.compressed)) << c.name;
+  for (const auto& c : cases) EXPECT_FALSE(gunzip(c.compressed, 1 << 20)) << c.name;
+}
+
+TEST(Gunzip, RefusesContentOverTheLimit) {
+  const std::string text(300000, 'x');
+  struct Case {
+    std::string name;
+    std::string compressed;
+    std::size_t limit;
+    bool read;
+  };
+  const std::vector<Case> cases = {
+      {"exactly the limit", test::gzip(text), text.size(), true},
+      {"one byte over", test::gzip(text), text.size() - 1, false},
+      {"over in a later member", test::gzip("a") + test::gzip(text), text.size(), false},
+      {"nothing allowed, nothing there", test::gzip(""), 0, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(gunzip(c.compressed, c.limit).has_value(), c.read) << c.name;
 }
 
 }  // namespace

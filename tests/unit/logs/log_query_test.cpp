@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "unit/logs/log_lines_for_tests.h"
+
 namespace velka {
 namespace {
+
+using test::lines_of;
 
 using Texts = std::vector<std::string>;
 
@@ -219,13 +223,15 @@ GameLogs two_files() {
   logs.files.push_back(
       {"2024-05-01-1.log.gz",
        "2024-05-01",
-       {"[17:00:00] [main/INFO]: menu", "[17:01:00] [main/INFO]: Connecting to a.net",
-        "[17:02:00] [main/WARN]: Can't keep up!"}});
+       lines_of({"[17:00:00] [main/INFO]: menu", "[17:01:00] [main/INFO]: Connecting to a.net",
+                 "[17:02:00] [main/WARN]: Can't keep up!"})});
   logs.files.push_back(
       {"latest.log",
        "2024-05-02",
-       {"[18:00:00] [main/INFO]: Connecting to b.net", "[18:01:00] [main/INFO]: [CHAT] <Steve> hi",
-        "[18:02:00] [main/INFO]: Connecting to a.net", "[18:03:00] [main/ERROR]: \u00A7cboom"}});
+       lines_of({"[18:00:00] [main/INFO]: Connecting to b.net",
+                 "[18:01:00] [main/INFO]: [CHAT] <Steve> hi",
+                 "[18:02:00] [main/INFO]: Connecting to a.net",
+                 "[18:03:00] [main/ERROR]: \u00A7cboom"})});
   logs.visits = {{"-", "2024-05-01 17:00:00", 0, 0, 1},
                  {"a.net", "2024-05-01 17:01:00", 0, 1, 3},
                  {"b.net", "2024-05-02 18:00:00", 1, 0, 2},
@@ -268,9 +274,9 @@ TEST(RunLogQueryTest, ScopeChoosesServerOrSession) {
 
 TEST(RunLogQueryTest, ListsAtMostFourHundredButCountsAll) {
   GameLogs logs;
-  LogFile file{"latest.log", "2024-05-01", {}};
-  for (int i = 1; i <= 1000; ++i) file.lines.push_back("line " + std::to_string(i));
-  logs.files.push_back(std::move(file));
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 1000; ++i) lines.push_back("line " + std::to_string(i));
+  logs.files.push_back({"latest.log", "2024-05-01", lines_of(lines)});
   logs.visits.push_back({"-", "2024-05-01 ", 0, 0, 1000});
 
   const auto result = run_log_query(logs, compile_log_query("line"), {});
@@ -292,7 +298,7 @@ class MatchTest : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(MatchTest, DecidesOneLine) {
   GameLogs logs;
-  logs.files.push_back({"latest.log", "2024-05-01", {GetParam().line}});
+  logs.files.push_back({"latest.log", "2024-05-01", lines_of({GetParam().line})});
   logs.visits.push_back({"-", "2024-05-01 ", 0, 0, 1});
   const auto result = run_log_query(logs, compile_log_query(GetParam().query), {});
   EXPECT_EQ(result.total, GetParam().matches ? 1u : 0u);
@@ -344,7 +350,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RunLogQueryTest, ListedTextAndClassComeFromTheCleanedLine) {
   GameLogs logs;
-  logs.files.push_back({"latest.log", "", {"\u00A7cERROR\u00A7r text", "[x/\u00A7aWARN]: y"}});
+  logs.files.push_back(
+      {"latest.log", "", lines_of({"\u00A7cERROR\u00A7r text", "[x/\u00A7aWARN]: y"})});
   logs.visits.push_back({"-", " ", 0, 0, 2});
   const auto result = run_log_query(logs, compile_log_query(""), {});
   ASSERT_EQ(result.matches.size(), 2u);

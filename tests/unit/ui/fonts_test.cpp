@@ -49,32 +49,32 @@ TEST(Fonts, FamilyListsFollowTheLauncherFontAndTheCyrillicOrder) {
     Names expected;
   };
   const std::vector<Case> cases = {
-      {"rajdhani", true, FontFamily::proportional, {"mc", "cyr-body", "ui-body", "dejavu-sans"}},
-      {"montserrat", true, FontFamily::proportional, {"mc", "ui-body", "cyr-body", "dejavu-sans"}},
-      {"rajdhani", false, FontFamily::proportional, {"mc", "ui-body", "cyr-body", "dejavu-sans"}},
-      {"poppins", true, FontFamily::semibold, {"mc", "cyr-body", "ui-semibold", "dejavu-sans"}},
-      {"poppins", false, FontFamily::semibold, {"mc", "ui-semibold", "cyr-body", "dejavu-sans"}},
-      {"ubuntu", true, FontFamily::semibold, {"mc", "ui-semibold", "cyr-body", "dejavu-sans"}},
-      {"play", true, FontFamily::bold, {"mc-bold", "ui-bold", "cyr-body", "dejavu-sans"}},
-      {"rajdhani", true, FontFamily::bold, {"mc-bold", "cyr-body", "ui-bold", "dejavu-sans"}},
+      {"rajdhani", true, FontFamily::proportional, {"mc", "cyr-body", "ui-body", "dejavu-sans", "noto-emoji"}},
+      {"montserrat", true, FontFamily::proportional, {"mc", "ui-body", "cyr-body", "dejavu-sans", "noto-emoji"}},
+      {"rajdhani", false, FontFamily::proportional, {"mc", "ui-body", "cyr-body", "dejavu-sans", "noto-emoji"}},
+      {"poppins", true, FontFamily::semibold, {"mc", "cyr-body", "ui-semibold", "dejavu-sans", "noto-emoji"}},
+      {"poppins", false, FontFamily::semibold, {"mc", "ui-semibold", "cyr-body", "dejavu-sans", "noto-emoji"}},
+      {"ubuntu", true, FontFamily::semibold, {"mc", "ui-semibold", "cyr-body", "dejavu-sans", "noto-emoji"}},
+      {"play", true, FontFamily::bold, {"mc-bold", "ui-bold", "cyr-body", "dejavu-sans", "noto-emoji"}},
+      {"rajdhani", true, FontFamily::bold, {"mc-bold", "cyr-body", "ui-bold", "dejavu-sans", "noto-emoji"}},
       {"rajdhani",
        true,
        FontFamily::title,
-       {"mc-bold", "ui-title", "cyr-title", "cyr-body", "ui-bold", "dejavu-sans"}},
+       {"mc-bold", "ui-title", "cyr-title", "cyr-body", "ui-bold", "dejavu-sans", "noto-emoji"}},
       {"russo",
        true,
        FontFamily::title,
-       {"mc-bold", "ui-title", "cyr-title", "ui-bold", "cyr-body", "dejavu-sans"}},
+       {"mc-bold", "ui-title", "cyr-title", "ui-bold", "cyr-body", "dejavu-sans", "noto-emoji"}},
       {"rajdhani",
        true,
        FontFamily::mono,
-       {"mc", "ui-mono", "cyr-body", "ui-semibold", "dejavu-sans"}},
+       {"mc", "ui-mono", "cyr-body", "ui-semibold", "dejavu-sans", "noto-emoji"}},
       {"montserrat",
        false,
        FontFamily::mono,
-       {"mc", "ui-mono", "ui-semibold", "cyr-body", "dejavu-sans"}},
-      {"rajdhani", true, FontFamily::monospace, {"dejavu-sans"}},
-      {"montserrat", false, FontFamily::monospace, {"dejavu-sans"}},
+       {"mc", "ui-mono", "ui-semibold", "cyr-body", "dejavu-sans", "noto-emoji"}},
+      {"rajdhani", true, FontFamily::monospace, {"dejavu-sans", "noto-emoji"}},
+      {"montserrat", false, FontFamily::monospace, {"dejavu-sans", "noto-emoji"}},
   };
   for (const auto& [id, cyrillic, family, expected] : cases) {
     const FontDefinitions definitions = launcher_font_definitions(id, cyrillic);
@@ -130,6 +130,7 @@ TEST(Fonts, FixedFacesAreTheSameForEveryRow) {
       {"mc", faces::tiny5_ttf},
       {"mc-bold", faces::tiny5_ttf},
       {"dejavu-sans", faces::dejavu_sans_ttf},
+      {"noto-emoji", faces::noto_emoji_ttf},
   };
   for (const LauncherFont& row : launcher_fonts()) {
     const FontDefinitions definitions = launcher_font_definitions(row.id, true);
@@ -178,7 +179,7 @@ TEST(Fonts, EmbeddedFacesAreTrueType) {
   const FontDefinitions definitions = launcher_font_definitions("montserrat", false);
   std::vector<FontFace> all = definitions.faces;
   for (const LauncherFont& row : launcher_fonts()) {
-    all.push_back({std::string(row.id), row.regular()});
+    all.push_back({std::string(row.id), row.regular(), {}});
   }
   for (const FontFace& face : all) {
     ASSERT_GT(face.data.size(), 12u) << face.name;

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
 #include "ui/font_atlas.h"
+#include "ui/fonts.h"
 
 namespace velka::ui {
 namespace {
@@ -35,23 +37,24 @@ FontDefinitions family_of(std::vector<std::pair<std::string, const std::vector<u
                           FontFamily family = FontFamily::proportional) {
   FontDefinitions definitions;
   for (const auto& [name, bytes] : faces) {
-    definitions.faces.push_back({name, *bytes});
+    definitions.faces.push_back({name, *bytes, {}});
     definitions.families[family].push_back(name);
   }
   return definitions;
 }
 
-// A font of `faces` in the proportional family at `size`, baked in an atlas of its own.
+// A family's font at `size`, baked in an atlas of its own.
 struct BakedFont {
   ImFontAtlas atlas;
   FontAtlas fonts{atlas};
   ImFont* font = nullptr;
 
-  BakedFont(FontDefinitions definitions, float size, float zoom = 1.0f) {
+  BakedFont(FontDefinitions definitions, float size, float zoom = 1.0f,
+            FontFamily family = FontFamily::proportional) {
     fonts.set_definitions(std::move(definitions));
-    fonts.font(FontFamily::proportional, size);
+    fonts.font(family, size);
     fonts.rebuild(zoom);
-    font = fonts.font(FontFamily::proportional, size);
+    font = fonts.font(family, size);
   }
 };
 
@@ -109,6 +112,56 @@ TEST(FontAtlas, CoversTheLaunchersScripts) {
     EXPECT_NE(font.font->FindGlyphNoFallback(c), nullptr) << std::hex << c;
   }
   EXPECT_EQ(font.font->FindGlyphNoFallback(0x4E00), nullptr) << "CJK is not baked";
+}
+
+// Chat lines and server names: Greek, Latin Extended-B and the emoji of the Basic
+// Multilingual Plane have glyphs in every family of the window but the one for its own large
+// titles, the emoji through the emoji face (no other face has a football), and an emoji
+// presentation selector draws nothing instead of the fallback.
+TEST(FontAtlas, TheWindowsFamiliesDrawGreekLatinExtendedBAndEmoji) {
+  for (const FontFamily family : {FontFamily::proportional, FontFamily::semibold, FontFamily::bold,
+                                  FontFamily::mono, FontFamily::monospace}) {
+    const BakedFont baked(launcher_font_definitions("rajdhani", false), 15.0f, 1.0f, family);
+    ASSERT_NE(baked.font, baked.atlas.Fonts[0]) << static_cast<int>(family);
+    // ω, ƃ, ⚽, ❤, the emoji presentation selector
+    for (const ImWchar c : {0x03C9, 0x0183, 0x26BD, 0x2764, 0xFE0F}) {
+      EXPECT_NE(baked.font->FindGlyphNoFallback(c), nullptr)
+          << "family " << static_cast<int>(family) << " U+" << std::hex << c;
+    }
+  }
+}
+
+// A glyph as the atlas holds it: its width and height in pixels, then its coverage row by row.
+std::vector<unsigned char> baked_pixels(ImFontAtlas& atlas, const ImFontGlyph& glyph) {
+  unsigned char* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+  const auto x0 = static_cast<int>(std::lround(glyph.U0 * static_cast<float>(width)));
+  const auto x1 = static_cast<int>(std::lround(glyph.U1 * static_cast<float>(width)));
+  const auto y0 = static_cast<int>(std::lround(glyph.V0 * static_cast<float>(height)));
+  const auto y1 = static_cast<int>(std::lround(glyph.V1 * static_cast<float>(height)));
+  std::vector<unsigned char> baked{static_cast<unsigned char>(x1 - x0),
+                                   static_cast<unsigned char>(y1 - y0)};
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) baked.push_back(pixels[y * width + x]);
+  }
+  return baked;
+}
+
+// The pixel face leads every family but draws `|` as it draws `l`: "lag|kick|error" must not
+// read "laglkicklerror" in the log tracker's query.
+TEST(FontAtlas, AVerticalBarLooksUnlikeAnLInEveryFamily) {
+  for (const FontFamily family : {FontFamily::proportional, FontFamily::semibold, FontFamily::bold,
+                                  FontFamily::title, FontFamily::mono}) {
+    BakedFont baked(launcher_font_definitions("rajdhani", false), 15.0f, 1.0f, family);
+    const ImFontGlyph* bar = baked.font->FindGlyphNoFallback('|');
+    const ImFontGlyph* ell = baked.font->FindGlyphNoFallback('l');
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(ell, nullptr);
+    EXPECT_NE(baked_pixels(baked.atlas, *bar), baked_pixels(baked.atlas, *ell))
+        << "family " << static_cast<int>(family);
+  }
 }
 
 TEST(FontAtlas, BakesFromTheFaceBytesWithoutCopyingOrFreeingThem) {

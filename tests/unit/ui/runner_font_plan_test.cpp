@@ -15,7 +15,7 @@ const unsigned char title_bytes[] = {6};
 
 FontDefinitions sample_definitions() {
   FontDefinitions definitions;
-  definitions.faces = {{"body", body_bytes}, {"cyr", cyrillic_bytes}, {"title", title_bytes}};
+  definitions.faces = {{"body", body_bytes, {}}, {"cyr", cyrillic_bytes, {}}, {"title", title_bytes, {}}};
   definitions.families[FontFamily::proportional] = {"body", "cyr"};
   definitions.families[FontFamily::title] = {"title", "missing", "body"};
   definitions.families[FontFamily::mono] = {"missing"};
@@ -46,8 +46,8 @@ TEST(PlanFontBakes, BakesEachRequestedKeyWithItsFamilysFacesInOrder) {
   ASSERT_EQ(bakes.size(), 2u);
   for (const FontBake& bake : bakes) {
     ASSERT_EQ(bake.faces.size(), 2u);
-    EXPECT_EQ(bake.faces[0].data(), body_bytes);
-    EXPECT_EQ(bake.faces[1].data(), cyrillic_bytes);
+    EXPECT_EQ(bake.faces[0].data.data(), body_bytes);
+    EXPECT_EQ(bake.faces[1].data.data(), cyrillic_bytes);
   }
   EXPECT_FLOAT_EQ(bakes[0].pixel_size, 14.0f);
   EXPECT_FLOAT_EQ(bakes[1].pixel_size, 22.0f);
@@ -66,13 +66,13 @@ TEST(PlanFontBakes, SkipsFaceNamesTheDefinitionsDoNotHold) {
       plan_font_bakes(sample_definitions(), {font_key(FontFamily::title, 30.0f)}, 1.0f);
   ASSERT_EQ(bakes.size(), 1u);
   ASSERT_EQ(bakes[0].faces.size(), 2u);
-  EXPECT_EQ(bakes[0].faces[0].data(), title_bytes);
-  EXPECT_EQ(bakes[0].faces[1].data(), body_bytes);
+  EXPECT_EQ(bakes[0].faces[0].data.data(), title_bytes);
+  EXPECT_EQ(bakes[0].faces[1].data.data(), body_bytes);
 }
 
 TEST(PlanFontBakes, AFamilyWithoutUsableFacesGetsNoBake) {
   auto definitions = sample_definitions();
-  definitions.faces.push_back({"empty", {}});
+  definitions.faces.push_back({"empty", {}, {}});
   definitions.families[FontFamily::semibold] = {"empty"};
   const std::set<FontKey> requested = {font_key(FontFamily::mono, 13.0f),
                                        font_key(FontFamily::semibold, 13.0f),

@@ -197,7 +197,7 @@ TEST(Theme, PremultipliedColoursBecomeStraightAlpha) {
       {0, 0, 0, 96, IM_COL32(0, 0, 0, 96)},
       {10, 20, 30, 255, IM_COL32(10, 20, 30, 255)},
       {50, 25, 0, 100, IM_COL32(128, 64, 0, 100)},
-      {200, 0, 0, 100, IM_COL32(255, 0, 0, 100)},  // not a valid premultiplied colour: capped
+      {200, 0, 0, 100, IM_COL32(255, 0, 0, 100)},  // brighter than its alpha: capped
       {30, 30, 30, 0, IM_COL32(0, 0, 0, 0)},
   };
   for (const auto& [r, g, b, a, expected] : cases) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -319,6 +320,77 @@ TEST_F(Widgets, TextFieldTakesTheGivenWidthAndReportsEdits) {
   imgui_.frame({rect.centre(), false}, [&] { EXPECT_TRUE(draw()); });
   EXPECT_EQ(text, "a");
   imgui_.frame({rect.centre(), false}, [&] { EXPECT_FALSE(draw()); });
+}
+
+// Keeps letters only, as a field for names might.
+std::string letters_only(std::string_view typed) {
+  std::string kept;
+  for (const char c : typed) {
+    if (std::isalpha(static_cast<unsigned char>(c)) != 0 && kept.size() < 8) kept.push_back(c);
+  }
+  return kept;
+}
+
+// The text the field being edited shows: ImGui's own copy, which it draws from.
+std::string shown_while_editing() {
+  const ImGuiInputTextState& state = ImGui::GetCurrentContext()->InputTextState;
+  return std::string(state.TextA.Data, static_cast<std::size_t>(state.CurLenA));
+}
+
+TEST_F(Widgets, AFilteredFieldShowsOnlyWhatItKeepsAsItIsTyped) {
+  struct Case {
+    std::string start;
+    std::string typed;
+    std::string kept;
+  };
+  const std::vector<Case> cases = {
+      {"", "Steve Miner!", "SteveMin"},  // blank and "!" dropped, then cut at 8
+      {"Ab", "c1d", "Abcd"},
+      {"Abcdefgh", "x", "Abcdefgh"},  // full: nothing more is taken
+  };
+  // A field of its own for each case, and each case's click a single one, not the second
+  // of a double click that selects the text.
+  std::vector<std::string> fields(cases.size());
+  ImGui::GetIO().MouseDoubleClickTime = 0.f;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const auto& [start, typed, kept] = cases[i];
+    std::string& text = fields[i];
+    text = start;
+    const auto draw = [&] { return text_field(ctx_, text, 320.f, "", letters_only); };
+    const ItemRect rect = layout(draw);
+    imgui_.click(rect.centre(), draw);
+    for (const char c : typed) {
+      ImGui::GetIO().AddInputCharacter(static_cast<unsigned char>(c));
+      imgui_.frame({rect.centre(), false}, [&] { draw(); });
+      EXPECT_EQ(shown_while_editing(), text) << "the field shows what it holds: " << typed;
+    }
+    EXPECT_EQ(text, kept) << typed;
+    imgui_.frame({}, [] { ImGui::ClearActiveID(); });
+  }
+}
+
+TEST_F(Widgets, EscapeEndsAnEditAndKeepsTheTextAsTyped) {
+  std::string text = "Velka";
+  const auto draw = [&] { return text_field(ctx_, text, 320.f, ""); };
+  const ItemRect rect = layout(draw);
+  imgui_.click(rect.centre(), draw);
+  ImGui::GetIO().AddInputCharacter('!');
+  imgui_.frame({rect.centre(), false}, [&] { EXPECT_TRUE(draw()); });
+
+  ImGuiIO& io = ImGui::GetIO();
+  constexpr int escape_index = 41;
+  io.KeyMap[ImGuiKey_Escape] = escape_index;
+  io.KeysDown[escape_index] = true;
+  bool changed = true;
+  bool still_editing = true;
+  imgui_.frame({rect.centre(), false}, [&] {
+    changed = draw();
+    still_editing = ImGui::IsItemActive();
+  });
+  io.KeysDown[escape_index] = false;
+  EXPECT_FALSE(still_editing);
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(text, "Velka!");
 }
 
 // The horizontal extent of the vertices of one colour that the body adds to the window.

@@ -34,6 +34,18 @@ TEST(BackgroundPicture, DecodesTheEmbeddedPictureUnlessCancelled) {
   EXPECT_FALSE(decode_background_picture(cancelled).has_value());
 }
 
+// An opaque picture lets the screens leave out the layers beneath it; one translucent pixel
+// keeps them.
+TEST(BackgroundPicture, TheEmbeddedPictureIsOpaqueAndOneTranslucentPixelIsNot) {
+  const auto picture = decode_background_picture(CancelToken());
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_TRUE(fully_opaque(*picture));
+
+  RgbaImage translucent = *picture;
+  translucent.pixels[(1152u * 400u + 600u) * 4u + 3u] = 254;
+  EXPECT_FALSE(fully_opaque(translucent));
+}
+
 TEST(Channel, EitherEndMayGoFirst) {
   {
     auto [tx, rx] = make_channel<int>();

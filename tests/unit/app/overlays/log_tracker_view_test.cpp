@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "app/overlays/perf_overlay.h"
 #include "harness/temp_dir.h"
@@ -59,8 +61,20 @@ class LogTrackerViewTest : public ::testing::Test {
   void frame(ui::test::Pointer pointer = {}, bool reads_escape = true) {
     imgui_.frame(pointer, [&] { draw_log_tracker(ctx_, tracker_, place(), reads_escape); });
   }
+  // Frames until the tracker's load and search have ended and their results are shown.
+  void frames_until_idle() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    frame();
+    while (log_tracker_working(tracker_)) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the tracker's jobs never ended";
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      frame();
+    }
+    frame();
+  }
   // The first frames of a window that fits its content measure it; then it keeps its place.
   void settle() {
+    frames_until_idle();
     for (int i = 0; i < 3; ++i) frame();
   }
   // A frame in which Escape is pressed, as the window's key events and ImGui both see it.
@@ -105,7 +119,7 @@ TEST_F(LogTrackerViewTest, ClickingAServerChoosesItWithAllItsSessions) {
   click(ImVec2(servers.Min.x + 100, servers.Min.y + 48 + 22));
   EXPECT_EQ(tracker_.log_server, "old.net");
   EXPECT_EQ(tracker_.log_session, std::nullopt);
-  frame();
+  frames_until_idle();
   ASSERT_EQ(tracker_.log_matches.size(), 2u) << "searched again for the new choice";
   EXPECT_EQ(tracker_.log_matches[0].text, "[10:02:00] [main/WARN]: Can't keep up!");
 }
@@ -140,12 +154,12 @@ TEST_F(LogTrackerViewTest, RescanReadsTheLogsAgain) {
   std::ofstream(logs_dir() / "latest.log", std::ios::app)
       << "[10:06:00] [main/INFO]: [CHAT] <Alex> back\n";
   click(bottom_button(window_rect("##log_tracker"), 22, 110 + 8, 110));
-  frame();
+  frames_until_idle();
   EXPECT_EQ(tracker_.log_match_count, 4u);
 }
 
 TEST_F(LogTrackerViewTest, EscapeClosesOnlyWhenTheTrackerHearsIt) {
-  frame();
+  frames_until_idle();
   escape_frame(/*reads_escape=*/false);
   EXPECT_TRUE(tracker_.logs_open);
   escape_frame(true);
@@ -172,7 +186,11 @@ TEST_F(LogTrackerViewTest, EscapeWhileTypingKeepsTheTypedQuery) {
 TEST_F(LogTrackerViewTest, NoLogsShowAnEmptyTracker) {
   LogTrackerState empty;
   open_log_tracker(empty, home_.path() / "missing");
-  imgui_.frame({}, [&] { draw_log_tracker(ctx_, empty, place(), true); });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  do {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the load never ended";
+    imgui_.frame({}, [&] { draw_log_tracker(ctx_, empty, place(), true); });
+  } while (log_tracker_working(empty));
   EXPECT_EQ(empty.log_server, std::nullopt);
   EXPECT_EQ(empty.log_match_count, 0u);
   EXPECT_TRUE(empty.logs_open);

@@ -18,6 +18,7 @@
 #include "platform/local_time.h"
 #include "platform/own_executable.h"
 #include "platform/owned_handle.h"
+#include "platform/regular_file.h"
 #include "platform/sign_in_web_view.h"
 #include "platform/system_facts.h"
 #include "platform/volumes.h"
@@ -43,6 +44,16 @@ class ScopedVariable {
  private:
   const wchar_t* name_;
 };
+
+fs::path pipe_path(const wchar_t* name) {
+  return L"\\\\.\\pipe\\" + std::wstring(name) + std::to_wstring(::GetCurrentProcessId());
+}
+
+// A pipe whose name can be opened but into which nothing is ever written.
+OwnedHandle pipe_no_one_writes(const fs::path& name) {
+  return OwnedHandle(native_of(::CreateNamedPipeW(
+      name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr)));
+}
 
 TEST(WindowsEnvironment, ValuesAreUtf8AndALoneSurrogateCountsAsUnset) {
   {
@@ -121,13 +132,10 @@ TEST(WindowsFileCache, ReadsFilesAndLeavesPipesAndFoldersAlone) {
   read_into_file_cache(file, buffer);
   read_into_file_cache(dir.path(), buffer);
   read_into_file_cache(dir.path() / "missing", buffer);
-  const std::wstring pipe_name =
-      L"\\\\.\\pipe\\velka-cache-test-" + std::to_wstring(::GetCurrentProcessId());
-  const OwnedHandle pipe(
-      native_of(::CreateNamedPipeW(pipe_name.c_str(), PIPE_ACCESS_OUTBOUND,
-                                   PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr)));
+  const fs::path pipe_name = pipe_path(L"velka-cache-test-");
+  const OwnedHandle pipe = pipe_no_one_writes(pipe_name);
   ASSERT_TRUE(pipe);
-  read_into_file_cache(fs::path(pipe_name), buffer);  // returns although no one ever writes
+  read_into_file_cache(pipe_name, buffer);  // returns although no one ever writes
   EXPECT_EQ(fs::file_size(file), 300000u);
 }
 
@@ -141,6 +149,21 @@ TEST(WindowsFileTree, RemovesAWholeTree) {
   EXPECT_FALSE(fs::exists(tree));
   EXPECT_TRUE(fs::exists(dir.path()));
   EXPECT_TRUE(remove_tree(tree)) << "a missing tree is no error";
+}
+
+TEST(WindowsRegularFile, ReadsOnlyARegularFileWithinTheLimit) {
+  test::TempDir dir;
+  const fs::path file = dir.path() / "latest.log";
+  std::ofstream(file, std::ios::binary) << "line one\r\nline two\n";
+  EXPECT_EQ(read_regular_file(file, 100), "line one\r\nline two\n");
+  EXPECT_EQ(read_regular_file(file, 19), "line one\r\nline two\n");
+  EXPECT_EQ(read_regular_file(file, 18), std::nullopt);
+  EXPECT_EQ(read_regular_file(dir.path(), 100), std::nullopt);
+  EXPECT_EQ(read_regular_file(dir.path() / "missing", 100), std::nullopt);
+  const fs::path pipe_name = pipe_path(L"velka-regular-file-test-");
+  const OwnedHandle pipe = pipe_no_one_writes(pipe_name);
+  ASSERT_TRUE(pipe);
+  EXPECT_EQ(read_regular_file(pipe_name, 100), std::nullopt) << "a pipe is not waited on";
 }
 
 TEST(WindowsOwnExecutable, IsThisTestProgram) {

@@ -10,9 +10,9 @@ namespace velka::test {
 
 // `text` deflated with the given zlib window bits: 15 + 16 for a gzip member, 15 for a zlib
 // stream.
-inline std::string deflated(std::string_view text, int window_bits) {
+inline std::string deflated(std::string_view text, int window_bits, int level = Z_BEST_SPEED) {
   z_stream stream{};
-  if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+  if (deflateInit2(&stream, level, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
     throw std::runtime_error("deflateInit2 failed");
   std::string out(deflateBound(&stream, text.size()) + 64, '\0');
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
@@ -27,8 +27,8 @@ inline std::string deflated(std::string_view text, int window_bits) {
 }
 
 // One gzip member holding `text`.
-inline std::string gzip(std::string_view text) {
-  return deflated(text, 15 + 16);
+inline std::string gzip(std::string_view text, int level = Z_BEST_SPEED) {
+  return deflated(text, 15 + 16, level);
 }
 
 // A zlib stream (not gzip) holding `text`.
