@@ -47,6 +47,9 @@ set(linux_facility_tests
   unit/install/installer_test.cpp
   unit/main/sign_in_navigation_test.cpp
   unit/main/sign_in_result_file_test.cpp
+  # the hostile-log harness measures peak memory with getrusage
+  unit/logs/game_logs_test.cpp
+  unit/logs/log_tracker_test.cpp
   # SDL's own audio through its disk driver: Windows plays the click with PlaySoundW
   unit/ui/click_sound_test.cpp
   # xdg-open found in PATH
