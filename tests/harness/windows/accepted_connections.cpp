@@ -2,9 +2,9 @@
 
 namespace velka::test {
 
-// Windows cannot list a process's own sockets, so an idle connection is kept for one second
-// only: stopping a server then waits at most that long.
-const int idle_connection_seconds = 1;
+// Windows cannot list a process's own sockets, so a stopping server waits out httplib's own
+// keep-alive timeout; a shorter one would close the connection a test expects to be reused.
+const int idle_connection_seconds = 5;
 
 void shut_down_accepted_connections(int /*port*/) {}
 
