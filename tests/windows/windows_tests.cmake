@@ -77,9 +77,10 @@ add_dependencies(velka_unit_tests velka_windows_probe)
 target_compile_definitions(velka_unit_tests PRIVATE
   VELKA_WINDOWS_PROBE="$<TARGET_FILE:velka_windows_probe>")
 # Listed when ctest runs, under wine, rather than at every build.
-# A unit test takes seconds; one that hangs is ended after two minutes.
+# A unit test takes seconds (a table of loopback servers under a minute, each stop waiting
+# out the keep-alive timeout); one that hangs is ended after five minutes.
 gtest_discover_tests(velka_unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                     PROPERTIES TIMEOUT 120)
+                     PROPERTIES TIMEOUT 300)
 
 # The launcher end to end under wine, driven from the shell.
 foreach(check IN ITEMS usage status dry_run login)
