@@ -9,6 +9,17 @@ function(velka_embed_files)
   set(asm_file "${CMAKE_CURRENT_BINARY_DIR}/${EMBED_TARGET}.S")
   set(asm_text "")
   set(dependencies "")
+  # Read-only data sections are named differently in Windows' object format (COFF), which
+  # also has no GNU stack note.
+  if(WIN32)
+    set(section_prefix ".section .rdata$velka_embedded_")
+    set(section_flags "\"dr\"")
+    set(stack_note "")
+  else()
+    set(section_prefix ".section .rodata.velka_embedded_")
+    set(section_flags "\"a\"")
+    set(stack_note "    .section .note.GNU-stack,\"\",@progbits\n")
+  endif()
   foreach(entry IN LISTS EMBED_FILES)
     string(REGEX MATCH "^([A-Za-z0-9_]+)=(.+)$" matched "${entry}")
     if(NOT matched)
@@ -21,7 +32,7 @@ function(velka_embed_files)
     endif()
     list(APPEND dependencies "${path}")
     string(APPEND asm_text
-      "    .section .rodata.velka_embedded_${symbol},\"a\"\n"
+      "    ${section_prefix}${symbol},${section_flags}\n"
       "    .balign 16\n"
       "    .global velka_embedded_${symbol}_begin\n"
       "velka_embedded_${symbol}_begin:\n"
@@ -30,7 +41,7 @@ function(velka_embed_files)
       "velka_embedded_${symbol}_end:\n"
       "    .byte 0\n")
   endforeach()
-  string(APPEND asm_text "    .section .note.GNU-stack,\"\",@progbits\n")
+  string(APPEND asm_text "${stack_note}")
   file(CONFIGURE OUTPUT "${asm_file}" CONTENT "${asm_text}" @ONLY)
   set_source_files_properties("${asm_file}" PROPERTIES OBJECT_DEPENDS "${dependencies}")
   add_library(${EMBED_TARGET} STATIC "${asm_file}")

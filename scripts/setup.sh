@@ -19,29 +19,8 @@ packages=(
   fonts-dejavu-core xdg-utils
 )
 
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
-
-missing_packages() {
-  local pkg
-  for pkg in "$@"; do
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
-      echo "$pkg"
-    fi
-  done
-}
-
-install_packages() {
-  local missing
-  mapfile -t missing < <(missing_packages "$@")
-  if [ "${#missing[@]}" -eq 0 ]; then
-    return
-  fi
-  echo "setup: installing ${missing[*]}"
-  as_root apt-get update
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-}
+# shellcheck source=scripts/setup-packages.sh
+source "$repo_root/scripts/setup-packages.sh"
 
 install_packages "${packages[@]}"
 if ! command -v npm >/dev/null 2>&1; then

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/own_executable.h"
+#include "platform/platform_values.h"
 #include "settings/message_catalog.h"
 
 namespace velka {
@@ -19,7 +20,8 @@ void remove_login_result(const DataLayout& layout) {
 
 Result<platform::SpawnRequest> sign_in_command() {
   auto executable = platform::own_executable_path();
-  if (!executable) return fail("could not find VelkaClient: {}", executable.error());
+  if (!executable) return fail("could not find {}: {}", platform::platform_values().executable_name,
+                              executable.error());
   return platform::SpawnRequest{.program = std::move(*executable), .args = {"--ms-login"}};
 }
 

@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_status.h"
+#include "platform/file_tree.h"
+#include "platform/platform_values.h"
+#include "util/path_text.h"
 #include "util/unicode.h"
 
 namespace velka {
@@ -96,14 +100,14 @@ bool has_entry(const fs::path& path) {
 
 bool is_real_folder(const fs::path& path) {
   std::error_code error;
-  return fs::symlink_status(path, error).type() == fs::file_type::directory;
+  return !platform::is_link(path) && fs::is_directory(path, error);
 }
 
 void add_profiles(const fs::path& profiles_dir, std::vector<Source>& sources) {
   std::error_code error;
   fs::directory_iterator entry(profiles_dir, error);
   for (const fs::directory_iterator end; !error && entry != end; entry.increment(error)) {
-    const auto name = lossy_utf8(entry->path().filename().native());
+    const auto name = path_text(entry->path().filename());
     sources.push_back({entry->path(), fmt::format("Modrinth ({})", name)});
   }
 }
@@ -163,8 +167,7 @@ Places places_in(const fs::path& data_dir) {
 }
 
 void remove_tree(const fs::path& path) {
-  std::error_code ignored;
-  fs::remove_all(path, ignored);
+  static_cast<void>(platform::remove_tree(path));
 }
 
 fs::path free_backup_path(const SwitcherImportContext& context) {
@@ -186,12 +189,13 @@ Result<std::optional<fs::path>> clear_destination(const SwitcherImportContext& c
   if (destination_has_accounts) {
     auto backup = free_backup_path(context);
     fs::rename(destination, backup, error);
-    if (error) return fail("backup {}: {}", destination.string(), error.message());
+    if (error) return fail("backup {}: {}", path_text(destination), error.message());
     return std::optional<fs::path>(std::move(backup));
   }
   if (has_entry(destination)) {
-    fs::remove_all(destination, error);
-    if (error) return fail("clear {}: {}", destination.string(), error.message());
+    if (const Status cleared = platform::remove_tree(destination); !cleared) {
+      return fail("clear {}", cleared.error());
+    }
   }
   return std::optional<fs::path>();
 }
@@ -225,7 +229,7 @@ Result<ImportOutcome> put_in_place(const SwitcherImportContext& context, const S
     std::error_code ignored;
     if (*backup) fs::rename(**backup, destination, ignored);
     remove_tree(staging);
-    return fail("move into {}: {}", destination.string(), error.message());
+    return fail("move into {}: {}", path_text(destination), error.message());
   }
   copy_switcher_settings(source.game_dir, context.data_dir);
   return ImportOutcome(Imported{source.label});
@@ -267,7 +271,7 @@ Status copy_as_file(const fs::path& source, const fs::path& target) {
 
 Status copy_entry(const fs::directory_entry& entry, const fs::path& target) {
   std::error_code error;
-  if (entry.symlink_status(error).type() == fs::file_type::directory) {
+  if (!platform::is_link(entry.path()) && entry.is_directory(error)) {
     return copy_dir_recursive(entry.path(), target);
   }
   return copy_as_file(entry.path(), target);
@@ -276,10 +280,7 @@ Status copy_entry(const fs::directory_entry& entry, const fs::path& target) {
 // ---- The real environment ----
 
 std::optional<fs::path> user_data_dir(const EnvLookup& env) {
-  // A relative XDG_DATA_HOME is to be ignored, as for every XDG base folder.
-  if (auto data = env("XDG_DATA_HOME"); data && fs::path(*data).is_absolute()) return *data;
-  if (auto home = env("HOME"); home && !home->empty()) return fs::path(*home) / ".local/share";
-  return std::nullopt;
+  return folder_from_environment(env, platform::platform_values().app_data_bases);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "app/environment.h"
 
+#include "util/path_text.h"
+
 namespace velka {
 
 std::optional<std::filesystem::path> Environment::official_dir() const {
@@ -9,7 +11,7 @@ std::optional<std::filesystem::path> Environment::official_dir() const {
 std::optional<std::filesystem::path> Environment::screenshot_folder() const {
   const std::optional<std::string> folder = variables("VKCLIENT_UISHOT");
   if (!folder || folder->empty()) return std::nullopt;
-  return std::filesystem::path(*folder);
+  return path_from_utf8(*folder);
 }
 
 TokenChainContext Environment::token_chain_context() const {

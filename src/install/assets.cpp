@@ -6,6 +6,7 @@
 
 #include "install/fetcher_workers.h"
 #include "util/file_io.h"
+#include "util/path_text.h"
 
 namespace velka {
 namespace {
@@ -42,7 +43,7 @@ std::string below(std::string_view start, const std::string& hash) {
 }
 
 std::string objects_folder(const DataLayout& layout) {
-  return (layout.assets_dir() / "objects").native();
+  return path_utf8(layout.assets_dir() / "objects");
 }
 
 // Removes the entries whose object passes the presence test and returns how many it removed;
@@ -97,7 +98,7 @@ std::vector<DownloadItem> asset_object_items(
     const std::optional<std::filesystem::path>& official_dir, std::string_view base_url) {
   const std::string objects = objects_folder(layout);
   const std::optional<std::string> official_objects =
-      official_dir ? std::optional(official_asset_path(*official_dir, "objects").native())
+      official_dir ? std::optional(path_utf8(official_asset_path(*official_dir, "objects")))
                    : std::nullopt;
   std::vector<DownloadItem> items;
   items.reserve(entries.size());
@@ -105,11 +106,11 @@ std::vector<DownloadItem> asset_object_items(
     if (!entry.hash) continue;
     const std::string& hash = *entry.hash;
     DownloadItem item{.size = entry.size,
-                      .path = below(objects, hash),
+                      .path = path_from_utf8(below(objects, hash)),
                       .sha1 = std::nullopt,
                       .copy_from = std::nullopt,
                       .url = below(base_url, hash)};
-    if (official_objects) item.copy_from = below(*official_objects, hash);
+    if (official_objects) item.copy_from = path_from_utf8(below(*official_objects, hash));
     item.sha1 = std::move(entry.hash);
     items.push_back(std::move(item));
   }

@@ -12,6 +12,7 @@
 
 #include "install/fetcher_steps.h"
 #include "install/fetcher_workers.h"
+#include "util/path_text.h"
 #include "util/sha1.h"
 
 namespace velka {
@@ -21,12 +22,18 @@ namespace fs = std::filesystem;
 
 // Whether the path has a "." or ".." part or an empty one (a repeated or trailing
 // separator): only such a path can name the same file as another of different text.
-bool may_need_normalising(std::string_view path) {
-  std::size_t start = path.starts_with('/') ? 1 : 0;
-  while (start <= path.size()) {
-    const std::size_t end = std::min(path.find('/', start), path.size());
-    const std::string_view part = path.substr(start, end - start);
-    if (part.empty() || part == "." || part == "..") return true;
+bool may_need_normalising(const fs::path::string_type& path) {
+  using Char = fs::path::value_type;
+  const Char separators[] = {Char('/'), Char(fs::path::preferred_separator), Char(0)};
+  const Char dot = Char('.');
+  const std::basic_string_view<Char> text(path);
+  std::size_t start = !text.empty() && text.find_first_of(separators) == 0 ? 1 : 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find_first_of(separators, start), text.size());
+    const std::basic_string_view<Char> part = text.substr(start, end - start);
+    const bool dots = !part.empty() && part.size() <= 2 &&
+                      part.find_first_not_of(dot) == std::basic_string_view<Char>::npos;
+    if (part.empty() || dots) return true;
     start = end + 1;
   }
   return false;
@@ -46,7 +53,7 @@ std::vector<std::size_t> count_copies(std::vector<DownloadItem>& items) {
   for (std::size_t i = 0; i < items.size(); ++i) {
     fs::path& path = items[i].path;
     if (may_need_normalising(path.native())) path = path.lexically_normal();
-    std::size_t slot = std::hash<std::string_view>{}(path.native()) & mask;
+    std::size_t slot = std::hash<fs::path::string_type>{}(path.native()) & mask;
     while (slots[slot] != empty && items[slots[slot]].path.native() != path.native()) {
       slot = (slot + 1) & mask;
     }
@@ -81,7 +88,7 @@ std::optional<std::uint64_t> copied_from_local_source(const DownloadItem& item) 
 Result<std::uint64_t> fetch_item(const DownloadItem& item, bool deep, const FetchOptions& options) {
   if (accepted_in_place(item, deep)) return std::uint64_t{0};
   if (const auto copied = copied_from_local_source(item)) return *copied;
-  if (!item.url) return fail("no source for {}", item.path.string());
+  if (!item.url) return fail("no source for {}", path_text(item.path));
   if (Status made = create_parent_folder(item.path); !made) return made.failure();
   return download_item(item, options);
 }
@@ -91,7 +98,7 @@ Result<std::uint64_t> try_fetch_item(const DownloadItem& item, bool deep,
   try {
     return fetch_item(item, deep, options);
   } catch (const std::exception& error) {
-    return fail("{}: {}", item.path.string(), error.what());
+    return fail("{}: {}", path_text(item.path), error.what());
   }
 }
 

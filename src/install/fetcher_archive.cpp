@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "install/fetcher_steps.h"
+#include "platform/c_file.h"
 
 // The zip form a Java archive must have (APPNOTE.TXT, sections 4.3.16, 4.3.14 and 4.3.15):
 // read from the end, as every zip reader does.
@@ -32,7 +33,7 @@ std::uint64_t little_endian(std::string_view bytes, std::size_t offset, std::siz
 class ArchiveFile {
  public:
   Status open(const std::filesystem::path& path) {
-    file_.reset(std::fopen(path.c_str(), "rb"));
+    file_.reset(platform::open_c_file(path, "rb"));
     if (!file_ || std::fseek(file_.get(), 0, SEEK_END) != 0) return os_error();
     const long end = std::ftell(file_.get());
     if (end < 0) return os_error();

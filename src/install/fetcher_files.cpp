@@ -3,8 +3,10 @@
 
 #include "install/fetcher.h"
 #include "install/fetcher_steps.h"
+#include "platform/c_file.h"
 #include "platform/file_status.h"
 #include "util/file_io.h"
+#include "util/path_text.h"
 #include "util/sha1.h"
 
 namespace velka {
@@ -37,7 +39,8 @@ Status check_part_file(const fs::path& part, const DownloadItem& item, std::uint
   std::error_code ignored;
   if (item.size && length != *item.size) {
     fs::remove(part, ignored);
-    return fail(ErrorKind::invalid, "size mismatch for {} ({} vs {})", item.path.string(), length, *item.size);
+    return fail(ErrorKind::invalid, "size mismatch for {} ({} vs {})", path_text(item.path), length,
+                *item.size);
   }
   if (item.sha1) {
     const Result<std::string> actual =
@@ -45,13 +48,14 @@ Status check_part_file(const fs::path& part, const DownloadItem& item, std::uint
     if (!actual) return actual.failure();
     if (!same_sha1(*actual, *item.sha1)) {
       fs::remove(part, ignored);
-      return fail(ErrorKind::invalid, "hash mismatch for {}", item.path.string());
+      return fail(ErrorKind::invalid, "hash mismatch for {}", path_text(item.path));
     }
   }
   if (needs_archive_check(item)) {
     if (Status archive = check_zip_archive(part); !archive) {
       fs::remove(part, ignored);
-      return fail(ErrorKind::invalid, "not a zip archive: {} ({})", item.path.string(), archive.error());
+      return fail(ErrorKind::invalid, "not a zip archive: {} ({})", path_text(item.path),
+                  archive.error());
     }
   }
   return {};
@@ -84,7 +88,7 @@ std::filesystem::path part_path(const std::filesystem::path& path) {
 }
 
 bool is_present(const std::filesystem::path& path, std::optional<std::uint64_t> size) {
-  return is_present(path.c_str(), size);
+  return is_present(path_utf8(path).c_str(), size);
 }
 
 bool is_present(const char* path, std::optional<std::uint64_t> size) {
@@ -100,16 +104,16 @@ Status create_parent_folder(const std::filesystem::path& path) {
   const fs::path parent = path.parent_path();
   std::error_code error;
   if (!parent.empty()) fs::create_directories(parent, error);
-  if (error) return fail("create {}: {}", parent.string(), error.message());
+  if (error) return fail("create {}: {}", path_text(parent), error.message());
   return {};
 }
 
 Status PartFile::open(const std::filesystem::path& path) {
-  file_.reset(std::fopen(path.c_str(), "wbx"));
+  file_.reset(platform::open_c_file(path, "wbx"));
   if (!file_ && errno == EEXIST) {
     std::error_code ignored;
     fs::remove(path, ignored);
-    file_.reset(std::fopen(path.c_str(), "wbx"));
+    file_.reset(platform::open_c_file(path, "wbx"));
   }
   if (!file_) return Error{os_error_text(errno)};
   return {};
@@ -138,12 +142,12 @@ Result<std::uint64_t> finish_part_file(const std::filesystem::path& part, const 
   // Before the rename: a program must never be in place without them.
   if (item.executable) {
     if (Status made = add_run_bits(part); !made) {
-      return fail("set the run bits of {}: {}", item.path.string(), made.error());
+      return fail("set the run bits of {}: {}", path_text(item.path), made.error());
     }
   }
   // rename replaces the destination in one step, so readers never miss the file.
   fs::rename(part, item.path, error);
-  if (error) return fail("rename {}: {}", item.path.string(), error.message());
+  if (error) return fail("rename {}: {}", path_text(item.path), error.message());
   return length;
 }
 
@@ -155,7 +159,7 @@ Result<std::uint64_t> copy_to_item(const std::filesystem::path& source, const Do
   if (Status copied = copy_to_part(source, part, digest); !copied) {
     std::error_code ignored;
     fs::remove(part, ignored);
-    return fail("copy {}: {}", source.string(), copied.error());
+    return fail("copy {}: {}", path_text(source), copied.error());
   }
   const auto part_sha1 = digest ? std::optional<std::string>(digest->finish()) : std::nullopt;
   return finish_part_file(part, item, part_sha1);

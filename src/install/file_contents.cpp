@@ -9,6 +9,7 @@
 #include "platform/file_replace.h"
 #include "platform/file_status.h"
 #include "util/file_io.h"
+#include "util/path_text.h"
 
 namespace velka {
 namespace {
@@ -17,7 +18,7 @@ namespace {
 // report the operating system's text alone.
 std::string os_error_text(const std::string& error, const std::filesystem::path& path) {
   for (const std::string_view step : std::array<std::string_view, 2>{"create", "write"}) {
-    const std::string prefix = fmt::format("{} {}: ", step, path.string());
+    const std::string prefix = fmt::format("{} {}: ", step, path_text(path));
     if (error.starts_with(prefix)) return error.substr(prefix.size());
   }
   return error;

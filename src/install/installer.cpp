@@ -12,6 +12,7 @@
 #include "install/options_import.h"
 #include "install/resource_pack.h"
 #include "install/tuning.h"
+#include "util/path_text.h"
 
 namespace velka {
 namespace {
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 Status create_folder(const fs::path& folder) {
   std::error_code error;
   fs::create_directories(folder, error);
-  if (error) return fail("create {}: {}", folder.string(), error.message());
+  if (error) return fail("create {}: {}", path_text(folder), error.message());
   return {};
 }
 

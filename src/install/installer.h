@@ -13,6 +13,7 @@
 #include "install/library_rules.h"
 #include "install/mod_table.h"
 #include "install/version_documents.h"
+#include "platform/platform_values.h"
 #include "settings/config.h"
 #include "settings/data_home.h"
 #include "util/result.h"
@@ -31,8 +32,8 @@ struct InstallContext {
   std::string fabric_json{embedded_fabric_json_text()};
   std::string asset_object_base{kAssetObjectBase};
   std::string java_runtime_index_url = velka::java_runtime_index_url;
-  std::string java_runtime_platform = velka::java_runtime_platform;
-  std::string os_name{kRulesOsName};  // what library rules match
+  std::string java_runtime_platform{platform::platform_values().java_runtime_platform};
+  std::string os_name{rules_os_name()};  // what library rules match
   std::vector<ModEntry> mods = mod_table();
   FetchOptions fetch = {};
 };

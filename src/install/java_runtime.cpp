@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "install/java_runtime_download.h"
+#include "platform/file_status.h"
+#include "platform/platform_values.h"
 #include "platform/process.h"
 #include "util/file_io.h"
 
@@ -20,15 +22,14 @@ fs::path class_data_archive_path(const fs::path& runtime_dir) {
 
 // Where the official launcher keeps the same runtime, in the order they are tried.
 std::array<fs::path, 2> copy_candidates(const fs::path& official_launcher_dir) {
-  const fs::path platform_dir =
-      official_launcher_dir / "runtime" / java_runtime_component / java_runtime_platform;
+  const fs::path platform_dir = official_launcher_dir / "runtime" / java_runtime_component /
+                                platform::platform_values().java_runtime_platform;
   return {platform_dir, platform_dir / java_runtime_component};
 }
 
 bool is_real_folder(const fs::directory_entry& entry) {
   std::error_code error;
-  if (entry.is_symlink(error) || error) return false;
-  return entry.is_directory(error) && !error;
+  return !platform::is_link(entry.path()) && entry.is_directory(error) && !error;
 }
 
 void collect_files(const fs::path& folder, std::vector<fs::path>& files) {
@@ -102,7 +103,11 @@ std::string_view without_surrounding_quotes(std::string_view value) {
 }  // namespace
 
 std::filesystem::path javaw_path(const std::filesystem::path& runtime_dir) {
-  return runtime_dir / "bin" / "java";
+  return runtime_dir / platform::platform_values().java_window_program;
+}
+
+std::filesystem::path java_console_path(const std::filesystem::path& runtime_dir) {
+  return runtime_dir / platform::platform_values().java_console_program;
 }
 
 Status install_java_runtime(InstallProgress& progress, const JavaRuntimeContext& context) {
@@ -123,7 +128,7 @@ Status install_java_runtime(InstallProgress& progress, const JavaRuntimeContext&
 void ensure_class_data_archive(InstallProgress& progress,
                                const std::filesystem::path& runtime_dir) {
   if (is_present(class_data_archive_path(runtime_dir), std::nullopt)) return;
-  const fs::path java = javaw_path(runtime_dir);
+  const fs::path java = java_console_path(runtime_dir);
   if (!is_present(java, std::nullopt)) return;
   progress.set_stage("Java class data archive");
   Result<platform::ChildProcess> child =

@@ -7,6 +7,7 @@
 
 #include "install/fetcher.h"
 #include "install/install_progress.h"
+#include "platform/platform_values.h"
 #include "util/result.h"
 
 namespace velka {
@@ -14,7 +15,6 @@ namespace velka {
 inline constexpr char java_runtime_index_url[] =
     "https://piston-meta.mojang.com/v1/products/java-runtime/"
     "2ec0cc96c44e5a76b9c8b7c39df7210883d12871/all.json";
-inline constexpr char java_runtime_platform[] = "linux";
 inline constexpr char java_runtime_component[] = "java-runtime-epsilon";
 
 // Where the runtime step reads from and writes to. The defaults are the real ones; the
@@ -23,12 +23,16 @@ struct JavaRuntimeContext {
   std::filesystem::path runtime_dir;  // `runtime/jre` below the data folder
   std::optional<std::filesystem::path> official_launcher_dir;  // looked up once per install
   std::string index_url = java_runtime_index_url;
-  std::string platform = java_runtime_platform;  // the runtime index's key for this system
+  // the runtime index's key for this system
+  std::string platform{platform::platform_values().java_runtime_platform};
   FetchOptions fetch;  // also gives the agent for the index and the manifest
 };
 
-// The program the game and the class-data archive step run: `bin/java` in the runtime.
+// The program the game runs on: `bin/java` in the runtime (`bin\javaw.exe` on Windows).
 std::filesystem::path javaw_path(const std::filesystem::path& runtime_dir);
+
+// The program the class-data archive step runs: `bin/java` (`bin\java.exe` on Windows).
+std::filesystem::path java_console_path(const std::filesystem::path& runtime_dir);
 
 // Makes sure the runtime is in place: kept as it is once its `bin/java` is present, else
 // copied from the official launcher's runtime, else downloaded; then makes sure of the

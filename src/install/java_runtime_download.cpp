@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "net/http_agent.h"
+#include "platform/platform_values.h"
 #include "util/safe_paths.h"
 
 namespace velka {
@@ -67,13 +68,13 @@ Status add_entry(RuntimePlan& plan, const std::string& key, const json& entry,
   }
   if (!relative->has_filename() || *relative == ".") return unsafe_path(key);
   DownloadItem file = runtime_file(entry, runtime_dir / *relative);
-  // A program is run once it is in place (bin/java makes the class data archive), so it is
+  // A program is run once it is in place (java makes the class data archive), so it is
   // never taken without a checksum to verify it against.
   if (file.executable && !file.sha1) {
     return fail(ErrorKind::invalid, "no SHA-1 for the program {} in the Java runtime manifest",
                 key);
   }
-  if (*relative == fs::path("bin") / "java") {
+  if (*relative == fs::path(platform::platform_values().java_window_program)) {
     plan.java = std::move(file);
   } else {
     plan.files.push_back(std::move(file));

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <filesystem>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,13 +33,13 @@ Status fabric_library_items(const nlohmann::json& fabric, const DataLayout& layo
 Status vanilla_library_items(const nlohmann::json& version, const DataLayout& layout,
                              const std::optional<std::filesystem::path>& official_dir,
                              std::vector<DownloadItem>& items,
-                             std::string_view os_name = kRulesOsName);
+                             std::string_view os_name = rules_os_name());
 
 // The class path of the setup the two documents describe: the Fabric then the game library
 // paths, each path once, and the game jar last.
 Result<std::vector<std::filesystem::path>> library_list(const nlohmann::json& version,
                                                         const nlohmann::json& fabric,
                                                         const DataLayout& layout,
-                                                        std::string_view os_name = kRulesOsName);
+                                                        std::string_view os_name = rules_os_name());
 
 }  // namespace velka

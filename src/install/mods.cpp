@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "install/file_contents.h"
+#include "util/path_text.h"
 #include "util/safe_paths.h"
 
 namespace velka {
@@ -81,7 +82,7 @@ void prune_stale_versions(const ModsContext& context) {
   for (; entries != fs::directory_iterator(); entries.increment(error)) {
     if (error) break;
     const fs::path& path = entries->path();
-    if (is_stale_version(path.filename().native(), context.table)) stale.push_back(path);
+    if (is_stale_version(path_utf8(path.filename()), context.table)) stale.push_back(path);
   }
   for (const auto& path : stale) remove_file_entry(path);
 }
@@ -90,7 +91,7 @@ Status write_companions(const fs::path& mods_dir) {
   for (const auto& jar : embedded_jars()) {
     const fs::path path = mods_dir / jar.name;
     if (Status written = replace_when_different(path, as_text(jar.content)); !written) {
-      return fail("write {}: {}", path.string(), written.error());
+      return fail("write {}: {}", path_text(path), written.error());
     }
   }
   return {};

@@ -7,6 +7,7 @@
 
 #include "launch/handoff.h"
 #include "launch/launch_fingerprint.h"
+#include "platform/foreground.h"
 
 namespace velka {
 
@@ -78,8 +79,10 @@ Status spawn_for_handoff(GameSession& session, const LaunchIdentity& identity,
 }
 
 Status send_handoff_show(platform::ChildProcess& game, const std::optional<std::string>& server) {
+  const std::string line = handoff_line(server);
+  platform::allow_to_take_foreground(game.id());
   if (!game.has_input_pipe()) return Error{"the game was not started for handoff"};
-  const Status written = game.write_input(handoff_line(server), handoff_write_limit);
+  const Status written = game.write_input(line, handoff_write_limit);
   if (!written) return fail("handoff: {}", written.error());
   return {};
 }

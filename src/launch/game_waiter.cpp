@@ -18,7 +18,8 @@ bool anything_at(const fs::path& path) {
   return fs::exists(fs::symlink_status(path, error));
 }
 
-WaiterEnd wait_for_game(const fs::path& closing_path, pid_t game_id, const CancelToken& cancel) {
+WaiterEnd wait_for_game(const fs::path& closing_path, platform::ProcessId game_id,
+                        const CancelToken& cancel) {
   Result<platform::ProcessEndWatch> watch = platform::ProcessEndWatch::open(game_id);
   if (!watch) return WaiterEnd::not_watched;
   while (!cancel.cancelled()) {
@@ -31,7 +32,7 @@ WaiterEnd wait_for_game(const fs::path& closing_path, pid_t game_id, const Cance
 
 }  // namespace
 
-WaiterEnd game_waiter_thread(const fs::path& closing_path, pid_t game_id,
+WaiterEnd game_waiter_thread(const fs::path& closing_path, platform::ProcessId game_id,
                              const WaiterWindowRequests& window, const CancelToken& cancel) {
   const WaiterEnd end = wait_for_game(closing_path, game_id, cancel);
   if (end == WaiterEnd::cancelled) return end;

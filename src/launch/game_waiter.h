@@ -1,11 +1,10 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 
+#include "platform/process.h"
 #include "util/cancel_token.h"
 
 namespace velka {
@@ -29,7 +28,7 @@ enum class WaiterEnd : std::uint8_t {
 // until the game ends or anything named `closing` exists at `closing_path` (a folder too),
 // then asks the window to show and raise itself and to repaint, so the next poll sees the
 // end promptly. It never collects the game's exit status; the UI thread's poll does.
-WaiterEnd game_waiter_thread(const std::filesystem::path& closing_path, pid_t game_id,
+WaiterEnd game_waiter_thread(const std::filesystem::path& closing_path, platform::ProcessId game_id,
                              const WaiterWindowRequests& window, const CancelToken& cancel);
 
 }  // namespace velka

@@ -24,6 +24,6 @@ std::string substitute_placeholders(std::string_view text, const PlaceholderTabl
 // `os_name`: a text, or the text or texts under `value` of an object whose `rules` allow it.
 void resolve_version_arguments(const nlohmann::json& element, std::vector<std::string>& args,
                                const PlaceholderTable& table,
-                               std::string_view os_name = kRulesOsName);
+                               std::string_view os_name = rules_os_name());
 
 }  // namespace velka

@@ -16,6 +16,7 @@
 #include "install/version_documents.h"
 #include "launch/launch_arguments.h"
 #include "logs/game_logs.h"
+#include "platform/platform_values.h"
 #include "util/path_text.h"
 #include "util/plain_decimal.h"
 #include "util/unicode.h"
@@ -61,7 +62,7 @@ Result<fs::path> java_program(std::string_view java_path, const DataLayout& layo
     if (!is_existing_file(own)) return Error{std::string(kRuntimeMissingError)};
     return own;
   }
-  const fs::path custom(java_path);
+  const fs::path custom = path_from_utf8(java_path);
   if (!is_existing_file(custom)) return Error{std::string(kCustomJavaMissingError)};
   return absolute_or_as_given(custom);
 }
@@ -69,7 +70,7 @@ Result<fs::path> java_program(std::string_view java_path, const DataLayout& layo
 std::string class_path(const std::vector<fs::path>& libraries) {
   std::string text;
   for (const auto& library : libraries) {
-    if (!text.empty()) text += kClassPathSeparator;
+    if (!text.empty()) text += platform::platform_values().class_path_separator;
     text += path_text(library);
   }
   return text;

@@ -20,7 +20,6 @@ inline constexpr std::string_view kLaunchClientId = "VktDbGllbnQ=";
 inline constexpr std::string_view kLaunchVersionType = "release";
 inline constexpr std::string_view kDefaultMainClass =
     "net.fabricmc.loader.impl.launch.knot.KnotClient";
-inline constexpr char kClassPathSeparator = ':';
 
 // The error texts of a build.
 inline constexpr std::string_view kCustomJavaMissingError =
@@ -35,7 +34,7 @@ struct LaunchContext {
   std::string_view version_document;  // the game's version document, as text
   std::string_view fabric_document;   // the Fabric loader's profile, as text
   unsigned logical_processors = 0;    // as the system reports them; 0 when it does not say
-  std::string_view rules_os_name = kRulesOsName;  // the system the documents' rules match
+  std::string_view rules_os_name = velka::rules_os_name();  // the system the documents' rules match
 };
 
 // The context of a real launch: the embedded documents and this machine's processor count.

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "util/path_text.h"
 #include "util/sha1.h"
 #include "util/unicode.h"
 
@@ -13,7 +14,7 @@ constexpr std::string_view preload_property = "-Dvkclient.preload=";
 
 std::string preload_fingerprint(const LaunchSpec& spec) {
   Sha1 digest;
-  digest.update(lossy_utf8(spec.java_program.native()));
+  digest.update(path_text(spec.java_program));
   for (const std::string& arg : spec.args) {
     if (arg.starts_with(preload_property)) continue;
     digest.update(arg);

@@ -7,12 +7,13 @@
 #include "main/cli_install.h"
 #include "main/cli_launch.h"
 #include "main/cli_status.h"
+#include "platform/platform_values.h"
 
 namespace velka {
 namespace {
 
-constexpr const char* usage_line =
-    "VelkaClient [--install [--deep] | --verify | --dry-run | --launch | --handoff-test [hold_s] "
+constexpr std::string_view usage_arguments =
+    " [--install [--deep] | --verify | --dry-run | --launch | --handoff-test [hold_s] "
     "| --login | --status | --import-accounts [--replace]]";
 
 bool has_word(const std::vector<std::string>& args, const std::string& word) {
@@ -34,7 +35,7 @@ int run_cli(const std::vector<std::string>& args, const Environment& env) {
   if (mode == "--login") return run_login_mode(env, output);
   if (mode == "--status") return run_status_mode(env, output);
   if (mode == "--import-accounts") return run_import_accounts_mode(args, env, output);
-  output.result(usage_line);
+  output.result(std::string(platform::platform_values().executable_name).append(usage_arguments));
   return cli_exit::ok;
 }
 

@@ -9,6 +9,7 @@
 #include "install/install_check.h"
 #include "settings/byte_size.h"
 #include "util/background_job.h"
+#include "util/path_text.h"
 
 namespace velka {
 namespace {
@@ -66,7 +67,7 @@ int run_install_mode(bool deep, const InstallContext& context, const CliOutput& 
   }
   config.installed = install_stamp(config, context.mods);
   save_settings(config, context.layout.settings_path());
-  output.result(fmt::format("install complete: {}", context.layout.root().string()));
+  output.result(fmt::format("install complete: {}", path_text(context.layout.root())));
   return cli_exit::ok;
 }
 

@@ -14,6 +14,7 @@
 #include "launch/handoff.h"
 #include "launch/launch_builder.h"
 #include "launch/launch_reports.h"
+#include "util/path_text.h"
 #include "util/plain_decimal.h"
 
 namespace velka {
@@ -156,7 +157,7 @@ int run_launch_mode(const Environment& env, const CliOutput& output) {
   }
   const long long spawn_ms = millis_since(started);
   output.result(fmt::format("started pid {} in {} ms, log {}", game->id(), spawn_ms,
-                            env.layout.latest_log_path().string()));
+                            path_text(env.layout.latest_log_path())));
   write_launch_report(env.layout.logs_dir() / "last-launch.txt",
                       fmt::format("pid {}\nspawn_ms {}\n", game->id(), spawn_ms));
   // The child value goes without waiting: the game runs on after this command.

@@ -9,6 +9,7 @@
 #include "install/install_check.h"
 #include "install/java_runtime.h"
 #include "install/mod_table.h"
+#include "util/path_text.h"
 
 namespace velka {
 namespace {
@@ -38,9 +39,9 @@ int run_status_mode(const Environment& env, const CliOutput& output) {
   const Config config = load_cli_settings(env.layout, official_dir);
   const std::filesystem::path runtime = env.layout.runtime_dir();
 
-  output.result(fmt::format("root: {}", env.layout.root().string()));
+  output.result(fmt::format("root: {}", path_text(env.layout.root())));
   output.result(fmt::format("installed: {}", is_installed(config, env.install_context())));
-  output.result(fmt::format("java: {} ({})", javaw_path(runtime).string(),
+  output.result(fmt::format("java: {} ({})", path_text(javaw_path(runtime)),
                             java_version(runtime).value_or("missing")));
   output.result(fmt::format("account: {} {}", account_kind_title(config.account), config.username));
   output.result(fmt::format("mods: {}", selected_mods(config).size()));

@@ -1,4 +1,3 @@
-#include <csignal>
 #include <string>
 #include <vector>
 
@@ -7,10 +6,10 @@
 #include "main/process_environment.h"
 #include "main/sign_in_window.h"
 #include "main/window_mode.h"
+#include "platform/process_start.h"
 
 int main(int argc, char** argv) {
-  // A child that closes its end of a pipe must give us an error, not kill the launcher.
-  std::signal(SIGPIPE, SIG_IGN);
+  velka::platform::keep_broken_pipes_non_fatal();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const velka::Environment env = velka::this_process_environment();
 
@@ -20,6 +19,7 @@ int main(int argc, char** argv) {
     case velka::Mode::sign_in:
       return velka::run_sign_in_window(env.token_chain_context(), env.layout);
     case velka::Mode::command_line:
+      velka::platform::attach_parent_console();
       return velka::run_cli(args, env);
   }
   return 1;

@@ -14,21 +14,24 @@
 #include "platform/file_replace.h"
 #include "platform/loadable_module.h"
 #include "platform/own_executable.h"
+#include "platform/platform_values.h"
+#include "platform/sign_in_web_view.h"
+#include "util/path_text.h"
 #include "util/png.h"
 
 namespace velka {
 namespace {
 
-constexpr char web_module_file[] = "libvelka_sign_in_webkit.so";
 constexpr int window_width = 560;
 constexpr int window_height = 720;
 
 // The web view module beside the running executable.
 Result<const VelkaWebModule*> load_web_module() {
   auto executable = platform::own_executable_path();
-  if (!executable) return fail("could not find VelkaClient: {}", executable.error());
-  auto entry = platform::load_module_symbol(executable->parent_path() / web_module_file,
-                                            VELKA_WEB_MODULE_ENTRY);
+  if (!executable) return fail("could not find {}: {}", platform::platform_values().executable_name,
+                              executable.error());
+  auto entry = platform::load_module_symbol(
+      executable->parent_path() / platform::web_view_module_file(), VELKA_WEB_MODULE_ENTRY);
   if (!entry) return entry.failure();
   using Entry = const VelkaWebModule* (*)();
   return reinterpret_cast<Entry>(*entry)();
@@ -40,15 +43,8 @@ Status prepare_web_data_folder(const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder, error);
   if (!error) std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
                                            std::filesystem::perm_options::replace, error);
-  if (error) return fail("{}: {}", folder.string(), error.message());
+  if (error) return fail("{}: {}", path_text(folder), error.message());
   return {};
-}
-
-std::string web_view_failure(std::string_view reason) {
-  return fmt::format(
-      "error the WebKitGTK runtime is missing or failed ({}); it ships with the "
-      "libwebkit2gtk-4.1-0 package",
-      reason);
 }
 
 // One sign-in window's state and its answers to the web view's callbacks, all on the main
@@ -83,7 +79,7 @@ class SignInSession {
     if (what == VELKA_WEB_WINDOW_FAILED) {
       return session->end(fmt::format("error could not open the sign in window: {}", reason), 1);
     }
-    return session->end(web_view_failure(reason), 1);
+    return session->end(platform::web_view_failure(reason), 1);
   }
 
   bool navigation_starting(VelkaWebWindow* window, std::string_view address) {
@@ -136,17 +132,17 @@ int run_sign_in_window(const TokenChainContext& chain, const DataLayout& layout)
 
   auto module = load_web_module();
   if (!module) {
-    write_login_result(layout, web_view_failure(module.error()));
+    write_login_result(layout, platform::web_view_failure(module.error()));
     return 1;
   }
   if (auto folder = prepare_web_data_folder(layout.webview_dir()); !folder) {
-    write_login_result(layout, web_view_failure(folder.error()));
+    write_login_result(layout, platform::web_view_failure(folder.error()));
     return 1;
   }
 
   const std::optional<RgbaImage> icon = decode_rgba(embedded::sign_in_icon_png());
   const std::string start_address = authorize_url(chain.endpoints);
-  const std::string data_folder = layout.webview_dir().string();
+  const std::string data_folder = path_utf8(layout.webview_dir());
   const VelkaWebWindowOptions options{
       .title = "Sign in to Velka Client",
       .width = window_width,

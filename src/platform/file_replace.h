@@ -9,7 +9,8 @@ namespace velka::platform {
 
 enum class FileAccess {
   normal,      // readable by others, as the umask allows
-  owner_only,  // secrets: created 0600 from the first byte on, and made 0600 when rewritten
+  owner_only,  // secrets: created 0600 from the first byte on, and made 0600 when rewritten;
+               // on Windows an access list for the owner alone, not inherited from the folder
 };
 
 // Writes `contents` to a unique temporary file beside `file` and renames it over `file`,

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <optional>
+#include <utility>
 
+#include "platform/owned_handle.h"
 #include "util/result.h"
 
 namespace velka::platform {
@@ -10,7 +12,8 @@ namespace velka::platform {
 // An exclusive hold on a lock file for the life of this value. Holding the open file is
 // the lock: a crashed or killed holder releases it, and a leftover file blocks nobody.
 // Another hold on the same file fails also within one process. Child processes never
-// inherit it.
+// inherit it. On Windows the file is opened with share mode 0, so no other handle to it can
+// be opened while the lock is held.
 class InstanceLock {
  public:
   // Opens (creating when absent, never truncating) and locks the file; none when another
@@ -20,15 +23,9 @@ class InstanceLock {
   // when the file cannot be opened or locked.
   static Result<std::optional<InstanceLock>> try_acquire(const std::filesystem::path& file);
 
-  InstanceLock(InstanceLock&& other) noexcept;
-  InstanceLock& operator=(InstanceLock&& other) noexcept;
-  InstanceLock(const InstanceLock&) = delete;
-  InstanceLock& operator=(const InstanceLock&) = delete;
-  ~InstanceLock();
-
  private:
-  explicit InstanceLock(int descriptor) : descriptor_(descriptor) {}
-  int descriptor_ = -1;
+  explicit InstanceLock(OwnedHandle file) : file_(std::move(file)) {}
+  OwnedHandle file_;
 };
 
 }  // namespace velka::platform

@@ -1,18 +1,21 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "platform/owned_descriptor.h"
+#include "platform/owned_handle.h"
 #include "util/result.h"
 
 namespace velka::platform {
+
+// A process's id on this machine.
+using ProcessId = std::uint32_t;
 
 // A file opened for a child's output, closed when this value goes away. No child inherits
 // it except as a standard stream it was given to.
@@ -21,16 +24,17 @@ class OutputFile {
   // Creates the file or truncates it; the error is the system's text alone.
   static Result<OutputFile> create(const std::filesystem::path& path);
 
-  int descriptor() const { return descriptor_.get(); }
+  OwnedHandle::Native handle() const { return file_.get(); }
 
  private:
-  explicit OutputFile(int descriptor) : descriptor_(descriptor) {}
-  OwnedDescriptor descriptor_;
+  explicit OutputFile(OwnedHandle file) : file_(std::move(file)) {}
+  OwnedHandle file_;
 };
 
 // What a child is started with: the launcher's environment, its standard input on the null
 // device or a new pipe, and no descriptor of the launcher beyond the standard streams given
-// here.
+// here. On Windows it gets no console window of its own (CREATE_NO_WINDOW), and its command
+// line is quoted so that it reads back every argument exactly.
 struct SpawnRequest {
   std::filesystem::path program = {};  // run as given: never looked up in PATH, never via a shell
   std::vector<std::string> args = {};  // after the program's own name, passed as they are
@@ -43,27 +47,41 @@ struct SpawnRequest {
                                // never block for longer than `write_input`'s limit
 };
 
-// How a child ended.
+// How a child ended. Windows has no signals: every end there is an exit code, all 32 bits of
+// it (a crash gives a status such as 0xC0000005).
 struct ExitStatus {
   int exit_code = -1;  // -1 when a signal ended it
   int signal = 0;      // 0 when it exited
   bool operator==(const ExitStatus&) const = default;
 };
 
-// "exit code: N" for a child that exited, "signal: N" for one that a signal ended.
+// "exit code: N" for a child that exited, "signal: N" for one that a signal ended; on Windows
+// a code with the high bit set is written in hexadecimal ("exit code: 0xc0000005").
 std::string exit_status_text(const ExitStatus& status);
 
 // A started child, waited for only through this value. Dropping it without waiting leaves
 // the child running on its own; its input pipe, if it has one, is closed.
 class ChildProcess {
  public:
-  ChildProcess(ChildProcess&& other) noexcept;
-  ChildProcess& operator=(ChildProcess&& other) noexcept;
+  ChildProcess(ChildProcess&& other) noexcept
+      : id_(std::exchange(other.id_, 0)),
+        process_(std::move(other.process_)),
+        input_pipe_(std::move(other.input_pipe_)),
+        exit_status_(std::exchange(other.exit_status_, {})) {}
+  ChildProcess& operator=(ChildProcess&& other) noexcept {
+    if (this != &other) {
+      id_ = std::exchange(other.id_, 0);
+      process_ = std::move(other.process_);
+      input_pipe_ = std::move(other.input_pipe_);
+      exit_status_ = std::exchange(other.exit_status_, {});
+    }
+    return *this;
+  }
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
   ~ChildProcess() = default;
 
-  pid_t id() const { return pid_; }
+  ProcessId id() const { return id_; }
 
   // Whether it was started with `stdin_pipe`.
   bool has_input_pipe() const { return static_cast<bool>(input_pipe_); }
@@ -79,16 +97,18 @@ class ChildProcess {
   Result<ExitStatus> wait();
   // Its status once it has ended; none while it runs.
   Result<std::optional<ExitStatus>> try_wait();
-  // Ends it at once (SIGKILL). Nothing to do once it has been waited for.
+  // Ends it at once (SIGKILL; TerminateProcess on Windows). Nothing to do once it has been
+  // waited for.
   Status terminate();
 
  private:
   friend Result<ChildProcess> spawn_process(const SpawnRequest& request);
-  ChildProcess(pid_t pid, OwnedDescriptor input_pipe)
-      : pid_(pid), input_pipe_(std::move(input_pipe)) {}
+  ChildProcess(ProcessId id, OwnedHandle process, OwnedHandle input_pipe)
+      : id_(id), process_(std::move(process)), input_pipe_(std::move(input_pipe)) {}
 
-  pid_t pid_ = -1;
-  OwnedDescriptor input_pipe_;  // writing end of the child's standard input, if any
+  ProcessId id_ = 0;
+  OwnedHandle process_;     // the process itself where the system hands one out (Windows)
+  OwnedHandle input_pipe_;  // writing end of the child's standard input, if any
   std::optional<ExitStatus> exit_status_;
 };
 
@@ -102,14 +122,14 @@ Result<ChildProcess> spawn_process(const SpawnRequest& request);
 class ProcessEndWatch {
  public:
   // Fails with the system's text when the process is gone or was already collected.
-  static Result<ProcessEndWatch> open(pid_t pid);
+  static Result<ProcessEndWatch> open(ProcessId id);
 
   // True once the process has ended; false when it still runs after `timeout`.
   Result<bool> wait_for_end(std::chrono::milliseconds timeout) const;
 
  private:
-  explicit ProcessEndWatch(int descriptor) : descriptor_(descriptor) {}
-  OwnedDescriptor descriptor_;
+  explicit ProcessEndWatch(OwnedHandle process) : process_(std::move(process)) {}
+  OwnedHandle process_;  // a pidfd on Linux, a process handle on Windows
 };
 
 }  // namespace velka::platform

@@ -1,6 +1,7 @@
 #include "settings/data_home.h"
 
 #include "platform/environment.h"
+#include "util/path_text.h"
 #include "util/unicode.h"
 
 namespace velka {
@@ -8,7 +9,7 @@ namespace {
 
 std::filesystem::path base_folder(const EnvLookup& env) {
   for (const char* name : {"USERPROFILE", "HOME", "APPDATA"}) {
-    if (auto value = env(name)) return *value;
+    if (auto value = env(name)) return path_from_utf8(*value);
   }
   return ".";
 }
@@ -27,7 +28,7 @@ EnvLookup process_environment() {
 std::filesystem::path resolve_data_home(const EnvLookup& env) {
   if (auto configured = env("VKCLIENT_HOME")) {
     const auto value = trim_unicode_whitespace(*configured);
-    if (!value.empty()) return std::filesystem::path(std::string(value));
+    if (!value.empty()) return path_from_utf8(value);
   }
   const auto base = base_folder(env);
   if (is_existing_directory(base / "VKClient")) return base / "VKClient";
@@ -49,11 +50,23 @@ const DataLayout& data_layout() {
   return layout;
 }
 
+std::optional<std::filesystem::path> folder_from_environment(
+    const EnvLookup& env, std::span<const platform::FolderFromEnvironment> candidates) {
+  for (const platform::FolderFromEnvironment& candidate : candidates) {
+    const std::optional<std::string> value = env(candidate.variable);
+    if (!value || (candidate.skip_empty && value->empty())) continue;
+    const std::filesystem::path base = path_from_utf8(*value);
+    if (candidate.absolute_only && !base.is_absolute()) continue;
+    return candidate.below.empty() ? base : base / candidate.below;
+  }
+  return std::nullopt;
+}
+
 std::optional<std::filesystem::path> official_launcher_dir(const EnvLookup& env) {
-  auto base = env("APPDATA");
-  if (!base) base = env("HOME");
+  const auto base =
+      folder_from_environment(env, platform::platform_values().official_launcher_bases);
   if (!base) return std::nullopt;
-  auto folder = std::filesystem::path(*base) / ".minecraft";
+  auto folder = *base / ".minecraft";
   if (!is_existing_directory(folder)) return std::nullopt;
   return folder;
 }

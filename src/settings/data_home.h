@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
+
+#include "platform/platform_values.h"
 
 namespace velka {
 
@@ -53,8 +56,12 @@ class DataLayout {
 // The layout of this process's data folder.
 const DataLayout& data_layout();
 
-// The official game launcher's folder: `.minecraft` under APPDATA when that is set, else
-// under HOME; none when it is not a directory. Looked up anew on every call.
+// The folder the first set variable of `candidates` names; none when none is set.
+std::optional<std::filesystem::path> folder_from_environment(
+    const EnvLookup& env, std::span<const platform::FolderFromEnvironment> candidates);
+
+// The official game launcher's folder: `.minecraft` under APPDATA when that is set (on Linux
+// else under HOME); none when it is not a directory. Looked up anew on every call.
 std::optional<std::filesystem::path> official_launcher_dir(const EnvLookup& env);
 
 }  // namespace velka

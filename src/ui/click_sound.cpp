@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "embedded/embedded_files.h"
+#include "platform/system_sound.h"
 
 namespace velka::ui {
 namespace {
@@ -36,6 +37,7 @@ void ClickPlayer::play() {
 }
 
 void play_click() {
+  if (platform::play_on_system_player(embedded::click_wav())) return;
   // Never destroyed: its device may still play while the process exits.
   static ClickPlayer* const player = new ClickPlayer(embedded::click_wav());
   player->play();

@@ -26,8 +26,9 @@ class ClickPlayer {
   std::uint32_t device_ = 0;
 };
 
-// Starts the launcher's click and returns at once. The audio device opens on the first call;
-// cheap enough to call from the UI thread every frame.
+// Starts the launcher's click and returns at once: on the system's own player where there is
+// one (Windows), else on a ClickPlayer whose audio device opens on the first call. Cheap
+// enough to call from the UI thread every frame.
 void play_click();
 
 }  // namespace velka::ui

@@ -1,6 +1,8 @@
 #include "ui/runner_gl.h"
 
 #include <GL/gl.h>
+// Windows' gl.h stops at OpenGL 1.1; the later names (GL_CLAMP_TO_EDGE) are here.
+#include <GL/glext.h>
 
 #include <algorithm>
 #include <cstdint>

@@ -4,6 +4,9 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include <string>
+
+#include "platform/platform_values.h"
 #include "platform/window_system.h"
 
 namespace velka::ui {
@@ -36,10 +39,10 @@ void set_framebuffer_attributes() {
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
-// Wayland only in a Wayland session: outside one, libwayland writes its own complaint on
-// standard error, and a failed start must say one line.
-const char* video_drivers() {
-  return SDL_getenv("WAYLAND_DISPLAY") != nullptr ? "x11,wayland" : "x11";
+std::string video_drivers() {
+  const auto& values = platform::platform_values();
+  return std::string(SDL_getenv("WAYLAND_DISPLAY") != nullptr ? values.video_drivers_in_wayland
+                                                               : values.video_drivers);
 }
 
 Uint32 window_flags(const WindowOptions& options) {
@@ -84,7 +87,7 @@ SdlSession::SdlSession() {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // Without a display SDL would fall back to its invisible offscreen driver; a window
   // nobody can see must be an error. SDL_VIDEODRIVER, when set, still wins.
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, video_drivers());
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, video_drivers().c_str());
   platform::keep_window_system_errors_non_fatal();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) status_ = sdl_failure();
 }

@@ -1,4 +1,5 @@
 #include "util/file_io.h"
+#include "util/path_text.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -40,7 +41,7 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
 }
 
 Status read_file_blocks(const std::filesystem::path& path, const BlockSink& sink) {
-  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path_utf8(path).c_str(), "rb"));
   if (!file) return os_error();
   // The blocks are read straight into our buffer; stdio's own would only add a copy.
   std::setvbuf(file.get(), nullptr, _IONBF, 0);

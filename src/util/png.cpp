@@ -5,6 +5,8 @@
 
 #include <climits>
 
+#include "util/path_text.h"
+
 namespace velka {
 
 std::optional<RgbaImage> decode_rgba(std::span<const unsigned char> encoded) {
@@ -28,11 +30,12 @@ Status write_png(const RgbaImage& image, const std::filesystem::path& path) {
   if (image.width == 0 || image.height == 0 || row_bytes > static_cast<std::size_t>(INT_MAX) ||
       image.height > static_cast<std::uint32_t>(INT_MAX) ||
       image.pixels.size() != row_bytes * image.height) {
-    return fail("write {}: not a whole {}x{} picture", path.string(), image.width, image.height);
+    return fail("write {}: not a whole {}x{} picture", path_text(path), image.width, image.height);
   }
-  if (stbi_write_png(path.c_str(), static_cast<int>(image.width), static_cast<int>(image.height), 4,
-                     image.pixels.data(), static_cast<int>(row_bytes)) == 0) {
-    return fail("write {}: the file could not be written", path.string());
+  if (stbi_write_png(path_utf8(path).c_str(), static_cast<int>(image.width),
+                     static_cast<int>(image.height), 4, image.pixels.data(),
+                     static_cast<int>(row_bytes)) == 0) {
+    return fail("write {}: the file could not be written", path_text(path));
   }
   return {};
 }

@@ -16,6 +16,9 @@ bool is_valid_utf8(std::string_view text);
 std::string lossy_utf8(std::string_view bytes,
                        std::size_t max_characters = std::string_view::npos);
 
+// UTF-16 text as UTF-8, each unpaired surrogate replaced by U+FFFD.
+std::string lossy_utf8_from_utf16(std::u16string_view units);
+
 // Removes characters with the Unicode White_Space property from both ends of UTF-8 text.
 std::string_view trim_unicode_whitespace(std::string_view text);
 

@@ -1,33 +1,14 @@
 #include "harness/http_server.h"
 
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <chrono>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 
+#include "harness/accepted_connections.h"
+
 namespace velka::test {
-namespace {
-
-// httplib 0.11 keeps a worker on an idle keep-alive connection for the whole keep-alive
-// timeout, even after stop(). Ending the server's side of every accepted connection (the
-// sockets whose local port is the server's) lets the workers go at once.
-void shut_down_accepted_connections(int port) {
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    const int fd = std::stoi(entry.path().filename().string());
-    sockaddr_in local{};
-    socklen_t size = sizeof local;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) == 0 &&
-        local.sin_family == AF_INET && ntohs(local.sin_port) == port) {
-      shutdown(fd, SHUT_RDWR);
-    }
-  }
-}
-
-}  // namespace
 
 HttpServer::HttpServer() : server_(std::make_unique<httplib::Server>()) {
   server_->new_task_queue = [] { return new httplib::ThreadPool(worker_threads); };
@@ -35,8 +16,11 @@ HttpServer::HttpServer() : server_(std::make_unique<httplib::Server>()) {
   // httplib sends a reply's head and body apart; without this each reply on a kept-open
   // connection waits for the client's delayed acknowledgement.
   server_->set_tcp_nodelay(true);
-  int listening_socket = -1;
-  server_->set_socket_options([&listening_socket](int socket) {
+  // httplib 0.11 keeps a worker on an idle keep-alive connection for the whole keep-alive
+  // timeout, even after stop(); the destructor ends those connections where it can.
+  server_->set_keep_alive_timeout(idle_connection_seconds);
+  socket_t listening_socket = INVALID_SOCKET;
+  server_->set_socket_options([&listening_socket](socket_t socket) {
     httplib::default_socket_options(socket);
     listening_socket = socket;
   });

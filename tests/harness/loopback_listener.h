@@ -1,41 +1,37 @@
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <stdexcept>
+#include <atomic>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace velka::test {
 
-// A listening socket on a free loopback port, closed with this value.
+// A listening socket on a free loopback port, closed with this value. The operating-system
+// parts are in harness/<system>/loopback_listener.cpp.
 class LoopbackListener {
  public:
-  LoopbackListener() : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-        ::listen(socket_, 16) != 0 ||
-        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-      ::close(socket_);
-      throw std::runtime_error("cannot listen on loopback");
-    }
-    port_ = ntohs(address.sin_port);
-  }
-  ~LoopbackListener() { ::close(socket_); }
+  LoopbackListener();
+  ~LoopbackListener();
   LoopbackListener(const LoopbackListener&) = delete;
   LoopbackListener& operator=(const LoopbackListener&) = delete;
 
-  int descriptor() const { return socket_; }
   std::string base_url() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
+  // Whether a client's connection waits in the queue, not yet accepted.
+  bool has_waiting_client() const;
+
+  // Accepts the next connection, reads the first part of its request, sends `reply` and
+  // closes it. False, at once or while it waits, once stop_accepting() was called.
+  bool answer_next(std::string_view reply);
+
+  // Ends a wait in answer_next and every later one; from another thread too.
+  void stop_accepting();
+
  private:
-  int socket_;
+  std::intptr_t socket_;
   int port_ = 0;
+  std::atomic<bool> stopped_ = false;  // the Windows implementation's stop flag
 };
 
 }  // namespace velka::test

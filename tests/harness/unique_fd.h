@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/owned_descriptor.h"
+#include "platform/linux/owned_descriptor.h"
 
 namespace velka::test {
 

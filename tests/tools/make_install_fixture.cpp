@@ -13,7 +13,9 @@
 #include "harness/http_server.h"
 #include "install/java_runtime.h"
 #include "install/library_items.h"
+#include "platform/platform_values.h"
 #include "util/file_io.h"
+#include "util/path_text.h"
 #include "util/sha1.h"
 
 namespace velka::test {
@@ -130,8 +132,11 @@ InstallFixture::InstallFixture(std::string base_url, const InstallFixtureShape& 
 
 void InstallFixture::make_runtime(const InstallFixtureShape& shape) {
   const std::optional<std::string> java = read_whole_file(shape.java_program);
-  if (!java) throw std::runtime_error("cannot read " + shape.java_program.string());
-  runtime_["bin/java"] = {*java, true};
+  if (!java) throw std::runtime_error("cannot read " + path_text(shape.java_program));
+  // Manifest keys use "/" on every system.
+  const auto& values = platform::platform_values();
+  runtime_[fs::path(values.java_window_program).generic_string()] = {*java, true};
+  runtime_[fs::path(values.java_console_program).generic_string()] = {*java, true};
   runtime_["release"] = {"JAVA_VERSION=\"25.0.1\"\n", false};
   runtime_["lib/modules"] = {bytes_for("runtime-modules", shape.runtime_modules_size), false};
   for (std::size_t i = 0; i < shape.runtime_files; ++i) {
@@ -150,8 +155,11 @@ void InstallFixture::make_runtime(const InstallFixtureShape& shape) {
   }
   const std::string manifest = put("/runtime/manifest.json", json{{"files", files}}.dump());
   const json release = json::array({{{"manifest", {{"url", manifest}}}}});
-  put("/runtime/all.json", json{{java_runtime_platform, {{java_runtime_component, release}}},
-                                {"windows-x64", {{java_runtime_component, json::array()}}}}
+  // The other system's key beside this one's, with nothing in it.
+  const std::string this_platform(platform::platform_values().java_runtime_platform);
+  const std::string other_platform = this_platform == "windows-x64" ? "linux" : "windows-x64";
+  put("/runtime/all.json", json{{this_platform, {{java_runtime_component, release}}},
+                                {other_platform, {{java_runtime_component, json::array()}}}}
                                .dump());
 }
 
@@ -275,20 +283,22 @@ InstallFixtureShape window_fixture_shape(const std::filesystem::path& java_progr
 InstallContext InstallFixture::context(const std::filesystem::path& data_root,
                                        std::optional<std::filesystem::path> official) const {
   using std::chrono::milliseconds;
-  return InstallContext{.layout = DataLayout(data_root),
-                        .find_official_launcher_dir = [official] { return official; },
-                        .version_json = version.dump(),
-                        .fabric_json = fabric.dump(),
-                        .asset_object_base = url("/objects"),
-                        .java_runtime_index_url = url("/runtime/all.json"),
-                        .java_runtime_platform = java_runtime_platform,
-                        .os_name = "linux",
-                        .mods = mods,
-                        .fetch = FetchOptions{.attempt_waits = {milliseconds(1), milliseconds(1)}}};
+  return InstallContext{
+      .layout = DataLayout(data_root),
+      .find_official_launcher_dir = [official] { return official; },
+      .version_json = version.dump(),
+      .fabric_json = fabric.dump(),
+      .asset_object_base = url("/objects"),
+      .java_runtime_index_url = url("/runtime/all.json"),
+      .java_runtime_platform = std::string(platform::platform_values().java_runtime_platform),
+      .os_name = std::string(rules_os_name()),
+      .mods = mods,
+      .fetch = FetchOptions{.attempt_waits = {milliseconds(1), milliseconds(1)}}};
 }
 
 void InstallFixture::write_official_launcher(const std::filesystem::path& folder) const {
-  const fs::path runtime = folder / "runtime" / java_runtime_component / java_runtime_platform;
+  const fs::path runtime = folder / "runtime" / java_runtime_component /
+                           platform::platform_values().java_runtime_platform;
   for (const auto& [name, file] : runtime_) write_file(runtime / name, file.bytes, file.executable);
   write_file(folder / "versions" / "26.2" / "26.2.jar", client_jar_);
   for (const auto& [relative, bytes] : libraries_)

@@ -6,6 +6,7 @@
 
 #include "accounts/sign_in_parent.h"
 #include "settings/message_catalog.h"
+#include "util/path_text.h"
 
 namespace velka {
 namespace {
@@ -30,7 +31,7 @@ bool AccountsFeature::refresh_if_due_at_start(std::int64_t now) {
 Status AccountsFeature::sign_out() {
   std::error_code error;
   std::filesystem::remove(account_file_, error);
-  if (error) return fail("{}: {}", account_file_.string(), error.message());
+  if (error) return fail("{}: {}", path_text(account_file_), error.message());
   held_.reset();
   drop_refresh_result(job_);
   return {};

@@ -1,39 +1,15 @@
 #include "app/features/folder_opener.h"
 
-#include <unistd.h>
-
 #include <system_error>
 
-#include "platform/environment.h"
+#include "util/path_text.h"
 
 namespace velka {
-
-std::optional<std::filesystem::path> find_program(std::string_view name,
-                                                  std::string_view folder_list) {
-  while (true) {
-    const std::size_t colon = folder_list.find(':');
-    const std::filesystem::path folder(folder_list.substr(0, colon));
-    if (folder.is_absolute()) {
-      const std::filesystem::path candidate = folder / name;
-      std::error_code error;
-      if (std::filesystem::is_regular_file(candidate, error) &&
-          ::access(candidate.c_str(), X_OK) == 0) {
-        return candidate;
-      }
-    }
-    if (colon == std::string_view::npos) return std::nullopt;
-    folder_list.remove_prefix(colon + 1);
-  }
-}
-
-std::optional<std::filesystem::path> find_xdg_open() {
-  return find_program("xdg-open", platform::env_text("PATH").value_or(""));
-}
 
 void FolderOpener::open(const std::filesystem::path& folder) {
   if (!opener_) return;
   auto child = platform::spawn_process(
-      {.program = *opener_, .args = {folder.string()}, .shares_output = true});
+      {.program = *opener_, .args = {path_utf8(folder)}, .shares_output = true});
   if (child) children_.push_back(std::move(*child));
 }
 

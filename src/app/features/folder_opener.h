@@ -3,28 +3,20 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
-#include <string_view>
 #include <vector>
 
+#include "platform/folder_opener.h"
 #include "platform/process.h"
 
 namespace velka {
-
-// The first executable file named `name` in a PATH-style list of folders; none when no
-// folder holds one. Empty entries and relative folders are skipped, so the launcher's working
-// folder never supplies the program.
-std::optional<std::filesystem::path> find_program(std::string_view name,
-                                                  std::string_view folder_list);
-
-// The desktop's opener, `xdg-open`, found in PATH.
-std::optional<std::filesystem::path> find_xdg_open();
 
 // Shows folders in the desktop's file manager. Each folder is the opener's only argument,
 // never passed through a shell; the opener shares the launcher's output and is not waited
 // for, but collected once it has ended.
 class FolderOpener {
  public:
-  explicit FolderOpener(std::optional<std::filesystem::path> opener = find_xdg_open())
+  explicit FolderOpener(
+      std::optional<std::filesystem::path> opener = platform::find_folder_opener())
       : opener_(std::move(opener)) {}
 
   // A missing opener or one that cannot start does nothing.

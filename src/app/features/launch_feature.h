@@ -67,9 +67,7 @@ class LaunchFeature {
 
   const GameSession& session() const { return session_; }
   // The process id of the held game, pre-started or handed over; 0 when none is held.
-  std::uint32_t game_process_id() const {
-    return session_.game ? static_cast<std::uint32_t>(session_.game->id()) : 0;
-  }
+  platform::ProcessId game_process_id() const { return session_.game ? session_.game->id() : 0; }
   // A game is held and has shown its window to the player (the button says RUNNING).
   bool handed_off() const { return session_.handed_off; }
   // The LOADING screen is up: "show" has been sent and the game has not shown itself yet.

@@ -12,7 +12,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/owned_descriptor.h"
+#include "platform/linux/owned_descriptor.h"
 
 namespace velka::platform {
 namespace {
@@ -21,7 +21,9 @@ namespace fs = std::filesystem;
 
 constexpr int name_attempts = 8;
 
-mode_t creation_mode(FileAccess access) { return access == FileAccess::owner_only ? 0600 : 0666; }
+mode_t creation_mode(FileAccess access) {
+  return access == FileAccess::owner_only ? 0600 : 0666;
+}
 
 Error os_error(std::string_view action, const fs::path& path, int error_number) {
   return fail("{} {}: {}", action, path.string(), std::strerror(error_number));

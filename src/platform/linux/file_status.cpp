@@ -14,4 +14,9 @@ std::optional<std::uint64_t> regular_file_length(const char* path) {
   return static_cast<std::uint64_t>(info.st_size);
 }
 
+bool is_link(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 }  // namespace velka::platform

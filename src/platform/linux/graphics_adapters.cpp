@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/linux/system_texts.h"
 #include "util/file_io.h"
 #include "util/text_lines.h"
 #include "util/unicode.h"

@@ -15,6 +15,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/linux/owned_descriptor.h"
+
 extern char** environ;
 
 namespace velka::platform {
@@ -42,7 +44,7 @@ class FileActions {
   }
   int output(int target, const OutputFile* file) {
     if (file == nullptr) return null_device(target, O_WRONLY);
-    return ::posix_spawn_file_actions_adddup2(&actions_, file->descriptor(), target);
+    return ::posix_spawn_file_actions_adddup2(&actions_, static_cast<int>(file->handle()), target);
   }
   int change_folder(const std::filesystem::path& folder) {
     return ::posix_spawn_file_actions_addchdir_np(&actions_, folder.c_str());
@@ -185,34 +187,21 @@ std::string exit_status_text(const ExitStatus& status) {
 Result<OutputFile> OutputFile::create(const std::filesystem::path& path) {
   const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (descriptor < 0) return Error{os_error_text(errno)};
-  return OutputFile(descriptor);
-}
-
-ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : pid_(std::exchange(other.pid_, -1)),
-      input_pipe_(std::move(other.input_pipe_)),
-      exit_status_(std::exchange(other.exit_status_, {})) {}
-
-ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
-  if (this != &other) {
-    pid_ = std::exchange(other.pid_, -1);
-    input_pipe_ = std::move(other.input_pipe_);
-    exit_status_ = std::exchange(other.exit_status_, {});
-  }
-  return *this;
+  return OutputFile(OwnedHandle(descriptor));
 }
 
 Status ChildProcess::write_input(std::string_view bytes, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   const std::size_t total = bytes.size();
+  const int pipe = static_cast<int>(input_pipe_.get());
   BrokenPipeSignalHeld held;
   while (!bytes.empty()) {
-    const ssize_t written = ::write(input_pipe_.get(), bytes.data(), bytes.size());
+    const ssize_t written = ::write(pipe, bytes.data(), bytes.size());
     if (written < 0) {
       const int error = errno;
       if (error == EINTR) continue;
       if (error == EAGAIN) {
-        if (wait_for_room(input_pipe_.get(), deadline)) continue;
+        if (wait_for_room(pipe, deadline)) continue;
         return fail("timed out after {} ms with {} of {} bytes written", limit.count(),
                     total - bytes.size(), total);
       }
@@ -228,7 +217,7 @@ Status ChildProcess::write_input(std::string_view bytes, std::chrono::millisecon
 Result<ExitStatus> ChildProcess::wait() {
   if (exit_status_) return *exit_status_;
   int status = 0;
-  while (::waitpid(pid_, &status, 0) < 0) {
+  while (::waitpid(static_cast<pid_t>(id_), &status, 0) < 0) {
     if (errno != EINTR) return Error{os_error_text(errno)};
   }
   exit_status_ = decode(status);
@@ -238,7 +227,7 @@ Result<ExitStatus> ChildProcess::wait() {
 Result<std::optional<ExitStatus>> ChildProcess::try_wait() {
   if (exit_status_) return exit_status_;
   int status = 0;
-  const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
+  const pid_t ended = ::waitpid(static_cast<pid_t>(id_), &status, WNOHANG);
   if (ended < 0) return Error{os_error_text(errno)};
   if (ended == 0) return std::optional<ExitStatus>();
   exit_status_ = decode(status);
@@ -248,8 +237,8 @@ Result<std::optional<ExitStatus>> ChildProcess::try_wait() {
 // Until it has been waited for, the child's id cannot be reused, so the signal cannot reach
 // another process.
 Status ChildProcess::terminate() {
-  if (exit_status_ || pid_ < 0) return {};
-  if (::kill(pid_, SIGKILL) != 0) return Error{os_error_text(errno)};
+  if (exit_status_ || id_ == 0) return {};
+  if (::kill(static_cast<pid_t>(id_), SIGKILL) != 0) return Error{os_error_text(errno)};
   return {};
 }
 
@@ -271,20 +260,21 @@ Result<ChildProcess> spawn_process(const SpawnRequest& request) {
   const int error =
       ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), environ);
   if (error != 0) return Error{os_error_text(error)};
-  return ChildProcess(pid, std::move(input.writer));
+  return ChildProcess(static_cast<ProcessId>(pid), OwnedHandle(),
+                      OwnedHandle(input.writer.release()));
 }
 
-Result<ProcessEndWatch> ProcessEndWatch::open(pid_t pid) {
+Result<ProcessEndWatch> ProcessEndWatch::open(ProcessId id) {
   // glibc 2.36 declares pidfd_open without C linkage, so the system call is made directly.
-  const int descriptor = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  const int descriptor = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(id), 0));
   if (descriptor < 0) return Error{os_error_text(errno)};
-  return ProcessEndWatch(descriptor);
+  return ProcessEndWatch(OwnedHandle(descriptor));
 }
 
 // A process descriptor becomes readable when the process ends, whether or not anyone has
 // collected its status yet.
 Result<bool> ProcessEndWatch::wait_for_end(std::chrono::milliseconds timeout) const {
-  pollfd watched{.fd = descriptor_.get(), .events = POLLIN, .revents = 0};
+  pollfd watched{.fd = static_cast<int>(process_.get()), .events = POLLIN, .revents = 0};
   const int ready = ::poll(&watched, 1, static_cast<int>(timeout.count()));
   if (ready < 0) {
     if (errno == EINTR) return false;

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/linux/system_texts.h"
 #include "util/file_io.h"
 #include "util/unicode.h"
 

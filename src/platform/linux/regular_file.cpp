@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <new>
 
-#include "platform/owned_descriptor.h"
+#include "platform/linux/owned_descriptor.h"
 
 namespace velka::platform {
 namespace {

@@ -7,6 +7,7 @@
 #include <set>
 #include <system_error>
 
+#include "platform/linux/system_texts.h"
 #include "util/file_io.h"
 #include "util/text_lines.h"
 #include "util/unicode.h"
@@ -65,14 +66,6 @@ std::optional<ProcessorTimes> read_processor_times() {
   return text ? parse_processor_times(*text) : std::nullopt;
 }
 
-float processor_load_percent(const ProcessorTimes& before, const ProcessorTimes& after) {
-  if (after.total <= before.total) return 0.0f;
-  const std::uint64_t total = after.total - before.total;
-  const std::uint64_t idle = after.idle >= before.idle ? after.idle - before.idle : 0;
-  const double idle_share = idle >= total ? 1.0 : static_cast<double>(idle) / total;
-  return static_cast<float>(100.0 * (1.0 - idle_share));
-}
-
 std::optional<MemoryStatus> parse_meminfo(std::string_view meminfo) {
   const auto total = meminfo_bytes(meminfo, "MemTotal:");
   if (!total) return std::nullopt;
@@ -123,6 +116,10 @@ std::uint64_t read_core_count(const fs::path& cpu_root) {
     if (!core.empty()) processors.emplace_back(std::move(package), std::move(core));
   }
   return count_cores(processors);
+}
+
+std::uint64_t read_core_count() {
+  return read_core_count("/sys/devices/system/cpu");
 }
 
 std::string parse_os_pretty_name(std::string_view os_release) {

@@ -19,7 +19,7 @@
 #include <optional>
 
 #include "platform/environment.h"
-#include "platform/owned_descriptor.h"
+#include "platform/linux/owned_descriptor.h"
 
 namespace velka::platform {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <sys/statvfs.h>
 
+#include "platform/linux/system_texts.h"
 #include "util/file_io.h"
 #include "util/path_components.h"
 #include "util/text_lines.h"

@@ -1,11 +1,7 @@
 #include "accounts/token_chain.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -20,6 +16,7 @@
 
 #include "auth/authorize.h"
 #include "harness/http_server.h"
+#include "harness/refusing_port.h"
 #include "harness/temp_dir.h"
 #include "platform/user_seal.h"
 #include "util/base64.h"
@@ -135,29 +132,7 @@ class MockServices {
   std::vector<Recorded> requests_;
 };
 
-// A loopback port that refuses every connection: bound, never listening.
-class RefusingPort {
- public:
-  RefusingPort() : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(socket_, reinterpret_cast<sockaddr*>(&address), size);
-    ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
-  }
-  ~RefusingPort() { ::close(socket_); }
-  RefusingPort(const RefusingPort&) = delete;
-  RefusingPort& operator=(const RefusingPort&) = delete;
-
-  std::string port() const { return std::to_string(port_); }
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + port() + path; }
-
- private:
-  int socket_;
-  int port_ = 0;
-};
+using test::RefusingPort;
 
 std::string reader_error(const std::string& text) {
   try {

@@ -41,7 +41,7 @@ class CloseDelimitedServer {
   explicit CloseDelimitedServer(std::string body)
       : body_(std::move(body)), thread_([this] { answer_all(); }) {}
   ~CloseDelimitedServer() {
-    ::shutdown(listener_.descriptor(), SHUT_RDWR);  // ends the accept below
+    listener_.stop_accepting();
     thread_.join();
   }
   CloseDelimitedServer(const CloseDelimitedServer&) = delete;
@@ -51,14 +51,8 @@ class CloseDelimitedServer {
 
  private:
   void answer_all() {
-    while (true) {
-      const int connection = ::accept4(listener_.descriptor(), nullptr, nullptr, SOCK_CLOEXEC);
-      if (connection < 0) return;
-      char request[4096];
-      (void)::recv(connection, request, sizeof request, 0);
-      const std::string reply = "HTTP/1.0 200 OK\r\nConnection: close\r\n\r\n" + body_;
-      (void)::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
-      ::close(connection);
+    const std::string reply = "HTTP/1.0 200 OK\r\nConnection: close\r\n\r\n" + body_;
+    while (listener_.answer_next(reply)) {
     }
   }
 

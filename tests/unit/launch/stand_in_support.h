@@ -16,6 +16,7 @@
 #include "launch/launch_spec.h"
 #include "platform/process.h"
 #include "util/file_io.h"
+#include "harness/environment_variables.h"
 
 namespace velka::test {
 
@@ -40,9 +41,9 @@ class ScopedEnvironment {
   ~ScopedEnvironment() {
     for (const auto& [name, previous] : previous_) {
       if (previous) {
-        ::setenv(name.c_str(), previous->c_str(), 1);
+        velka::test::set_environment_variable(name, *previous);
       } else {
-        ::unsetenv(name.c_str());
+        velka::test::unset_environment_variable(name);
       }
     }
   }
@@ -52,7 +53,7 @@ class ScopedEnvironment {
       const char* old = ::getenv(name.c_str());
       previous_[name] = old ? std::optional<std::string>(old) : std::nullopt;
     }
-    ::setenv(name.c_str(), value.c_str(), 1);
+    velka::test::set_environment_variable(name, value);
     return *this;
   }
 

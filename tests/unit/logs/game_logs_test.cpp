@@ -137,8 +137,7 @@ TEST_F(GameLogsTest, GzipLogsKeepTheirLineEndingsRules) {
 
 std::string local_date(std::chrono::sys_seconds time) {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
-  std::tm local{};
-  localtime_r(&seconds, &local);
+  const std::tm local = *std::localtime(&seconds);  // this test's thread alone uses it
   char text[16];
   std::strftime(text, sizeof text, "%Y-%m-%d", &local);
   return text;

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "harness/environment_variables.h"
 #include "harness/http_server.h"
 #include "unit/net/silent_port.h"
 
@@ -32,15 +33,15 @@ class ScopedEnvironment {
     for (const std::string& name : names_) {
       const char* old = std::getenv(name.c_str());
       old_values_.push_back(old ? std::optional<std::string>(old) : std::nullopt);
-      ::setenv(name.c_str(), value.c_str(), 1);
+      test::set_environment_variable(name, value);
     }
   }
   ~ScopedEnvironment() {
     for (std::size_t i = 0; i < names_.size(); ++i) {
       if (old_values_[i]) {
-        ::setenv(names_[i].c_str(), old_values_[i]->c_str(), 1);
+        test::set_environment_variable(names_[i], *old_values_[i]);
       } else {
-        ::unsetenv(names_[i].c_str());
+        test::unset_environment_variable(names_[i]);
       }
     }
   }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <poll.h>
-
 #include <string>
 
 #include "harness/loopback_listener.h"
@@ -15,10 +13,7 @@ class SilentPort {
   std::string url() const { return listener_.base_url() + "/"; }
 
   // Whether a client's connection waits in the queue, never to be answered.
-  bool has_waiting_client() const {
-    pollfd waiting{listener_.descriptor(), POLLIN, 0};
-    return ::poll(&waiting, 1, 0) == 1;
-  }
+  bool has_waiting_client() const { return listener_.has_waiting_client(); }
 
  private:
   LoopbackListener listener_;

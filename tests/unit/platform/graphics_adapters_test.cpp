@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "harness/temp_dir.h"
+#include "platform/linux/system_texts.h"
 
 namespace velka::platform {
 namespace {

@@ -167,7 +167,7 @@ TEST(Process, DescriptorsOfTheLauncherAreNotInherited) {
   Result<OutputFile> log = OutputFile::create(dir.path() / "log.txt");
   ASSERT_TRUE(log.ok());
   EXPECT_EQ(run_to_end({.program = "/usr/bin/test",
-                        .args = {"-e", "/proc/self/fd/" + std::to_string(log->descriptor())},
+                        .args = {"-e", "/proc/self/fd/" + std::to_string(log->handle())},
                         .stdout_file = &*log}),
             (ExitStatus{1, 0}))
       << "the output file reaches the child only as its standard output";

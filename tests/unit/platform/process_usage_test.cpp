@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/linux/system_texts.h"
+
 namespace velka::platform {
 namespace {
 

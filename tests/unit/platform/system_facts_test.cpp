@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "harness/temp_dir.h"
+#include "platform/linux/system_texts.h"
 #include "util/file_io.h"
 
 namespace velka::platform {

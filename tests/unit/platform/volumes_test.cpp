@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/linux/system_texts.h"
+
 namespace velka::platform {
 namespace {
 

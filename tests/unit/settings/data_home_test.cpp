@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 
+#include "harness/environment_variables.h"
 #include "harness/temp_dir.h"
 
 namespace velka {
@@ -75,12 +76,12 @@ TEST(DataHome, ShortFolderReachedThroughALinkCounts) {
 
 // The only test that reads this process's real data folder: the first call fixes it.
 TEST(DataHome, ResolvedOnceAndMadeAbsolute) {
-  ::setenv("VKCLIENT_HOME", " relative-data ", 1);
+  test::set_environment_variable("VKCLIENT_HOME", " relative-data ");
   const std::filesystem::path first = data_home();
   EXPECT_TRUE(first.is_absolute());
   EXPECT_EQ(first, std::filesystem::current_path() / "relative-data");
 
-  ::setenv("VKCLIENT_HOME", "/somewhere/else", 1);
+  test::set_environment_variable("VKCLIENT_HOME", "/somewhere/else");
   EXPECT_EQ(data_home(), first);
   EXPECT_EQ(data_layout().settings_path(), first / "vkclient.json");
   EXPECT_EQ(data_layout().runtime_dir(), first / "runtime" / "jre");

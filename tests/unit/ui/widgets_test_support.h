@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "harness/environment_variables.h"
 #include "ui/runner.h"
 
 namespace velka::ui::test {
@@ -63,8 +64,8 @@ class HeadlessImGui {
  public:
   HeadlessImGui() : context_(ImGui::CreateContext()) {
     // Clicks go to the disk driver writing into nothing, so no test needs a sound card.
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    velka::test::set_environment_variable("SDL_AUDIODRIVER", "disk");
+    velka::test::set_environment_variable("SDL_DISKAUDIOFILE", velka::test::null_device());
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;

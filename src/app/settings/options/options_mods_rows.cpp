@@ -10,6 +10,7 @@
 #include "install/mod_table.h"
 #include "ui/palette.h"
 #include "ui/widgets.h"
+#include "util/path_text.h"
 
 namespace velka {
 namespace {
@@ -82,7 +83,7 @@ void draw_installed_mods(OptionsPanelFrame& frame) {
   section_heading(frame.ctx, tr(frame.language(), MessageId::installed_mods));
   hint_row(frame.ctx, installed_mod_names(frame.config()));
   ui::add_space(section_gap);
-  ui::styled_label(frame.ctx, frame.panel.env.layout.root().string(), data_folder_font,
+  ui::styled_label(frame.ctx, path_text(frame.panel.env.layout.root()), data_folder_font,
                    ui::palette::muted_text);
 }
 

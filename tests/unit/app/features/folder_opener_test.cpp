@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "harness/temp_dir.h"
+#include "platform/linux/program_search.h"
 
 namespace velka {
 namespace {
@@ -25,15 +26,15 @@ TEST(FindProgram, FirstExecutableInAbsoluteFolders) {
   std::filesystem::create_directories(second / "folder_tool");
 
   const std::string list = "relative::" + first.string() + ":" + second.string();
-  EXPECT_EQ(find_program("tool", list), second / "tool");
-  EXPECT_EQ(find_program("folder_tool", list), std::nullopt);
-  EXPECT_EQ(find_program("missing", list), std::nullopt);
-  EXPECT_EQ(find_program("tool", ""), std::nullopt);
+  EXPECT_EQ(platform::find_program("tool", list), second / "tool");
+  EXPECT_EQ(platform::find_program("folder_tool", list), std::nullopt);
+  EXPECT_EQ(platform::find_program("missing", list), std::nullopt);
+  EXPECT_EQ(platform::find_program("tool", ""), std::nullopt);
 }
 
 TEST(FolderOpener, PassesTheFolderAsTheOnlyArgumentAndCollectsTheChild) {
   test::TempDir dir;
-  const auto touch = find_program("touch", "/usr/bin:/bin");
+  const auto touch = platform::find_program("touch", "/usr/bin:/bin");
   ASSERT_TRUE(touch);
   FolderOpener opener(touch);
   // A name a shell would split or expand arrives whole.

@@ -6,7 +6,7 @@
 
 namespace velka::platform {
 
-// A file descriptor of this process, closed when this value goes away; -1 holds none.
+// A file descriptor of this process, for the Linux implementation and POSIX test tools,, closed when this value goes away; -1 holds none.
 class OwnedDescriptor {
  public:
   OwnedDescriptor() = default;
@@ -23,6 +23,7 @@ class OwnedDescriptor {
 
   int get() const { return descriptor_; }
   explicit operator bool() const { return descriptor_ >= 0; }
+  int release() { return std::exchange(descriptor_, -1); }
   void reset(int descriptor = -1) {
     if (descriptor_ >= 0) ::close(descriptor_);
     descriptor_ = descriptor;

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Sets up the machine for the Windows build and builds build/windows/VelkaClient.exe: one
+# static Windows x86-64 program, cross-built with mingw-w64.
+set -euo pipefail
+repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$repo_root"
+scripts/setup.sh
+scripts/setup-windows.sh
+cmake --preset windows
+cmake --build --preset windows --target VelkaClient
+echo "built $repo_root/build/windows/VelkaClient.exe"

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace velka::test {
+
+// Ends the server's side of every connection this process accepted on `port`, so that
+// httplib's workers waiting on idle keep-alive connections let go at once after stop().
+// Where the system cannot list a process's sockets, nothing is done and the workers wait
+// out the server's keep-alive timeout (`idle_connection_seconds`).
+void shut_down_accepted_connections(int port);
+
+// How long a server keeps an idle connection open.
+extern const int idle_connection_seconds;
+
+}  // namespace velka::test

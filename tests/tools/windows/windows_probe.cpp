@@ -1,0 +1,90 @@
+// A Windows program that the Windows platform tests start as a child, standing in for the
+// game. Its first argument chooses what it does:
+//   args ...         writes every further argument, as the system splits its command line,
+//                    to standard output as UTF-8, each followed by a zero byte
+//   handle N         writes "open" or "closed": whether the handle value N is open in it
+//   handoff FOLDER   creates FOLDER\ready, reads its input until a line "show", creates
+//                    FOLDER\shown, then reads on until its input ends, and exits with 0
+//   exit CODE        exits with the hexadecimal CODE
+//   ignore-input     never reads its input and waits until it is ended
+
+#include <windows.h>
+// windows.h first: shellapi.h builds on its types.
+#include <shellapi.h>
+
+#include <cstdint>
+#include <cwchar>
+#include <string>
+#include <string_view>
+
+namespace {
+
+void write_out(std::string_view bytes) {
+  DWORD written = 0;
+  ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()),
+              &written, nullptr);
+}
+
+std::string utf8(const wchar_t* text) {
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(size), '\0');  // its zero end included
+  ::WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes.data(), size, nullptr, nullptr);
+  return bytes;
+}
+
+void create_marker(const std::wstring& folder, const wchar_t* name) {
+  const std::wstring path = folder + L"\\" + name;
+  ::CloseHandle(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+// Reads standard input until a line equal to `line`, or to its end when `line` is empty.
+bool read_until(std::string_view line) {
+  std::string pending;
+  char buffer[256];
+  DWORD got = 0;
+  while (::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof buffer, &got, nullptr) &&
+         got > 0) {
+    pending.append(buffer, got);
+    for (std::size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+      if (!line.empty() && std::string_view(pending).substr(0, end) == line) return true;
+      pending.erase(0, end + 1);
+    }
+  }
+  return line.empty();
+}
+
+int handoff(const std::wstring& folder) {
+  create_marker(folder, L"ready");
+  if (!read_until("show")) return 3;
+  create_marker(folder, L"shown");
+  read_until("");
+  return 0;
+}
+
+}  // namespace
+
+int main() {
+  int count = 0;
+  wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (argv == nullptr || count < 2) return 2;
+  const std::wstring_view mode = argv[1];
+  if (mode == L"args") {
+    for (int i = 2; i < count; ++i) write_out(utf8(argv[i]));
+    return 0;
+  }
+  if (mode == L"handle" && count == 3) {
+    const auto value = static_cast<std::uintptr_t>(std::wcstoull(argv[2], nullptr, 10));
+    DWORD flags = 0;
+    write_out(::GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) ? "open" : "closed");
+    return 0;
+  }
+  if (mode == L"handoff" && count == 3) return handoff(argv[2]);
+  if (mode == L"exit" && count == 3) {
+    ::ExitProcess(static_cast<UINT>(std::wcstoul(argv[2], nullptr, 16)));
+  }
+  if (mode == L"ignore-input") {
+    ::Sleep(INFINITE);
+  }
+  return 2;
+}

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The Windows launcher end to end from the command line, under wine:
+#   cli_under_wine.sh <check> <VelkaClient.exe> <a Windows program to stand in for Java>
+# Each check runs the executable in a data folder of its own and fails with what it saw.
+set -euo pipefail
+check="$1"
+executable="$2"
+stand_in="$3"
+repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+data="$work/data"
+
+# wine shows the whole Linux file system as drive Z:.
+windows_path() { local path="${1//\//\\}"; printf 'Z:%s' "$path"; }
+
+# Runs the launcher with the arguments; its standard output (without the CR of each line
+# end) goes to $work/out, its exit code to $status.
+run_launcher() {
+  status=0
+  VKCLIENT_HOME="$(windows_path "$data")" "$repo_root/scripts/wine-run.sh" "$executable" "$@" \
+    >"$work/out.raw" 2>"$work/err" || status=$?
+  tr -d '\r' <"$work/out.raw" >"$work/out"
+}
+
+fail() {
+  echo "FAILED: $*" >&2
+  echo "--- exit code $status, output:" >&2
+  cat "$work/out" >&2
+  echo "--- error output:" >&2
+  cat "$work/err" >&2
+  exit 1
+}
+
+expect_output() {
+  local expected="$1"
+  [ "$status" -eq 0 ] || fail "exit code $status, expected 0"
+  [ "$(cat "$work/out")" = "$expected" ] || fail "expected output: $expected"
+}
+
+data_windows="$(windows_path "$data")"
+
+case "$check" in
+  usage)
+    run_launcher --help
+    expect_output "VelkaClient.exe [--install [--deep] | --verify | --dry-run | --launch | --handoff-test [hold_s] | --login | --status | --import-accounts [--replace]]"
+    ;;
+  status)
+    # An empty data folder: nothing installed, the runtime's javaw.exe missing.
+    mkdir -p "$data"
+    run_launcher --status
+    [ "$status" -eq 0 ] || fail "exit code $status, expected 0"
+    head -n 4 "$work/out" >"$work/head"
+    printf '%s\n' "root: $data_windows" "installed: false" \
+      "java: $data_windows\\runtime\\jre\\bin\\javaw.exe (missing)" "account: Offline Player" \
+      >"$work/expected"
+    cmp -s "$work/head" "$work/expected" || fail "expected the first lines: $(cat "$work/expected")"
+    ;;
+  dry_run)
+    # The launcher's own runtime, with a Windows program as its javaw.exe.
+    mkdir -p "$data/runtime/jre/bin"
+    cp "$stand_in" "$data/runtime/jre/bin/javaw.exe"
+    printf '{"username": "Tester"}\n' >"$data/vkclient.json"
+    run_launcher --dry-run
+    [ "$status" -eq 0 ] || fail "exit code $status, expected 0"
+    line="$(cat "$work/out")"
+    [[ "$line" == "$data_windows\\runtime\\jre\\bin\\javaw.exe "* ]] || fail "not started with javaw.exe"
+    [[ "$line" == *" --gameDir $data_windows "* ]] || fail "no --gameDir $data_windows"
+    class_path="$(printf '%s\n' "$line" | sed -n 's/.* -cp \([^ ]*\) .*/\1/p')"
+    [ -n "$class_path" ] || fail "no -cp"
+    entries="$(printf '%s\n' "$class_path" | tr ';' '\n')"
+    count="$(printf '%s\n' "$entries" | wc -l)"
+    windows_natives="$(printf '%s\n' "$entries" | grep -c 'natives-windows[-a-z0-9]*\.jar$' || true)"
+    other_natives="$(printf '%s\n' "$entries" | grep -c 'natives-\(linux\|macos\)' || true)"
+    while read -r entry; do
+      [[ "$entry" == "$data_windows\\"* ]] || fail "a class path entry outside the data folder: $entry"
+    done <<<"$entries"
+    [ "$other_natives" -eq 0 ] || fail "natives of another system on the class path"
+    # The 26.2 document allows 88 of its libraries on Windows, 34 of them Windows native-code
+    # jars; the loader adds 7 and the game's own jar comes last.
+    [ "$count" -eq 96 ] || fail "$count class path entries, expected 96"
+    [ "$windows_natives" -eq 34 ] || fail "$windows_natives natives-windows jars, expected 34"
+    [[ "$class_path" == *"\\versions\\26.2\\26.2.jar" ]] || fail "the game's jar is not last"
+    echo "class path: $count entries, $windows_natives natives-windows"
+    ;;
+  login)
+    # No WebView2 host is built: the sign-in window process says so, and --login fails with it.
+    mkdir -p "$data"
+    run_launcher --login
+    [ "$status" -eq 1 ] || fail "exit code $status, expected 1"
+    tr -d '\r' <"$work/err" >"$work/err_lines"
+    expected="login: error this Windows build cannot sign in with Microsoft yet: it has no WebView2 sign in window ("
+    grep -qF "$expected" "$work/err_lines" || fail "expected on standard error: $expected"
+    grep -qF "velka_sign_in_webview2.dll is not there); the official launcher's session and offline play work" \
+      "$work/err_lines" || fail "the reason does not name the missing module"
+    ;;
+  *)
+    echo "unknown check $check" >&2
+    exit 2
+    ;;
+esac

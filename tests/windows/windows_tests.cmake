@@ -1,0 +1,113 @@
+# The Windows build's tests, run under wine (the toolchain's CMAKE_CROSSCOMPILING_EMULATOR):
+# the unit tests that are not about a Linux facility, the Windows platform layer's own
+# tests, and the launcher end to end. Included from tests/CMakeLists.txt.
+
+# The harness's temporary folders and loopback HTTP server; the process runner and the X
+# display fixtures are the Linux build's.
+add_library(velka_test_harness STATIC
+  harness/temp_dir.cpp
+  harness/http_server.cpp
+  harness/windows/accepted_connections.cpp
+  harness/windows/environment_variables.cpp
+  harness/windows/loopback_listener.cpp
+  harness/windows/refusing_port.cpp)
+target_include_directories(velka_test_harness PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(velka_test_harness PUBLIC VELKA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+target_link_libraries(velka_test_harness
+  PUBLIC velka_main velka_launch velka_logs velka_perf ZLIB::ZLIB GTest::gtest PkgConfig::HTTPLIB
+  PRIVATE velka_warnings)
+
+add_library(velka_install_fixture STATIC tools/make_install_fixture.cpp)
+target_link_libraries(velka_install_fixture PUBLIC velka_test_harness PRIVATE velka_warnings)
+
+# A Windows program the platform tests start: it records its arguments and handles and
+# plays the game's side of the hand-off.
+add_executable(velka_windows_probe tools/windows/windows_probe.cpp)
+target_link_libraries(velka_windows_probe PRIVATE velka_warnings)
+
+# Tests about a Linux facility, which the Windows build has not got.
+set(linux_facility_tests
+  # the harness's POSIX process runner
+  unit/harness/run_process_test.cpp
+  # the stand-in game is a POSIX program; the Windows hand-off, process start and exit codes
+  # are tested with the Windows probe below unit/platform/windows/
+  unit/app/features/launch_feature_test.cpp
+  unit/launch/game_process_test.cpp
+  unit/launch/game_waiter_test.cpp
+  unit/launch/handoff_test.cpp
+  unit/launch/prestart_decision_test.cpp
+  # a forked child with a file-size limit (a full disk) or another user: POSIX only; the
+  # Windows atomic replace is tested below unit/platform/windows/
+  unit/accounts/stored_sign_in_test.cpp
+  unit/install/install_check_test.cpp
+  unit/install/options_file_test.cpp
+  unit/settings/config_test.cpp
+  # POSIX modes and inode numbers of the files written: the Windows layer's tests check
+  # that secrets are for the owner alone and that a replace keeps the old file
+  unit/install/installer_test.cpp
+  unit/main/sign_in_navigation_test.cpp
+  unit/main/sign_in_result_file_test.cpp
+  # the hostile-log harness measures peak memory with getrusage
+  unit/logs/game_logs_test.cpp
+  unit/logs/log_tracker_test.cpp
+  # SDL's own audio through its disk driver: Windows plays the click with PlaySoundW
+  unit/ui/click_sound_test.cpp
+  # xdg-open found in PATH
+  unit/app/features/folder_opener_test.cpp
+  # /proc, /sys, fork, flock, POSIX modes and the key file: the Windows layer's own tests
+  # below unit/platform/windows/ stand for these
+  unit/platform/file_replace_test.cpp
+  unit/platform/file_status_test.cpp
+  unit/platform/file_tree_test.cpp
+  unit/platform/graphics_adapters_test.cpp
+  unit/platform/instance_lock_test.cpp
+  unit/platform/process_test.cpp
+  unit/platform/process_usage_test.cpp
+  unit/platform/system_facts_test.cpp
+  unit/platform/user_seal_test.cpp
+  unit/platform/volumes_test.cpp
+  unit/platform/window_system_test.cpp)
+file(GLOB_RECURSE unit_sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+     ${CMAKE_CURRENT_SOURCE_DIR}/unit/*_test.cpp)
+list(REMOVE_ITEM unit_sources ${linux_facility_tests})
+add_executable(velka_unit_tests ${unit_sources})
+target_link_libraries(velka_unit_tests PRIVATE velka_install_fixture GTest::gtest_main
+                                               velka_warnings)
+add_dependencies(velka_unit_tests velka_windows_probe)
+target_compile_definitions(velka_unit_tests PRIVATE
+  VELKA_WINDOWS_PROBE="$<TARGET_FILE:velka_windows_probe>")
+# Listed when ctest runs, under wine, rather than at every build.
+# A unit test takes seconds (a table of loopback servers under a minute, each stop waiting
+# out the keep-alive timeout); one that hangs is ended after five minutes.
+gtest_discover_tests(velka_unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                     PROPERTIES TIMEOUT 300)
+
+# The launcher end to end under wine, driven from the shell.
+foreach(check IN ITEMS usage status dry_run login)
+  add_test(NAME windows_cli.${check}
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/cli_under_wine.sh ${check}
+                   $<TARGET_FILE:VelkaClient> $<TARGET_FILE:velka_windows_probe>)
+endforeach()
+
+# The window under wine on a private X display: drawn and closed politely, and the
+# screenshot walk.
+foreach(check IN ITEMS close screenshots)
+  add_test(NAME windows_window.${check}
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/window_under_wine.sh ${check}
+                   $<TARGET_FILE:VelkaClient>)
+  set_tests_properties(windows_window.${check} PROPERTIES TIMEOUT 1200)
+endforeach()
+
+# Unit tests whose port to Windows is still to do, each with its reason, in
+# tests/windows/not_yet_ported.txt: ctest lists them as disabled.
+file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/windows/not_yet_ported.txt not_yet_ported REGEX "^[A-Za-z]")
+list(TRANSFORM not_yet_ported REPLACE " .*" "")
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/not_yet_ported.cmake
+  "cmake_policy(SET CMP0057 NEW)\n"
+  "foreach(name IN ITEMS ${not_yet_ported})\n"
+  "  if(name IN_LIST velka_unit_tests_TESTS)\n"
+  "    set_tests_properties(\${name} PROPERTIES DISABLED TRUE)\n"
+  "  endif()\n"
+  "endforeach()\n")
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES
+  ${CMAKE_CURRENT_BINARY_DIR}/not_yet_ported.cmake)
