@@ -24,20 +24,13 @@ bool readable(SOCKET socket, long wait_ms) {
 }  // namespace
 
 LoopbackListener::LoopbackListener() {
-  start_winsock();
-  const SOCKET fd = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  socket_ = static_cast<std::intptr_t>(fd);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  int size = sizeof address;
-  if (fd == INVALID_SOCKET || ::bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-      ::listen(fd, 16) != 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-    ::closesocket(fd);
+  const LoopbackSocket bound = bind_loopback_socket();
+  socket_ = static_cast<std::intptr_t>(bound.socket);
+  if (bound.socket == INVALID_SOCKET || ::listen(bound.socket, 16) != 0) {
+    if (bound.socket != INVALID_SOCKET) ::closesocket(bound.socket);
     throw std::runtime_error("cannot listen on loopback");
   }
-  port_ = ntohs(address.sin_port);
+  port_ = bound.port;
 }
 
 LoopbackListener::~LoopbackListener() { ::closesocket(listening(socket_)); }
