@@ -10,14 +10,31 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
 
+make_prefix() {
+  wineboot --init && winecfg -v win10 && wineserver --wait
+}
+
+# Once, in CI, a new prefix failed at once (exit 53, "failed to open") while another
+# prefix was being made: a failed start is shown and tried once more from scratch.
+make_prefix_or_fail() {
+  local log="$WINEPREFIX.log"
+  make_prefix >"$log" 2>&1 && return
+  echo "wine-run.sh: making the wine prefix $WINEPREFIX failed; trying again. It printed:" >&2
+  cat "$log" >&2
+  wineserver --kill 2>/dev/null || true
+  rm -rf "$WINEPREFIX"
+  make_prefix >"$log" 2>&1 && return
+  echo "wine-run.sh: making the wine prefix $WINEPREFIX failed again. It printed:" >&2
+  cat "$log" >&2
+  exit 1
+}
+
 if [ ! -f "$WINEPREFIX/.velka-ready" ]; then
   mkdir -p "$(dirname "$WINEPREFIX")"
   (
     flock 9
     if [ ! -f "$WINEPREFIX/.velka-ready" ]; then
-      wineboot --init >/dev/null 2>&1
-      winecfg -v win10 >/dev/null 2>&1
-      wineserver --wait
+      make_prefix_or_fail
       touch "$WINEPREFIX/.velka-ready"
     fi
   ) 9>"$WINEPREFIX.lock"
