@@ -7,10 +7,14 @@
 add_library(velka_test_harness STATIC
   harness/temp_dir.cpp
   harness/http_server.cpp
+  harness/system_values.cpp
   harness/windows/accepted_connections.cpp
   harness/windows/environment_variables.cpp
+  harness/windows/file_times.cpp
+  harness/windows/links.cpp
   harness/windows/loopback_listener.cpp
-  harness/windows/refusing_port.cpp)
+  harness/windows/refusing_port.cpp
+  harness/windows/system_values.cpp)
 target_include_directories(velka_test_harness PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(velka_test_harness PUBLIC VELKA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 target_link_libraries(velka_test_harness
@@ -24,6 +28,10 @@ target_link_libraries(velka_install_fixture PUBLIC velka_test_harness PRIVATE ve
 # plays the game's side of the hand-off.
 add_executable(velka_windows_probe tools/windows/windows_probe.cpp)
 target_link_libraries(velka_windows_probe PRIVATE velka_warnings)
+
+# Java's stand-in for the runtime tests, copied where a runtime keeps java.exe and javaw.exe.
+add_executable(velka_fake_java tools/windows/fake_java.cpp)
+target_link_libraries(velka_fake_java PRIVATE velka_warnings)
 
 # Tests about a Linux facility, which the Windows build has not got.
 set(linux_facility_tests
@@ -73,9 +81,10 @@ list(REMOVE_ITEM unit_sources ${linux_facility_tests})
 add_executable(velka_unit_tests ${unit_sources})
 target_link_libraries(velka_unit_tests PRIVATE velka_install_fixture GTest::gtest_main
                                                velka_warnings)
-add_dependencies(velka_unit_tests velka_windows_probe)
+add_dependencies(velka_unit_tests velka_windows_probe velka_fake_java)
 target_compile_definitions(velka_unit_tests PRIVATE
-  VELKA_WINDOWS_PROBE="$<TARGET_FILE:velka_windows_probe>")
+  VELKA_WINDOWS_PROBE="$<TARGET_FILE:velka_windows_probe>"
+  VELKA_FAKE_JAVA="$<TARGET_FILE:velka_fake_java>")
 # Listed when ctest runs, under wine, rather than at every build.
 # A unit test takes seconds (a table of loopback servers under a minute, each stop waiting
 # out the keep-alive timeout); one that hangs is ended after five minutes.

@@ -1,0 +1,42 @@
+#include "harness/system_values.h"
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+
+namespace velka::test {
+
+const SystemValues& system_values() {
+  static constexpr SystemValues values{
+      .rules_os_name = "linux",
+      .java_runtime_platform = "linux",
+      .java_window_program = "bin/java",
+      .java_console_program = "bin/java",
+      .class_path_separator = ':',
+  };
+  return values;
+}
+
+std::string reading_error_text(Obstacle obstacle) {
+  return std::generic_category().message(obstacle == Obstacle::missing ? ENOENT : EISDIR);
+}
+
+std::string writing_error_text(Obstacle obstacle) {
+  return reading_error_text(obstacle);
+}
+
+const std::optional<std::string>& posix_modes_unavailable_reason() {
+  static const std::optional<std::string> none;
+  return none;
+}
+
+std::filesystem::path path_with_ill_formed_unit(std::string_view before, std::string_view after) {
+  return std::string(before) + "\xE9" + std::string(after);
+}
+
+const std::optional<std::string>& ill_formed_names_unavailable_reason() {
+  static const std::optional<std::string> none;
+  return none;
+}
+
+}  // namespace velka::test
