@@ -12,6 +12,9 @@
 #include <system_error>
 #include <vector>
 
+#include "harness/file_times.h"
+#include "harness/links.h"
+#include "harness/system_values.h"
 #include "harness/temp_dir.h"
 
 namespace velka {
@@ -60,7 +63,9 @@ std::vector<std::string> names_in(const fs::path& folder) {
   return names;
 }
 
-const fs::file_time_type kOld = fs::file_time_type::clock::now() - hours(1000);
+// Whole seconds: the Windows build's standard library reads times to the second.
+const fs::file_time_type kOld =
+    std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now()) - hours(1000);
 
 // A game folder whose switcher folder holds one account file, all written at `time`.
 void add_accounts(const fs::path& game_dir, const std::string& content,
@@ -68,8 +73,8 @@ void add_accounts(const fs::path& game_dir, const std::string& content,
   const auto hidden = game_dir / kAccounts / ".hidden";
   write_file(hidden / "accounts.dat", content);
   write_file(game_dir / kAccounts / "readme.txt", "do not share");
-  fs::last_write_time(hidden / "accounts.dat", time);
-  fs::last_write_time(hidden, time);
+  test::set_last_write_time(hidden / "accounts.dat", time);
+  test::set_last_write_time(hidden, time);
 }
 
 // The folders of one player: the data folder, the official launcher's folder and the
@@ -104,6 +109,7 @@ TEST(SwitcherImport, PicksTheNewestSourceWithAccounts) {
     std::string name;
     std::function<void(const Player&)> arrange;
     std::string expected;
+    bool makes_links = false;
   };
   const std::vector<Case> cases = {
       {"no source folder at all", [](const Player&) {}, "NothingFound"},
@@ -145,8 +151,8 @@ TEST(SwitcherImport, PicksTheNewestSourceWithAccounts) {
          add_accounts(p.profile("ModrinthApp", "Fabulous"), "modrinth");
          const auto late = p.profile("ModrinthApp", "Fabulous") / kAccounts / ".hidden" / "x";
          write_file(late, "late");
-         fs::last_write_time(late, kOld + hours(3));
-         fs::last_write_time(late.parent_path(), kOld);
+         test::set_last_write_time(late, kOld + hours(3));
+         test::set_last_write_time(late.parent_path(), kOld);
        },
        "Imported(\"Modrinth (Fabulous)\")"},
       {"a profile entry that is a file drops out",
@@ -156,27 +162,28 @@ TEST(SwitcherImport, PicksTheNewestSourceWithAccounts) {
        [](const Player& p) {
          write_file(p.temp.path() / "elsewhere.dat", "x");
          fs::create_directories(p.official() / kAccounts / ".hidden");
-         fs::create_symlink(p.temp.path() / "elsewhere.dat",
-                            p.official() / kAccounts / ".hidden" / "acc.dat");
+         test::make_link(p.temp.path() / "elsewhere.dat",
+                         p.official() / kAccounts / ".hidden" / "acc.dat");
        },
-       "Imported(\"Minecraft Launcher\")"},
+       "Imported(\"Minecraft Launcher\")", true},
       {"a link cycle alone has no accounts and ends the search",
        [](const Player& p) {
          const auto hidden = p.official() / kAccounts / ".hidden";
          fs::create_directories(hidden);
-         fs::create_directory_symlink(hidden, hidden / "loop");
-         fs::create_directory_symlink("..", hidden / "up");
+         test::make_folder_link(hidden, hidden / "loop");
+         test::make_folder_link("..", hidden / "up");
        },
-       "NothingFound"},
+       "NothingFound", true},
       {"a dangling link is no account",
        [](const Player& p) {
          const auto hidden = p.official() / kAccounts / ".hidden";
          fs::create_directories(hidden);
-         fs::create_symlink(p.temp.path() / "missing", hidden / "gone.dat");
+         test::make_link(p.temp.path() / "missing", hidden / "gone.dat");
        },
-       "NothingFound"},
+       "NothingFound", true},
   };
   for (const auto& c : cases) {
+    if (c.makes_links && test::case_needs_missing_links(c.name)) continue;
     Player player;
     c.arrange(player);
     EXPECT_EQ(player.import(false), c.expected) << c.name;
@@ -184,8 +191,11 @@ TEST(SwitcherImport, PicksTheNewestSourceWithAccounts) {
 }
 
 TEST(SwitcherImport, ProfileNamesThatAreNotUtf8AreShownWithReplacementCharacters) {
+  VELKA_SKIP_WHEN(test::ill_formed_names_unavailable_reason());
   Player player;
-  add_accounts(player.profile("ModrinthApp", "caf\xE9 \xF0\x9F\x8E\xAE"), "modrinth");
+  add_accounts(player.share() / "ModrinthApp" / "profiles" /
+                   test::path_with_ill_formed_unit("caf", " \xF0\x9F\x8E\xAE"),
+               "modrinth");
   const auto outcome = import_switcher_accounts(false, player.context());
   ASSERT_TRUE(outcome.ok()) << outcome.error();
   ASSERT_TRUE(std::holds_alternative<Imported>(*outcome));
@@ -193,11 +203,12 @@ TEST(SwitcherImport, ProfileNamesThatAreNotUtf8AreShownWithReplacementCharacters
 }
 
 TEST(SwitcherImport, DataFolderIsNeverImportedIntoItself) {
+  VELKA_SKIP_WITHOUT_LINKS();
   Player player;
   add_accounts(player.official(), "official");
   fs::create_directories(player.temp.path() / "links");
   const auto link = player.temp.path() / "links" / "home";
-  fs::create_directory_symlink(player.official(), link);
+  test::make_folder_link(player.official(), link);
   auto context = player.context();
   context.data_dir = link;
   const auto outcome = import_switcher_accounts(true, context);
@@ -223,6 +234,7 @@ TEST(SwitcherImport, ImportCopiesTheWholeAccountsFolder) {
   EXPECT_EQ(player.import(false), "Imported(\"Minecraft Launcher\")");
   EXPECT_EQ(snapshot(player.destination()), snapshot(player.official() / kAccounts));
   EXPECT_FALSE(fs::exists(player.staging()));
+  if (test::case_left_out("the copy's modes", test::posix_modes_unavailable_reason())) return;
   EXPECT_EQ(fs::status(player.destination() / ".hidden").permissions(), fs::perms::owner_all);
   EXPECT_EQ(fs::status(player.destination() / ".hidden" / "accounts.dat").permissions(),
             fs::perms::owner_read | fs::perms::owner_write);
@@ -271,7 +283,12 @@ TEST(SwitcherImport, BackupNameUsesZeroSecondsBefore1970) {
 }
 
 TEST(SwitcherImport, DestinationWithoutAccountsIsClearedNotBackedUp) {
-  const std::vector<std::pair<std::string, std::function<void(const Player&)>>> leftovers = {
+  struct Leftover {
+    std::string name;
+    std::function<void(const Player&)> arrange;
+    bool makes_links = false;
+  };
+  const std::vector<Leftover> leftovers = {
       {"empty hidden folder",
        [](const Player& p) {
          fs::create_directories(p.destination() / ".hidden" / "empty");
@@ -281,10 +298,12 @@ TEST(SwitcherImport, DestinationWithoutAccountsIsClearedNotBackedUp) {
       {"a dangling link by that name",
        [](const Player& p) {
          fs::create_directories(p.data());
-         fs::create_symlink(p.temp.path() / "missing", p.destination());
-       }},
+         test::make_link(p.temp.path() / "missing", p.destination());
+       },
+       true},
   };
-  for (const auto& [name, arrange] : leftovers) {
+  for (const auto& [name, arrange, makes_links] : leftovers) {
+    if (makes_links && test::case_needs_missing_links(name)) continue;
     Player player;
     add_accounts(player.official(), "official");
     arrange(player);
@@ -295,6 +314,7 @@ TEST(SwitcherImport, DestinationWithoutAccountsIsClearedNotBackedUp) {
 }
 
 TEST(SwitcherImport, FailedCopyLeavesNoStagingAndTheOldAccounts) {
+  VELKA_SKIP_WITHOUT_LINKS();
   const auto message = [](std::errc code) { return std::make_error_code(code).message(); };
   struct Case {
     std::string name;
@@ -303,13 +323,13 @@ TEST(SwitcherImport, FailedCopyLeavesNoStagingAndTheOldAccounts) {
   };
   const std::vector<Case> cases = {
       {"dangling link",
-       [](const fs::path& hidden) { fs::create_symlink(hidden / "nowhere", hidden / "zz"); },
+       [](const fs::path& hidden) { test::make_link(hidden / "nowhere", hidden / "zz"); },
        message(std::errc::no_such_file_or_directory)},
       {"link to itself",
-       [](const fs::path& hidden) { fs::create_symlink(hidden / "self", hidden / "self"); },
+       [](const fs::path& hidden) { test::make_link(hidden / "self", hidden / "self"); },
        message(std::errc::too_many_symbolic_link_levels)},
       {"link cycle through a parent folder",
-       [](const fs::path& hidden) { fs::create_directory_symlink("..", hidden / "up"); },
+       [](const fs::path& hidden) { test::make_folder_link("..", hidden / "up"); },
        message(std::errc::is_a_directory)},
   };
   for (const auto& c : cases) {
@@ -332,6 +352,7 @@ TEST(SwitcherImport, SwitcherSettingsAreCopiedOnlyWhenTheDataFolderHasNone) {
     std::string name;
     std::function<void(const Player&)> arrange;
     std::map<std::string, std::string> expected_config;
+    bool makes_links = false;
   };
   const auto source_settings = [](const Player& p) {
     write_file(p.official() / "config" / "ias.json", R"({"from":"official"})");
@@ -356,15 +377,17 @@ TEST(SwitcherImport, SwitcherSettingsAreCopiedOnlyWhenTheDataFolderHasNone) {
        [&](const Player& p) {
          source_settings(p);
          fs::create_directories(p.data() / "config");
-         fs::create_symlink("../target.json", p.data() / "config" / "ias.json");
+         test::make_link("../target.json", p.data() / "config" / "ias.json");
        },
-       {{"ias.json", "-> ../target.json"}}},
+       {{"ias.json", "-> ../target.json"}},
+       true},
       {"a source folder by that name is no settings file",
        [](const Player& p) { fs::create_directories(p.official() / "config" / "ias.json"); },
        {}},
       {"no source settings", [](const Player&) {}, {}},
   };
   for (const auto& c : cases) {
+    if (c.makes_links && test::case_needs_missing_links(c.name)) continue;
     Player player;
     add_accounts(player.official(), "official");
     c.arrange(player);
@@ -401,6 +424,7 @@ TEST(DirHasFiles, FindsRegularFilesAtAnyDepthWithoutFollowingFolderLinks) {
     std::string name;
     std::function<void(const fs::path& root, const fs::path& folder)> arrange;
     bool expected;
+    bool makes_links = false;
   };
   const std::vector<Case> cases = {
       {"missing folder", [](const fs::path&, const fs::path&) {}, false},
@@ -414,28 +438,29 @@ TEST(DirHasFiles, FindsRegularFilesAtAnyDepthWithoutFollowingFolderLinks) {
        [](const fs::path& root, const fs::path& f) {
          write_file(root / "file", "x");
          fs::create_directories(f);
-         fs::create_symlink(root / "file", f / "link");
+         test::make_link(root / "file", f / "link");
        },
-       true},
+       true, true},
       {"link to a folder with files is not searched",
        [](const fs::path& root, const fs::path& f) {
          write_file(root / "other" / "file", "x");
          fs::create_directories(f);
-         fs::create_directory_symlink(root / "other", f / "link");
+         test::make_folder_link(root / "other", f / "link");
        },
-       false},
+       false, true},
       {"link cycles",
        [](const fs::path&, const fs::path& f) {
          fs::create_directories(f / "sub");
-         fs::create_directory_symlink(f, f / "sub" / "back");
-         fs::create_symlink(f / "a", f / "b");
-         fs::create_symlink(f / "b", f / "a");
+         test::make_folder_link(f, f / "sub" / "back");
+         test::make_link(f / "a", f / "b");
+         test::make_link(f / "b", f / "a");
        },
-       false},
+       false, true},
       {"the folder itself is a file",
        [](const fs::path&, const fs::path& f) { write_file(f, "x"); }, false},
   };
   for (const auto& c : cases) {
+    if (c.makes_links && test::case_needs_missing_links(c.name)) continue;
     test::TempDir temp;
     const auto folder = temp.path() / "folder";
     c.arrange(temp.path(), folder);
@@ -449,14 +474,17 @@ TEST(NewestMtime, TakesTheNewestReadableEntry) {
   EXPECT_EQ(newest_mtime(start, temp.path() / "missing"), start);
   write_file(temp.path() / "a", "x");
   write_file(temp.path() / "b", "x");
-  fs::last_write_time(temp.path() / "a", kOld - hours(1));
-  fs::last_write_time(temp.path() / "b", kOld + hours(5));
-  fs::create_symlink(temp.path() / "nowhere", temp.path() / "dangling");
+  test::set_last_write_time(temp.path() / "a", kOld - hours(1));
+  test::set_last_write_time(temp.path() / "b", kOld + hours(5));
+  if (!test::case_needs_missing_links("a dangling link among the entries")) {
+    test::make_link(temp.path() / "nowhere", temp.path() / "dangling");
+  }
   EXPECT_EQ(newest_mtime(start, temp.path()), kOld + hours(5));
   EXPECT_EQ(newest_mtime(kOld + hours(9), temp.path()), kOld + hours(9));
 }
 
 TEST(CopyDirRecursive, NeverWritesThroughALinkAtTheTarget) {
+  VELKA_SKIP_WITHOUT_LINKS();
   test::TempDir temp;
   const auto source = temp.path() / "source";
   const auto target = temp.path() / "target";
@@ -466,7 +494,7 @@ TEST(CopyDirRecursive, NeverWritesThroughALinkAtTheTarget) {
   write_file(outside / "f", "outside");
   write_file(outside / "dir" / "g", "outside");
   fs::create_directories(target);
-  fs::create_symlink(outside / "f", target / "f");
+  test::make_link(outside / "f", target / "f");
 
   ASSERT_TRUE(copy_dir_recursive(source, target).ok());
   EXPECT_FALSE(fs::is_symlink(target / "f"));
@@ -474,7 +502,7 @@ TEST(CopyDirRecursive, NeverWritesThroughALinkAtTheTarget) {
   EXPECT_EQ(read_file(outside / "f"), "outside");
 
   fs::remove_all(target / "sub");
-  fs::create_directory_symlink(outside / "dir", target / "sub");
+  test::make_folder_link(outside / "dir", target / "sub");
   const auto copied = copy_dir_recursive(source, target);
   ASSERT_FALSE(copied.ok());
   EXPECT_EQ(copied.error(), std::make_error_code(std::errc::not_a_directory).message());
@@ -483,11 +511,12 @@ TEST(CopyDirRecursive, NeverWritesThroughALinkAtTheTarget) {
 }
 
 TEST(CopyDirRecursive, CopiesLinksAsTheFilesTheyName) {
+  VELKA_SKIP_WITHOUT_LINKS();
   test::TempDir temp;
   const auto source = temp.path() / "source";
   write_file(temp.path() / "named.dat", "through the link");
   write_file(source / "a" / "b" / "c.dat", "deep");
-  fs::create_symlink(temp.path() / "named.dat", source / "link.dat");
+  test::make_link(temp.path() / "named.dat", source / "link.dat");
 
   ASSERT_TRUE(copy_dir_recursive(source, temp.path() / "new" / "parents" / "target").ok());
   EXPECT_EQ(
@@ -502,31 +531,41 @@ TEST(SwitcherImportContext, FindsTheSourceFoldersInTheEnvironment) {
   const auto appdata = temp.path() / "appdata";
   fs::create_directories(home / ".minecraft");
   fs::create_directories(appdata / ".minecraft");
-  struct Case {
-    std::string name;
-    std::map<std::string, std::string> env;
+  struct Folders {
     std::optional<fs::path> official;
     std::optional<fs::path> modrinth_base;
   };
+  // Linux looks in the home folder and the XDG data folder; Windows in APPDATA alone.
+  struct Case {
+    std::string name;
+    std::map<std::string, std::string> env;
+    Folders on_linux;
+    Folders on_windows;
+  };
+  const Folders none{std::nullopt, std::nullopt};
   const std::vector<Case> cases = {
-      {"nothing set", {}, std::nullopt, std::nullopt},
-      {"home only", {{"HOME", home.string()}}, home / ".minecraft", home / ".local/share"},
+      {"nothing set", {}, none, none},
+      {"home only", {{"HOME", home.string()}}, {home / ".minecraft", home / ".local/share"}, none},
+      {"appdata only",
+       {{"APPDATA", appdata.string()}},
+       {appdata / ".minecraft", std::nullopt},
+       {appdata / ".minecraft", appdata}},
       {"appdata first",
        {{"HOME", home.string()}, {"APPDATA", appdata.string()}, {"XDG_DATA_HOME", "/xdg"}},
-       appdata / ".minecraft",
-       fs::path("/xdg")},
+       {appdata / ".minecraft", fs::path("/xdg")},
+       {appdata / ".minecraft", appdata}},
       {"relative data home ignored",
        {{"HOME", home.string()}, {"XDG_DATA_HOME", "rel/share"}},
-       home / ".minecraft",
-       home / ".local/share"},
+       {home / ".minecraft", home / ".local/share"},
+       none},
       {"empty data home ignored",
        {{"HOME", home.string()}, {"XDG_DATA_HOME", ""}},
-       home / ".minecraft",
-       home / ".local/share"},
+       {home / ".minecraft", home / ".local/share"},
+       none},
       {"no official folder there",
        {{"HOME", (temp.path() / "nobody").string()}},
-       std::nullopt,
-       temp.path() / "nobody" / ".local/share"},
+       {std::nullopt, temp.path() / "nobody" / ".local/share"},
+       none},
   };
   for (const auto& c : cases) {
     const EnvLookup env = [&c](const char* name) -> std::optional<std::string> {
@@ -536,8 +575,9 @@ TEST(SwitcherImportContext, FindsTheSourceFoldersInTheEnvironment) {
     };
     const auto context = switcher_import_context(env, temp.path() / "data", Clock{});
     EXPECT_EQ(context.data_dir, temp.path() / "data") << c.name;
-    EXPECT_EQ(context.official_dir, c.official) << c.name;
-    EXPECT_EQ(context.modrinth_base_dir, c.modrinth_base) << c.name;
+    const Folders& expected = test::built_for_windows() ? c.on_windows : c.on_linux;
+    EXPECT_EQ(context.official_dir, expected.official) << c.name;
+    EXPECT_EQ(context.modrinth_base_dir, expected.modrinth_base) << c.name;
     EXPECT_GT(context.unix_seconds(), kNow) << c.name;
   }
 }

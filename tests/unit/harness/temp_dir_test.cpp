@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include "harness/links.h"
+
 namespace velka::test {
 namespace {
 
@@ -14,11 +16,16 @@ TEST(TempDir, IsAFreshEmptyFolderUnderTheSystemTempFolder) {
   const TempDir second;
   EXPECT_TRUE(fs::is_directory(first.path()));
   EXPECT_TRUE(fs::is_empty(first.path()));
-  EXPECT_TRUE(fs::equivalent(first.path().parent_path(), fs::temp_directory_path()));
+  // Windows names its temporary folder with a trailing separator, which the Windows build's
+  // standard library cannot compare.
+  fs::path temp = fs::temp_directory_path();
+  if (!temp.has_filename()) temp = temp.parent_path();
+  EXPECT_TRUE(fs::equivalent(first.path().parent_path(), temp));
   EXPECT_NE(first.path(), second.path());
 }
 
 TEST(TempDir, RemovesNestedContentButNotWhatALinkPointsTo) {
+  VELKA_SKIP_WITHOUT_LINKS();
   const TempDir outside;
   const auto kept = outside.path() / "kept.txt";
   std::ofstream(kept) << "keep me";
@@ -28,7 +35,7 @@ TEST(TempDir, RemovesNestedContentButNotWhatALinkPointsTo) {
     removed = dir.path();
     fs::create_directories(dir.path() / "a" / "b");
     std::ofstream(dir.path() / "a" / "b" / "file.txt") << "text";
-    fs::create_directory_symlink(outside.path(), dir.path() / "a" / "link");
+    make_folder_link(outside.path(), dir.path() / "a" / "link");
   }
   EXPECT_FALSE(fs::exists(removed));
   EXPECT_TRUE(fs::exists(kept));

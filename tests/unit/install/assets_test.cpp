@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/system_values.h"
 #include "harness/temp_dir.h"
 #include "options_test_files.h"
 #include "util/sha1.h"
@@ -138,7 +139,7 @@ TEST(InstallAssetObjects, IndexProblemsGiveTheirTexts) {
   InstallProgress progress;
   const Status missing =
       install_asset_objects(data, std::nullopt, "http://127.0.0.1:9", progress, false, {});
-  EXPECT_EQ(missing.error(), "No such file or directory");
+  EXPECT_EQ(missing.error(), test::reading_error_text(test::Obstacle::missing));
 
   test::write_file(asset_index_path(data), "{\"objects\": ");
   const Status broken =
@@ -150,7 +151,7 @@ TEST(InstallAssetObjects, IndexProblemsGiveTheirTexts) {
   fs::create_directory(asset_index_path(data));
   EXPECT_EQ(
       install_asset_objects(data, std::nullopt, "http://127.0.0.1:9", progress, false, {}).error(),
-      "Is a directory");
+      test::reading_error_text(test::Obstacle::folder_in_the_way));
 }
 
 TEST(InstallAssetObjects, EmptyIndexSucceedsWithAnEmptyBatch) {

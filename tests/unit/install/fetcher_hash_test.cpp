@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/system_values.h"
 #include "harness/temp_dir.h"
 #include "util/sha1.h"
 
@@ -45,8 +46,8 @@ TEST(FileHash, Sha1FileGivesLowerCaseHexAcrossReadBlocks) {
 TEST(FileHash, Sha1FileGivesTheSystemErrorText) {
   test::TempDir dir;
   const std::vector<std::pair<fs::path, std::string>> cases = {
-      {dir.path() / "missing", "No such file or directory"},
-      {dir.path(), "Is a directory"},
+      {dir.path() / "missing", test::reading_error_text(test::Obstacle::missing)},
+      {dir.path(), test::reading_error_text(test::Obstacle::folder_in_the_way)},
   };
   for (const auto& [path, error] : cases) {
     const Result<std::string> actual = sha1_file(path);

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "harness/http_server.h"
+#include "harness/links.h"
+#include "harness/system_values.h"
 #include "harness/temp_dir.h"
 #include "install/java_runtime_download.h"
 #include "util/file_io.h"
@@ -26,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-const fs::path fake_java = fs::path(VELKA_SOURCE_DIR) / "tests" / "tools" / "fake_java.sh";
+const fs::path fake_java = VELKA_FAKE_JAVA;
 const fs::path realworld_dir = fs::path(VELKA_SOURCE_DIR) / ".." / "shared" / "realworld";
 const FetchOptions quick_retries{
     .attempt_waits = {std::chrono::milliseconds(1), std::chrono::milliseconds(1)}};
@@ -64,15 +66,27 @@ bool has_run_bit(const fs::path& path) {
 // A runtime as the official launcher keeps it: relative path -> (contents, mode).
 using RuntimeFiles = std::map<std::string, std::pair<std::string, fs::perms>>;
 
+// Below a runtime folder: the program the game runs on, the one that dumps class data (the
+// same on Linux).
+const std::string window_java(test::system_values().java_window_program);
+const std::string console_java(test::system_values().java_console_program);
+
+// The runtime's Java programs, each the stand-in.
+RuntimeFiles java_programs() {
+  return {{window_java, {contents(fake_java), fs::perms(0755)}},
+          {console_java, {contents(fake_java), fs::perms(0755)}}};
+}
+
 RuntimeFiles sample_runtime() {
-  return {
-      {"bin/java", {contents(fake_java), fs::perms(0755)}},
+  RuntimeFiles files = java_programs();
+  files.merge(RuntimeFiles{
       {"bin/keytool", {"keytool program", fs::perms(0750)}},
       {"lib/modules", {std::string(5000, 'm'), fs::perms(0644)}},
       {"lib/server/libjvm.so", {"jvm library", fs::perms(0755)}},
       {"conf/security/java.security", {"security settings", fs::perms(0600)}},
       {"release", {"JAVA_VERSION=\"25.0.1\"\n", fs::perms(0644)}},
-  };
+  });
+  return files;
 }
 
 void write_runtime(const fs::path& folder, const RuntimeFiles& files) {
@@ -153,7 +167,8 @@ struct Folders {
   test::TempDir root;
   fs::path runtime_dir = root.path() / "data" / "runtime" / "jre";
   fs::path official = root.path() / "official";
-  fs::path candidate = official / "runtime" / "java-runtime-epsilon" / "linux";
+  fs::path candidate =
+      official / "runtime" / "java-runtime-epsilon" / test::system_values().java_runtime_platform;
 
   JavaRuntimeContext context(RuntimeServer& server, bool with_official = true) const {
     return JavaRuntimeContext{
@@ -182,7 +197,8 @@ fs::path archive_of(const fs::path& runtime_dir) {
   } while (false)
 
 TEST(JavaRuntime, JavawPathIsTheRuntimesJava) {
-  EXPECT_EQ(javaw_path("/data/runtime/jre"), fs::path("/data/runtime/jre/bin/java"));
+  EXPECT_EQ(javaw_path("/data/runtime/jre"), fs::path("/data/runtime/jre") / window_java);
+  EXPECT_EQ(java_console_path("/data/runtime/jre"), fs::path("/data/runtime/jre") / console_java);
 }
 
 TEST(JavaRuntime, VersionComesFromTheReleaseFile) {
@@ -207,15 +223,16 @@ TEST(JavaRuntime, VersionComesFromTheReleaseFile) {
 }
 
 TEST(JavaRuntime, ListsFilesDepthFirstWithoutFollowingLinks) {
+  VELKA_SKIP_WITHOUT_LINKS();
   test::TempDir dir;
   write_file(dir.path() / "a" / "one", "1");
   write_file(dir.path() / "a" / "deeper" / "two", "2");
   write_file(dir.path() / "a" / "three", "3");
   write_file(dir.path() / "top", "t");
   fs::create_directories(dir.path() / "empty");
-  fs::create_directory_symlink(dir.path() / "a", dir.path() / "link-to-folder");
-  fs::create_symlink(dir.path() / "gone", dir.path() / "dangling");
-  fs::create_directory_symlink(dir.path(), dir.path() / "a" / "cycle");
+  test::make_folder_link(dir.path() / "a", dir.path() / "link-to-folder");
+  test::make_link(dir.path() / "gone", dir.path() / "dangling");
+  test::make_folder_link(dir.path(), dir.path() / "a" / "cycle");
 
   const std::vector<fs::path> files = list_files_recursive(dir.path());
   const std::set<fs::path> expected = {
@@ -242,21 +259,20 @@ TEST(JavaRuntime, ListsFilesDepthFirstWithoutFollowingLinks) {
 
 TEST(JavaRuntime, CopyOrderPutsJavaLast) {
   test::TempDir dir;
-  for (const char* name :
-       {"bin/java", "bin/a", "bin/z", "lib/modules", "release", "zz/last", "a/first"}) {
-    write_file(dir.path() / name, name);
-  }
+  const std::set<std::string> names = {window_java,   console_java, "bin/a",   "bin/z",
+                                       "lib/modules", "release",    "zz/last", "a/first"};
+  for (const std::string& name : names) write_file(dir.path() / name, name);
   const std::vector<fs::path> order = runtime_copy_order(dir.path());
-  ASSERT_EQ(order.size(), 7u);
-  EXPECT_EQ(order.back(), dir.path() / "bin" / "java");
-  EXPECT_EQ(std::count(order.begin(), order.end(), dir.path() / "bin" / "java"), 1);
+  ASSERT_EQ(order.size(), names.size());
+  EXPECT_EQ(order.back(), dir.path() / window_java);
+  EXPECT_EQ(std::count(order.begin(), order.end(), dir.path() / window_java), 1);
 }
 
 TEST(JavaRuntime, PresentRuntimeIsKeptWithoutLookingFurther) {
   for (const bool archive_present : {true, false}) {
     Folders folders;
     RuntimeServer server;
-    write_runtime(folders.runtime_dir, {{"bin/java", {contents(fake_java), fs::perms(0755)}}});
+    write_runtime(folders.runtime_dir, java_programs());
     if (archive_present) write_file(archive_of(folders.runtime_dir), "archive");
     write_runtime(folders.candidate, sample_runtime());
     InstallProgress progress;
@@ -283,9 +299,13 @@ TEST(JavaRuntime, CopiesTheOfficialRuntimeKeepingModes) {
   InstallProgress progress;
 
   ASSERT_TRUE(install_java_runtime(progress, folders.context(server)).ok());
+  const bool modes =
+      !test::case_left_out("the copies' modes", test::posix_modes_unavailable_reason());
   for (const auto& [name, file] : files) {
     EXPECT_EQ(contents(folders.runtime_dir / name), file.first) << name;
-    EXPECT_EQ(mode_of(folders.runtime_dir / name), file.second) << name;
+    if (modes) {
+      EXPECT_EQ(mode_of(folders.runtime_dir / name), file.second) << name;
+    }
   }
   EXPECT_EQ(progress.total, files.size());
   EXPECT_EQ(progress.done, files.size());
@@ -305,7 +325,7 @@ TEST(JavaRuntime, OnlyTheSecondCandidateIsCopiedRelativeToItself) {
   InstallProgress progress;
 
   ASSERT_TRUE(install_java_runtime(progress, folders.context(server)).ok());
-  EXPECT_TRUE(fs::exists(folders.runtime_dir / "bin" / "java"));
+  EXPECT_TRUE(fs::exists(folders.runtime_dir / window_java));
   EXPECT_TRUE(fs::exists(folders.runtime_dir / "lib" / "modules"));
   EXPECT_FALSE(fs::exists(folders.runtime_dir / "java-runtime-epsilon"));
   EXPECT_FALSE(fs::exists(folders.runtime_dir / "java-runtime-epsilon.sha1"));
@@ -317,10 +337,11 @@ TEST(JavaRuntime, RepeatedCopySkipsFilesOfTheSourcesLength) {
   RuntimeServer server;
   const RuntimeFiles files = sample_runtime();
   write_runtime(folders.candidate, files);
-  // An earlier copy that stopped before bin/java: same lengths, other bytes, so a skipped
-  // file is recognisable; lib/modules has another length and is copied again.
+  // An earlier copy that stopped before the program the game runs on, which is copied last:
+  // same lengths, other bytes, so a skipped file is recognisable; lib/modules has another
+  // length and is copied again.
   for (const auto& [name, file] : files) {
-    if (name != "bin/java")
+    if (name != window_java)
       write_file(folders.runtime_dir / name, std::string(file.first.size(), '*'));
   }
   write_file(folders.runtime_dir / "lib" / "modules", "short");
@@ -331,26 +352,27 @@ TEST(JavaRuntime, RepeatedCopySkipsFilesOfTheSourcesLength) {
   EXPECT_EQ(contents(folders.runtime_dir / "release"),
             std::string(files.at("release").first.size(), '*'));
   EXPECT_EQ(contents(folders.runtime_dir / "lib" / "modules"), files.at("lib/modules").first);
-  EXPECT_EQ(contents(folders.runtime_dir / "bin" / "java"), files.at("bin/java").first);
+  EXPECT_EQ(contents(folders.runtime_dir / window_java), files.at(window_java).first);
   EXPECT_EQ(progress.done, files.size());
   EXPECT_EQ(progress.total, files.size());
   EXPECT_EQ(progress.bytes_written,
-            10 + files.at("bin/java").first.size() + files.at("lib/modules").first.size());
+            10 + files.at(window_java).first.size() + files.at("lib/modules").first.size());
 }
 
 TEST(JavaRuntime, FailedCopyEndsTheStepWithoutJavaOrDownload) {
+  VELKA_SKIP_WITHOUT_LINKS();
   Folders folders;
   RuntimeServer server;
   server.put_index();
   write_runtime(folders.candidate, sample_runtime());
-  fs::create_symlink(folders.root.path() / "gone", folders.candidate / "lib" / "broken");
+  test::make_link(folders.root.path() / "gone", folders.candidate / "lib" / "broken");
   InstallProgress progress;
 
   const Status result = install_java_runtime(progress, folders.context(server));
   ASSERT_FALSE(result.ok());
   EXPECT_TRUE(starts_with(result.error(),
                           "copy " + (folders.candidate / "lib" / "broken").string() + ": "));
-  EXPECT_FALSE(fs::exists(folders.runtime_dir / "bin" / "java"));
+  EXPECT_FALSE(fs::exists(folders.runtime_dir / window_java));
   EXPECT_TRUE(server.requests().empty()) << "a failed copy does not fall back to the download";
   EXPECT_FALSE(fs::exists(archive_of(folders.runtime_dir)));
 }
@@ -550,7 +572,7 @@ TEST(JavaRuntime, ClassDataArchiveIsMadeOnceWhenMissing) {
   EXPECT_EQ(progress.stage(), "") << "no runtime: nothing to run";
   EXPECT_FALSE(fs::exists(archive_of(runtime)));
 
-  write_file(javaw_path(runtime), contents(fake_java), fs::perms(0755));
+  write_runtime(runtime, java_programs());
   ensure_class_data_archive(progress, runtime);
   EXPECT_EQ(progress.stage(), "Java class data archive");
   EXPECT_EQ(contents(archive_of(runtime)), "-Xshare:dump\n") << "run once with the one argument";
@@ -604,6 +626,18 @@ TEST(JavaRuntime, RealIndexGivesEachPlatformsManifest) {
   }
 }
 
+// What the real manifest excerpt says of bin/java.
+void expect_real_java_entry(const DownloadItem& java, const fs::path& runtime) {
+  EXPECT_EQ(java.path, runtime / "bin" / "java");
+  EXPECT_EQ(java.size, 12328u);
+  EXPECT_EQ(java.sha1, "a34ef485e0f2a5250d1213f8e596b4a343efbec8");
+  EXPECT_EQ(
+      java.url,
+      "https://piston-data.mojang.com/v1/objects/a34ef485e0f2a5250d1213f8e596b4a343efbec8/java");
+  EXPECT_FALSE(java.copy_from.has_value());
+  EXPECT_TRUE(java.executable);
+}
+
 TEST(JavaRuntime, RealManifestExcerptGivesFoldersAndFiles) {
   const fs::path file = realworld_dir / "java-runtime-manifest-excerpt.json";
   REQUIRE_REALWORLD_FILE(file);
@@ -611,24 +645,25 @@ TEST(JavaRuntime, RealManifestExcerptGivesFoldersAndFiles) {
   const Result<RuntimePlan> plan = runtime_plan(json::parse(contents(file)), runtime);
   ASSERT_TRUE(plan.ok()) << plan.error();
 
-  ASSERT_TRUE(plan->java.has_value());
-  EXPECT_EQ(plan->java->path, runtime / "bin" / "java");
-  EXPECT_EQ(plan->java->size, 12328u);
-  EXPECT_EQ(plan->java->sha1, "a34ef485e0f2a5250d1213f8e596b4a343efbec8");
-  EXPECT_EQ(
-      plan->java->url,
-      "https://piston-data.mojang.com/v1/objects/a34ef485e0f2a5250d1213f8e596b4a343efbec8/java");
-  EXPECT_FALSE(plan->java->copy_from.has_value());
-  EXPECT_TRUE(plan->java->executable);
+  // The excerpt is the Linux runtime's, whose bin/java is the program the game runs on
+  // there; elsewhere it is one file among the rest.
+  std::vector<fs::path> other_files = {runtime / "bin/jar", runtime / "bin/jarsigner",
+                                       runtime / "bin/javac", runtime / "bin/javadoc",
+                                       runtime / "bin/javap"};
+  if (window_java != "bin/java") {
+    EXPECT_FALSE(plan->java.has_value());
+    other_files.insert(other_files.begin() + 2, runtime / "bin/java");
+  } else {
+    ASSERT_TRUE(plan->java.has_value());
+    expect_real_java_entry(*plan->java, runtime);
+  }
 
   std::vector<fs::path> files;
   for (const DownloadItem& entry : plan->files) {
     files.push_back(entry.path);
     EXPECT_TRUE(entry.executable) << entry.path;
   }
-  EXPECT_EQ(files, (std::vector<fs::path>{runtime / "bin/jar", runtime / "bin/jarsigner",
-                                          runtime / "bin/javac", runtime / "bin/javadoc",
-                                          runtime / "bin/javap"}));
+  EXPECT_EQ(files, other_files);
   EXPECT_EQ(plan->folders,
             (std::vector<fs::path>{runtime / "bin", runtime / "conf", runtime / "conf/management",
                                    runtime / "conf/sdp", runtime / "conf/security",

@@ -1,13 +1,14 @@
 #include "install/library_rules.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "harness/realworld.h"
+#include "harness/system_values.h"
 #include "install/library_items.h"
 #include "install/version_documents.h"
 #include "util/file_io.h"
@@ -74,8 +75,13 @@ TEST(RulesAllow, FollowsTheLastRuleThatIsNotIgnored) {
 }
 
 TEST(RulesAllow, MatchesTheSystemItRunsOnByDefault) {
-  EXPECT_TRUE(rules_allow(json::parse(R"([{"action":"allow","os":{"name":"linux"}}])")));
-  EXPECT_FALSE(rules_allow(json::parse(R"([{"action":"allow","os":{"name":"windows"}}])")));
+  const auto only_on = [](std::string_view os_name) {
+    return json::parse(R"([{"action":"allow","os":{"name":")" + std::string(os_name) + "\"}}]");
+  };
+  const std::string_view here = test::system_values().rules_os_name;
+  for (const std::string_view os_name : {"linux", "windows", "osx"}) {
+    EXPECT_EQ(rules_allow(only_on(os_name)), os_name == here) << os_name;
+  }
 }
 
 TEST(FabricRelativePath, MapsMavenNamesToRepositoryPaths) {
@@ -109,12 +115,11 @@ TEST(FabricLibraryItems, MakesOneItemPerNamedEntryInDocumentOrder) {
        "size": 120},
       5, "g:a:1", {"url": "https://x/"}, {"name": 7},
       {"name": "net.fabricmc:fabric-loader:0.19.5", "size": -1, "sha1": 3, "url": 4},
-      {"name": "g:a:2@zip", "url": "https://maven.example//", "size": 1.5},
-      {"name": "g:a", "url": ""}
+      {"name": "g:a:2@zip", "url": "https://maven.example//", "size": 1.5}
   ]})");
   std::vector<DownloadItem> items;
   ASSERT_TRUE(fabric_library_items(fabric, layout, official, items));
-  ASSERT_EQ(items.size(), 4u);
+  ASSERT_EQ(items.size(), 3u);
 
   EXPECT_EQ(items[0].path, "/data/libraries/org/ow2/asm/asm/9.9/asm-9.9.jar");
   EXPECT_EQ(items[0].url, "https://maven.example/org/ow2/asm/asm/9.9/asm-9.9.jar");
@@ -129,9 +134,23 @@ TEST(FabricLibraryItems, MakesOneItemPerNamedEntryInDocumentOrder) {
 
   EXPECT_EQ(items[2].url, "https://maven.example/g/a/2/a-2.zip");
   EXPECT_EQ(items[2].size, std::nullopt);
+}
 
-  EXPECT_EQ(items[3].path, "/data/libraries/g:a");
-  EXPECT_EQ(items[3].url, "/g:a");
+TEST(FabricLibraryItems, ANameOfFewerThanThreePartsIsThePathItself) {
+  const auto fabric = json::parse(R"({"libraries": [{"name": "g:a", "url": ""}]})");
+  std::vector<DownloadItem> items;
+  const Status made = fabric_library_items(fabric, layout, official, items);
+  if (test::built_for_windows()) {
+    // There "g:a" is a path on drive G:, never one inside the libraries folder.
+    ASSERT_FALSE(made.ok());
+    EXPECT_EQ(made.error(), "library: \"g:a\" is not a path inside the libraries folder");
+    EXPECT_TRUE(items.empty());
+    return;
+  }
+  ASSERT_TRUE(made.ok()) << made.error();
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].path, "/data/libraries/g:a");
+  EXPECT_EQ(items[0].url, "/g:a");
 }
 
 TEST(FabricLibraryItems, HasNoCopySourceWithoutTheOfficialFolder) {
@@ -162,7 +181,7 @@ TEST(VanillaLibraryItems, KeepsTheEntriesTheRulesAllowThatNameAnArtifactPath) {
     std::vector<DownloadItem> items;
     EXPECT_TRUE(vanilla_library_items(version, layout, official, items, os_name));
     std::vector<std::string> paths;
-    for (const auto& item : items) paths.push_back(item.path.string());
+    for (const auto& item : items) paths.push_back(item.path.generic_string());
     return paths;
   };
   using Paths = std::vector<std::string>;

@@ -13,6 +13,7 @@
 
 #include "embedded/embedded_files.h"
 #include "harness/http_server.h"
+#include "harness/links.h"
 #include "harness/temp_dir.h"
 #include "options_test_files.h"
 #include "util/sha1.h"
@@ -371,6 +372,7 @@ TEST(InstallMods, PrunesStaleVersionsAndKeepsEveryOtherFile) {
 }
 
 TEST(InstallMods, AStaleLinkIsRemovedWithoutTouchingItsTarget) {
+  VELKA_SKIP_WITHOUT_LINKS();
   ModServer server;
   const auto table = server.table();
   test::TempDir dir;
@@ -378,8 +380,8 @@ TEST(InstallMods, AStaleLinkIsRemovedWithoutTouchingItsTarget) {
   const fs::path target = dir.path() / "elsewhere" / "keep.jar";
   write_file(target, "target");
   fs::create_directories(mods);
-  fs::create_symlink(target, mods / "zoomify-1.0.jar");
-  fs::create_symlink(target, mods / row_of(table, "iris").file);
+  test::make_link(target, mods / "zoomify-1.0.jar");
+  test::make_link(target, mods / row_of(table, "iris").file);
 
   ASSERT_TRUE(install(config_with_switches(false, false), mods, table).ok());
   EXPECT_FALSE(fs::exists(fs::symlink_status(mods / "zoomify-1.0.jar")));
@@ -405,7 +407,9 @@ TEST(InstallMods, CompanionModsAreWrittenOnlyWhenTheirBytesDiffer) {
   };
   ModServer server;
   const auto table = server.table();
-  const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+  // Whole seconds: the Windows build's standard library reads times to the second.
+  const auto old_time = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now()) -
+                        std::chrono::hours(24 * 365);
   for (const Case& c : cases) {
     test::TempDir dir;
     const fs::path mods = dir.path() / "mods";
@@ -423,6 +427,7 @@ TEST(InstallMods, CompanionModsAreWrittenOnlyWhenTheirBytesDiffer) {
 }
 
 TEST(InstallMods, ACompanionLinkIsReplacedByTheFileAndItsTargetKept) {
+  VELKA_SKIP_WITHOUT_LINKS();
   ModServer server;
   const auto table = server.table();
   test::TempDir dir;
@@ -430,7 +435,7 @@ TEST(InstallMods, ACompanionLinkIsReplacedByTheFileAndItsTargetKept) {
   const fs::path target = dir.path() / "elsewhere" / "vk.jar";
   write_file(target, vkclient_bytes());
   fs::create_directories(mods);
-  fs::create_symlink(target, mods / "vkclient-1.0.0+mc26.2.jar");
+  test::make_link(target, mods / "vkclient-1.0.0+mc26.2.jar");
   EXPECT_FALSE(embedded_jars_present(mods));
 
   ASSERT_TRUE(install(config_with_switches(false, false), mods, table).ok());
@@ -448,12 +453,13 @@ TEST(FileEqualsBytes, WantsARegularFileWithExactlyTheBytes) {
   write_file(dir.path() / "other", "abcdeF");
   write_file(dir.path() / "short", "abcde");
   fs::create_directory(dir.path() / "folder");
-  fs::create_symlink(dir.path() / "same", dir.path() / "link");
+  if (!test::links_unavailable_reason()) test::make_link(dir.path() / "same", dir.path() / "link");
   const std::vector<std::pair<std::string, bool>> cases = {
       {"same", true},    {"other", false}, {"short", false},
       {"folder", false}, {"link", false},  {"missing", false},
   };
   for (const auto& [name, equal] : cases) {
+    if (name == "link" && test::case_needs_missing_links(name)) continue;
     EXPECT_EQ(file_equals_bytes(dir.path() / name, bytes), equal) << name;
   }
   write_file(dir.path() / "empty", "");

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "embedded/embedded_files.h"
+#include "harness/system_values.h"
 #include "harness/temp_dir.h"
 #include "options_test_files.h"
 
@@ -113,7 +114,9 @@ TEST(ApplyResourcePacks, UnwritableFileGivesTheErrorText) {
   test::TempDir dir;
   const auto status = apply_resource_packs(dir.path() / "missing" / "options.txt", true, "");
   ASSERT_FALSE(status.ok());
-  EXPECT_NE(status.error().find("No such file or directory"), std::string::npos) << status.error();
+  EXPECT_NE(status.error().find(test::writing_error_text(test::Obstacle::missing)),
+            std::string::npos)
+      << status.error();
 }
 
 TEST(EmbeddedResourcePack, IsAZipHoldingPackMetadata) {
@@ -155,22 +158,22 @@ TEST(WriteResourcePack, FailuresGiveTheOperatingSystemsText) {
   struct Case {
     std::string name;
     std::function<void(const DataLayout&)> obstacle;
-    std::errc expected;
+    std::string expected;
   };
   const std::vector<Case> cases = {
       {"a file in the packs folder's place",
        [](const DataLayout& layout) { write_file(layout.resourcepacks_dir(), "not a folder"); },
-       std::errc::not_a_directory},
+       std::make_error_code(std::errc::not_a_directory).message()},
       {"a folder in the pack's place",
        [](const DataLayout& layout) {
          std::filesystem::create_directories(low_on_fire_path(layout) / "inner");
        },
-       std::errc::is_a_directory},
+       test::writing_error_text(test::Obstacle::folder_in_the_way)},
       {"a folder in options.txt's place",
        [](const DataLayout& layout) {
          std::filesystem::create_directories(layout.options_txt_path() / "inner");
        },
-       std::errc::is_a_directory},
+       test::writing_error_text(test::Obstacle::folder_in_the_way)},
   };
   for (const Case& c : cases) {
     test::TempDir dir;
@@ -178,7 +181,7 @@ TEST(WriteResourcePack, FailuresGiveTheOperatingSystemsText) {
     c.obstacle(layout);
     const Status status = write_resource_pack(config_with(true, ""), layout);
     ASSERT_FALSE(status.ok()) << c.name;
-    EXPECT_EQ(status.error(), std::make_error_code(c.expected).message()) << c.name;
+    EXPECT_EQ(status.error(), c.expected) << c.name;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "embedded/embedded_files.h"
+#include "harness/system_values.h"
 #include "install/library_items.h"
 #include "install/library_rules.h"
 #include "util/file_io.h"
@@ -140,13 +141,15 @@ TEST(EmbeddedDocuments, LibraryListHoldsFabricThenGameLibrariesOnceAndTheGameJar
   const auto windows = library_list(version, fabric, layout, "windows");
   ASSERT_TRUE(windows) << windows.error();
   EXPECT_EQ(windows->size(), 96u);
-  EXPECT_EQ(windows->front().string().find("/data/libraries/org/ow2/asm/"), 0u);
+  EXPECT_EQ(windows->front().generic_string().find("/data/libraries/org/ow2/asm/"), 0u);
   EXPECT_EQ(windows->back(), "/data/versions/26.2/26.2.jar");
   EXPECT_EQ(std::set<fs::path>(windows->begin(), windows->end()).size(), windows->size());
 
+  const std::map<std::string_view, std::size_t> size_on = {{"linux", 7u + 68u + 1u},
+                                                           {"windows", 96u}};
   const auto here = library_list(version, fabric, layout);
   ASSERT_TRUE(here) << here.error();
-  EXPECT_EQ(here->size(), 7u + 68u + 1u);
+  EXPECT_EQ(here->size(), size_on.at(test::system_values().rules_os_name));
 }
 
 TEST(LibraryList, KeepsTheFirstOfEqualPathsAndAlwaysAppendsTheGameJar) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "harness/system_values.h"
+
 namespace velka {
 namespace {
 
@@ -44,7 +46,7 @@ TEST(DisplayCommandLine, ShowsTheProgramAndEveryArgumentOnOneLine) {
   spec.args.clear();
   EXPECT_EQ(display_command_line(spec), "/opt/tab\tjava/bin/java");
 
-  spec.java_program = "/opt/\xFF/java";
+  spec.java_program = test::path_with_ill_formed_unit("/opt/", "/java");
   spec.args = {""};
   EXPECT_EQ(display_command_line(spec), "/opt/\uFFFD/java ");
 }

@@ -5,15 +5,19 @@
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "harness/links.h"
 #include "harness/realworld.h"
+#include "harness/system_values.h"
 #include "harness/temp_dir.h"
 #include "install/java_runtime.h"
 #include "install/library_items.h"
 #include "install/version_documents.h"
 #include "util/file_io.h"
+#include "util/path_text.h"
 
 namespace velka {
 namespace {
@@ -34,8 +38,15 @@ void write_file(const fs::path& path, const std::string& bytes) {
 std::string join(const std::vector<fs::path>& paths, char separator) {
   std::string text;
   for (const auto& path : paths)
-    text += (text.empty() ? "" : std::string(1, separator)) + path.string();
+    text += (text.empty() ? "" : std::string(1, separator)) + path_text(path);
   return text;
+}
+
+// Under wine the current folder and the temporary folder are on different drives, and no
+// relative path leads from one to the other.
+std::optional<std::string> no_relative_path_reason(const fs::path& relative) {
+  if (!relative.empty()) return std::nullopt;
+  return "no relative path leads from the current folder to the temporary folder";
 }
 
 bool contains(const Args& args, const std::string& arg) {
@@ -107,7 +118,8 @@ class LaunchBuilderTest : public ::testing::Test {
     const auto libraries = library_list(*version, *fabric, layout(), os_name);
     EXPECT_TRUE(libraries) << libraries.error();
     if (!libraries) return {};
-    const std::string r = root().string();
+    const std::string r = path_text(root());
+    const std::string natives = path_text(root() / "natives");
     Args args = {"-Xms2048M",
                  "-Xmx4096M",
                  "-XX:+UnlockExperimentalVMOptions",
@@ -124,19 +136,19 @@ class LaunchBuilderTest : public ::testing::Test {
                  "-XX:+UseCompactObjectHeaders",
                  "-XX:ActiveProcessorCount=8",
                  "-Dvkclient.fullscreen=true",
-                 "-Dvkclient.preload=" + r + "/.handoff"};
+                 "-Dvkclient.preload=" + path_text(root() / ".handoff")};
     if (os_name == "windows") args.push_back(heap_dump_argument);
     if (os_name == "osx") args.push_back("-XstartOnFirstThread");
     args.insert(args.end(), {"--sun-misc-unsafe-memory-access=allow",
                              "--enable-native-access=ALL-UNNAMED",
-                             "-Djava.library.path=" + r + "/natives/java",
-                             "-Djna.tmpdir=" + r + "/natives/jna",
-                             "-Dorg.lwjgl.system.SharedLibraryExtractPath=" + r + "/natives/lwjgl",
-                             "-Dio.netty.native.workdir=" + r + "/natives/netty",
+                             "-Djava.library.path=" + natives + "/java",
+                             "-Djna.tmpdir=" + natives + "/jna",
+                             "-Dorg.lwjgl.system.SharedLibraryExtractPath=" + natives + "/lwjgl",
+                             "-Dio.netty.native.workdir=" + natives + "/netty",
                              "-Dminecraft.launcher.brand=Velka Client",
                              "-Dminecraft.launcher.version=1.0.0",
                              "-cp",
-                             join(*libraries, ':'),
+                             join(*libraries, test::system_values().class_path_separator),
                              fabric_argument,
                              "net.fabricmc.loader.impl.launch.knot.KnotClient",
                              "--username",
@@ -146,7 +158,7 @@ class LaunchBuilderTest : public ::testing::Test {
                              "--gameDir",
                              r,
                              "--assetsDir",
-                             r + "/assets",
+                             path_text(root() / "assets"),
                              "--assetIndex",
                              "32",
                              "--uuid",
@@ -196,18 +208,18 @@ TEST_F(LaunchBuilderTest, FillsEveryPlaceholder) {
   context_.version_document = version;
   context_.fabric_document = fabric;
   identity_ = {"Alex", "uuid-text", "token-text", "msa", "xuid-text"};
-  const std::string r = root().string();
   const Args expected = {
       kDefaultMainClass.data(),
-      r + "/natives",
+      path_text(root() / "natives"),
       "Velka Client",
       "1.0.0",
-      r + "/libraries/g/a/1/a-1.jar:" + r + "/libraries/g/b/2/b-2.jar:" + r +
-          "/versions/26.2/26.2.jar",
+      join({root() / "libraries" / "g/a/1/a-1.jar", root() / "libraries" / "g/b/2/b-2.jar",
+            root() / "versions" / "26.2" / "26.2.jar"},
+           test::system_values().class_path_separator),
       "Alex",
       "26.2",
-      r,
-      r + "/assets",
+      path_text(root()),
+      path_text(root() / "assets"),
       "17",
       "uuid-text",
       "token-text",
@@ -260,8 +272,8 @@ TEST_F(LaunchBuilderTest, APlaceholderInsideAValueStaysItself) {
   write_file(javaw_path(DataLayout(root).runtime_dir()), "#!/bin/sh\n");
   context_.layout = DataLayout(root);
   const auto args = args_of(default_config());
-  EXPECT_TRUE(contains(args, "-Djava.library.path=" + root.string() + "/natives/java"));
-  EXPECT_EQ(between(args, "--gameDir", "--assetsDir"), Args{root.string()});
+  EXPECT_TRUE(contains(args, "-Djava.library.path=" + path_text(root / "natives") + "/java"));
+  EXPECT_EQ(between(args, "--gameDir", "--assetsDir"), Args{path_text(root)});
   EXPECT_EQ(std::ranges::count_if(args,
                                   [](const std::string& arg) {
                                     return arg.find("access-token") != std::string::npos;
@@ -477,22 +489,27 @@ TEST_F(LaunchBuilderTest, ChoosesTheJavaProgram) {
   const fs::path custom = dir_.path() / "custom jdk" / "bin" / "java";
   write_file(custom, "#!/bin/sh\n");
   const fs::path link = dir_.path() / "java-link";
-  fs::create_symlink(custom, link);
   const fs::path own = javaw_path(layout().runtime_dir());
   struct Case {
     std::string java_path;
     fs::path program;
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"", own},
       {"  ", own},
       {"\u00A0\t", own},
       {custom.string(), custom},
       {"  " + custom.string() + " \t", custom},
-      {link.string(), link},
-      // A relative path is taken from the launcher's folder, not from the game folder.
-      {fs::relative(custom).string(), fs::absolute(fs::relative(custom))},
   };
+  if (!test::case_needs_missing_links("a link to the program")) {
+    test::make_link(custom, link);
+    cases.push_back({link.string(), link});
+  }
+  // A relative path is taken from the launcher's folder, not from the game folder.
+  const fs::path relative = fs::relative(custom);
+  if (!test::case_left_out("a relative path", no_relative_path_reason(relative))) {
+    cases.push_back({relative.string(), fs::absolute(relative)});
+  }
   for (const auto& c : cases) {
     Config config = default_config();
     config.java_path = c.java_path;
@@ -506,8 +523,10 @@ TEST_F(LaunchBuilderTest, FailsWithoutAJavaProgramAndLeavesTheOptionsFileAlone) 
   const std::string options = "fullscreen:true\r\n\r\nlang:de_de\r\n";
   write_file(layout().options_txt_path(), options);
   fs::create_directories(dir_.path() / "a folder");
-  fs::create_symlink(dir_.path() / "a folder", dir_.path() / "folder-link");
-  fs::create_symlink(dir_.path() / "nowhere", dir_.path() / "dangling-link");
+  if (!test::links_unavailable_reason()) {
+    test::make_folder_link(dir_.path() / "a folder", dir_.path() / "folder-link");
+    test::make_link(dir_.path() / "nowhere", dir_.path() / "dangling-link");
+  }
   const std::string custom_missing = "the Java path in Options does not exist";
   const std::string runtime_missing = "Java runtime missing, open Options and run Verify files";
   struct Case {
@@ -515,18 +534,21 @@ TEST_F(LaunchBuilderTest, FailsWithoutAJavaProgramAndLeavesTheOptionsFileAlone) 
     std::string java_path;
     bool remove_runtime;
     std::string error;
+    bool makes_links = false;
   };
   const std::vector<Case> cases = {
       {"configured path names nothing", (dir_.path() / "missing").string(), false, custom_missing},
       {"configured path is a folder", (dir_.path() / "a folder").string(), false, custom_missing},
-      {"configured link to a folder", (dir_.path() / "folder-link").string(), false,
-       custom_missing},
-      {"configured dangling link", (dir_.path() / "dangling-link").string(), false, custom_missing},
+      {"configured link to a folder", (dir_.path() / "folder-link").string(), false, custom_missing,
+       true},
+      {"configured dangling link", (dir_.path() / "dangling-link").string(), false, custom_missing,
+       true},
       {"configured path missing even with the runtime gone", "/no/such/java", true, custom_missing},
       {"own runtime missing", "", true, runtime_missing},
       {"own runtime missing, blank path", " ", true, runtime_missing},
   };
   for (const auto& c : cases) {
+    if (c.makes_links && test::case_needs_missing_links(c.name)) continue;
     if (c.remove_runtime) fs::remove(javaw_path(layout().runtime_dir()));
     Config config = default_config();
     config.java_path = c.java_path;
@@ -642,7 +664,9 @@ TEST_F(LaunchBuilderTest, AutoJoinSkipsVisitsThatEndedInTheMenu) {
 }
 
 TEST_F(LaunchBuilderTest, GivesTheGameAbsolutePathsForARelativeDataFolder) {
-  context_.layout = DataLayout(fs::relative(root()));
+  const fs::path relative = fs::relative(root());
+  VELKA_SKIP_WHEN(no_relative_path_reason(relative));
+  context_.layout = DataLayout(relative);
   ASSERT_TRUE(context_.layout.root().is_relative());
   const auto spec = build(default_config());
   ASSERT_TRUE(spec) << spec.error();
@@ -652,7 +676,7 @@ TEST_F(LaunchBuilderTest, GivesTheGameAbsolutePathsForARelativeDataFolder) {
   EXPECT_TRUE(spec->log_file.is_absolute());
   const auto game_dir = between(spec->args, "--gameDir", "--assetsDir");
   ASSERT_EQ(game_dir.size(), 1u);
-  EXPECT_EQ(game_dir[0], spec->working_dir.string());
+  EXPECT_EQ(game_dir[0], path_text(spec->working_dir));
   for (const auto& arg : starting_with(spec->args, "-Djava.library.path="))
     EXPECT_TRUE(fs::path(arg.substr(arg.find('=') + 1)).is_absolute()) << arg;
 }

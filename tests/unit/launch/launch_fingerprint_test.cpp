@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "harness/system_values.h"
+
 namespace velka {
 namespace {
 
@@ -29,8 +31,10 @@ TEST(LaunchFingerprint, DigestOfProgramAndArgumentsButTheMarkerFolder) {
   // sha1("/opt/java/bin/java"): the program path has no separator after it.
   EXPECT_EQ(preload_fingerprint(start_of("/opt/java/bin/java", {})),
             "b40d420080615992036350826e4b46960e867f9e");
-  // sha1("/opt/\xEF\xBF\xBDjava" "-Xmx4096M\0"): a path that is not UTF-8 is taken lossily.
-  EXPECT_EQ(preload_fingerprint(start_of("/opt/\xFFjava", {"-Xmx4096M"})),
+  // sha1("/opt/\xEF\xBF\xBDjava" "-Xmx4096M\0"): a path that is not well-formed is taken
+  // lossily.
+  EXPECT_EQ(preload_fingerprint(
+                start_of(test::path_with_ill_formed_unit("/opt/", "java"), {"-Xmx4096M"})),
             "3f6ec2993cf1f013bfad079dfcd1d7674c2369c4");
 }
 

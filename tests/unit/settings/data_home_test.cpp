@@ -7,6 +7,8 @@
 #include <map>
 
 #include "harness/environment_variables.h"
+#include "harness/links.h"
+#include "harness/system_values.h"
 #include "harness/temp_dir.h"
 
 namespace velka {
@@ -67,9 +69,10 @@ TEST(DataHome, ExistingShortFolderWinsOnlyWhenItIsAFolder) {
 }
 
 TEST(DataHome, ShortFolderReachedThroughALinkCounts) {
+  VELKA_SKIP_WITHOUT_LINKS();
   test::TempDir base;
   std::filesystem::create_directory(base.path() / "elsewhere");
-  std::filesystem::create_directory_symlink(base.path() / "elsewhere", base.path() / "VKClient");
+  test::make_folder_link(base.path() / "elsewhere", base.path() / "VKClient");
   EXPECT_EQ(resolve_data_home(fake_environment({{"HOME", base.path().string()}})),
             base.path() / "VKClient");
 }
@@ -98,7 +101,10 @@ TEST(OfficialLauncherDir, FoundUnderAppDataElseHome) {
 
   EXPECT_EQ(official_launcher_dir(fake_environment({{"APPDATA", a}, {"HOME", h}})),
             appdata.path() / ".minecraft");
-  EXPECT_EQ(official_launcher_dir(fake_environment({{"HOME", h}})), home.path() / ".minecraft");
+  // Windows never looks in the home folder.
+  const std::optional<std::filesystem::path> from_home =
+      test::built_for_windows() ? std::nullopt : std::optional(home.path() / ".minecraft");
+  EXPECT_EQ(official_launcher_dir(fake_environment({{"HOME", h}})), from_home);
   EXPECT_EQ(official_launcher_dir(fake_environment({})), std::nullopt);
 
   std::filesystem::remove(appdata.path() / ".minecraft");

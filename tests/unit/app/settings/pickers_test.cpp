@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/settings/options/options_actions.h"
+#include "harness/system_values.h"
 #include "harness/temp_dir.h"
 #include "install/install_check.h"
 #include "install/options_file.h"
@@ -88,7 +89,8 @@ TEST_F(PickerFilesTest, ALangThatCannotBeWrittenIsAnError) {
   Config config = default_config();
   const std::optional<StatusText> failure = apply_language_change(config, UiLanguage::de_de, files);
   ASSERT_TRUE(failure);
-  EXPECT_EQ(failure->text, "options.txt: Is a directory");
+  EXPECT_EQ(failure->text,
+            "options.txt: " + test::writing_error_text(test::Obstacle::folder_in_the_way));
   EXPECT_TRUE(failure->error);
   EXPECT_EQ(saved().language, "de_de");
 }

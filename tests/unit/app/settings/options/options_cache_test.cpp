@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/settings/options/options_actions.h"
+#include "harness/system_values.h"
 #include "harness/temp_dir.h"
 #include "util/file_io.h"
 
@@ -86,7 +87,8 @@ TEST(OptionsCache, AnEditThatCannotBeWrittenIsAnError) {
   const auto now = OptionsCache::Clock::now();
   const auto failure = write_option_edits(cache, {{"renderDistance", "12"}, {"fov", "0.5"}}, now);
   ASSERT_TRUE(failure);
-  EXPECT_EQ(failure->text, "options.txt: Is a directory");
+  EXPECT_EQ(failure->text,
+            "options.txt: " + test::writing_error_text(test::Obstacle::folder_in_the_way));
   EXPECT_TRUE(failure->error);
   EXPECT_EQ(cache.value("renderDistance"), "12");
   EXPECT_EQ(cache.value("fov"), "0.5");
