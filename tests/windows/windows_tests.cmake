@@ -73,9 +73,10 @@ list(REMOVE_ITEM unit_sources ${linux_facility_tests})
 add_executable(velka_unit_tests ${unit_sources})
 target_link_libraries(velka_unit_tests PRIVATE velka_install_fixture GTest::gtest_main
                                                velka_warnings)
-add_dependencies(velka_unit_tests velka_windows_probe)
+add_dependencies(velka_unit_tests velka_windows_probe velka_child_stand_in)
 target_compile_definitions(velka_unit_tests PRIVATE
-  VELKA_WINDOWS_PROBE="$<TARGET_FILE:velka_windows_probe>")
+  VELKA_WINDOWS_PROBE="$<TARGET_FILE:velka_windows_probe>"
+  VELKA_CHILD_STAND_IN="$<TARGET_FILE:velka_child_stand_in>")
 # Listed when ctest runs, under wine, rather than at every build.
 # A unit test takes seconds (a table of loopback servers under a minute, each stop waiting
 # out the keep-alive timeout); one that hangs is ended after five minutes.
