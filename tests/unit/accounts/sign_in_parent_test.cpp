@@ -45,6 +45,7 @@ TEST(SignInCommand, RunsThisExecutableWithOnlyTheSignInArgument) {
   const auto command = sign_in_command();
   ASSERT_TRUE(command.ok()) << command.error();
   EXPECT_TRUE(command->program.is_absolute());
+  EXPECT_TRUE(std::filesystem::is_regular_file(command->program));
   EXPECT_EQ(command->program.stem(), "velka_unit_tests");
   EXPECT_EQ(command->args, std::vector<std::string>{"--ms-login"});
   EXPECT_FALSE(command->working_dir.has_value());
