@@ -8,4 +8,6 @@ scripts/setup.sh
 scripts/setup-windows.sh
 cmake --preset windows
 cmake --build --preset windows --target VelkaClient
+# Without its symbol tables and debugging sections the program is a fraction of the size.
+x86_64-w64-mingw32-strip build/windows/VelkaClient.exe
 echo "built $repo_root/build/windows/VelkaClient.exe"

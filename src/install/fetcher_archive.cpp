@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -34,8 +35,8 @@ class ArchiveFile {
  public:
   Status open(const std::filesystem::path& path) {
     file_.reset(platform::open_c_file(path, "rb"));
-    if (!file_ || std::fseek(file_.get(), 0, SEEK_END) != 0) return os_error();
-    const long end = std::ftell(file_.get());
+    if (!file_ || platform::seek_c_file(file_.get(), 0, SEEK_END) != 0) return os_error();
+    const std::int64_t end = platform::tell_c_file(file_.get());
     if (end < 0) return os_error();
     length_ = static_cast<std::uint64_t>(end);
     return {};
@@ -46,7 +47,7 @@ class ArchiveFile {
   Result<std::string> read(std::uint64_t offset, std::uint64_t count) {
     if (offset > length_ || count > length_ - offset) return fail("an offset beyond the end");
     std::string bytes(count, '\0');
-    if (std::fseek(file_.get(), static_cast<long>(offset), SEEK_SET) != 0 ||
+    if (platform::seek_c_file(file_.get(), static_cast<std::int64_t>(offset), SEEK_SET) != 0 ||
         std::fread(bytes.data(), 1, count, file_.get()) != count) {
       return os_error();
     }

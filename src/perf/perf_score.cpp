@@ -5,7 +5,6 @@
 
 #include "install/options_file.h"
 #include "settings/config.h"
-#include "util/path_components.h"
 #include "util/plain_decimal.h"
 #include "util/unicode.h"
 
@@ -156,7 +155,7 @@ std::optional<std::uint64_t> game_folder_free_bytes(const std::filesystem::path&
                                                     const std::vector<platform::Volume>& volumes) {
   const platform::Volume* chosen = nullptr;
   for (const platform::Volume& volume : volumes) {
-    if (!begins_with_components(game_folder, volume.mount_path)) continue;
+    if (!platform::lies_on_mount_path(game_folder, volume.mount_path)) continue;
     if (!chosen || volume.mount_path.native().size() > chosen->mount_path.native().size()) {
       chosen = &volume;
     }

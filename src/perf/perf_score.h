@@ -56,8 +56,9 @@ std::uint64_t suggested_cpu_reserve(std::uint64_t logical_processors);
 // The last start time from the text of startup-time.txt; none unless a plain whole number.
 std::optional<std::uint64_t> parse_last_start_ms(std::string_view text);
 
-// Free bytes of the volume holding `game_folder`: the matching mount path (compared by whole
-// components) that is longest, the first of equals; none when no volume matches.
+// Free bytes of the volume holding `game_folder`: the matching mount path (see
+// `platform::lies_on_mount_path`) that is longest, the first of equals; none when no volume
+// matches.
 std::optional<std::uint64_t> game_folder_free_bytes(const std::filesystem::path& game_folder,
                                                     const std::vector<platform::Volume>& volumes);
 

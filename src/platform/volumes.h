@@ -19,4 +19,10 @@ struct Volume {
 // only fixed and removable volumes count, by their mount paths ("C:\", "D:\Games\").
 std::vector<Volume> read_volumes(const std::filesystem::path& folder);
 
+// Whether `folder` is the mount path or lies below it, compared by whole components whose
+// names match as the system matches names: exactly on Linux, in any case on Windows
+// ("c:\Games" lies on "C:\").
+bool lies_on_mount_path(const std::filesystem::path& folder,
+                        const std::filesystem::path& mount_path);
+
 }  // namespace velka::platform

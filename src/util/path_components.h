@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace velka {
@@ -14,12 +15,14 @@ inline std::vector<std::filesystem::path> path_components(const std::filesystem:
 }
 
 // Whether `prefix` is `path` or one of its ancestors, compared by whole components: /mnt/d
-// begins /mnt/d/Games, but not /mnt/dx.
-inline bool begins_with_components(const std::filesystem::path& path,
-                                   const std::filesystem::path& prefix) {
+// begins /mnt/d/Games, but not /mnt/dx. Two components are the same when `same` says so.
+template <typename SameComponent = std::equal_to<>>
+bool begins_with_components(const std::filesystem::path& path,
+                            const std::filesystem::path& prefix, SameComponent same = {}) {
   const auto whole = path_components(path);
   const auto start = path_components(prefix);
-  return start.size() <= whole.size() && std::equal(start.begin(), start.end(), whole.begin());
+  return start.size() <= whole.size() &&
+         std::equal(start.begin(), start.end(), whole.begin(), same);
 }
 
 }  // namespace velka

@@ -41,6 +41,25 @@ expect_output() {
 
 data_windows="$(windows_path "$data")"
 
+# The launcher's own runtime, with the stand-in as its javaw.exe, and a player name.
+stand_in_runtime() {
+  mkdir -p "$data/runtime/jre/bin"
+  cp "$stand_in" "$data/runtime/jre/bin/javaw.exe"
+  printf '{"username": "Tester"}\n' >"$data/vkclient.json"
+}
+
+# Fails unless the file's lines match the extended regular expressions, one for each line.
+expect_lines() {
+  local file="$1"
+  shift
+  [ "$(wc -l <"$file")" -eq "$#" ] || fail "$file: expected $# lines: $*"
+  local number=0 pattern
+  for pattern in "$@"; do
+    number=$((number + 1))
+    sed -n "${number}p" "$file" | grep -Eqx "$pattern" || fail "$file: line $number is not $pattern"
+  done
+}
+
 case "$check" in
   usage)
     run_launcher --help
@@ -58,10 +77,7 @@ case "$check" in
     cmp -s "$work/head" "$work/expected" || fail "expected the first lines: $(cat "$work/expected")"
     ;;
   dry_run)
-    # The launcher's own runtime, with a Windows program as its javaw.exe.
-    mkdir -p "$data/runtime/jre/bin"
-    cp "$stand_in" "$data/runtime/jre/bin/javaw.exe"
-    printf '{"username": "Tester"}\n' >"$data/vkclient.json"
+    stand_in_runtime
     run_launcher --dry-run
     [ "$status" -eq 0 ] || fail "exit code $status, expected 0"
     line="$(cat "$work/out")"
@@ -83,6 +99,19 @@ case "$check" in
     [ "$windows_natives" -eq 34 ] || fail "$windows_natives natives-windows jars, expected 34"
     [[ "$class_path" == *"\\versions\\26.2\\26.2.jar" ]] || fail "the game's jar is not last"
     echo "class path: $count entries, $windows_natives natives-windows"
+    ;;
+  handoff)
+    # The stand-in plays the game's side: ready, then the "show" line read from its input
+    # pipe, then shown; the launcher waits for its end.
+    stand_in_runtime
+    run_launcher --handoff-test 0
+    [ "$status" -eq 0 ] || fail "exit code $status, expected 0"
+    expect_lines "$work/out" 'pid [0-9]+ spawned in [0-9]+ ms' \
+      'ready after [0-9]+ ms \(hidden\)' 'shown [0-9]+ ms after LAUNCH'
+    tr -d '\r' <"$data/logs/handoff-test.txt" >"$work/report" || fail "no logs/handoff-test.txt"
+    expect_lines "$work/report" 'ready_ms [0-9]+' 'show_ms [0-9]+'
+    [ -f "$data/.handoff/shown" ] || fail "no shown marker"
+    cat "$work/out" "$work/report"
     ;;
   login)
     # No WebView2 host is built: the sign-in window process says so, and --login fails with it.

@@ -81,10 +81,11 @@ list(REMOVE_ITEM unit_sources ${linux_facility_tests})
 add_executable(velka_unit_tests ${unit_sources})
 target_link_libraries(velka_unit_tests PRIVATE velka_install_fixture GTest::gtest_main
                                                velka_warnings)
-add_dependencies(velka_unit_tests velka_windows_probe velka_fake_java)
+add_dependencies(velka_unit_tests velka_windows_probe velka_fake_java velka_child_stand_in)
 target_compile_definitions(velka_unit_tests PRIVATE
   VELKA_WINDOWS_PROBE="$<TARGET_FILE:velka_windows_probe>"
-  VELKA_FAKE_JAVA="$<TARGET_FILE:velka_fake_java>")
+  VELKA_FAKE_JAVA="$<TARGET_FILE:velka_fake_java>"
+  VELKA_CHILD_STAND_IN="$<TARGET_FILE:velka_child_stand_in>")
 # Listed when ctest runs, under wine, rather than at every build.
 # A unit test takes seconds (a table of loopback servers under a minute, each stop waiting
 # out the keep-alive timeout); one that hangs is ended after five minutes.
@@ -92,7 +93,7 @@ gtest_discover_tests(velka_unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 
                      PROPERTIES TIMEOUT 300)
 
 # The launcher end to end under wine, driven from the shell.
-foreach(check IN ITEMS usage status dry_run login)
+foreach(check IN ITEMS usage status dry_run handoff login)
   add_test(NAME windows_cli.${check}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/cli_under_wine.sh ${check}
                    $<TARGET_FILE:VelkaClient> $<TARGET_FILE:velka_windows_probe>)

@@ -43,10 +43,15 @@ std::vector<std::filesystem::path> parse_mount_paths(std::string_view mountinfo)
   return paths;
 }
 
+bool lies_on_mount_path(const std::filesystem::path& folder,
+                        const std::filesystem::path& mount_path) {
+  return begins_with_components(folder, mount_path);
+}
+
 std::vector<Volume> read_volumes(const std::filesystem::path& folder) {
   std::vector<Volume> volumes;
   for (auto& path : parse_mount_paths(read_whole_file("/proc/self/mountinfo").value_or(""))) {
-    if (!begins_with_components(folder, path)) continue;
+    if (!lies_on_mount_path(folder, path)) continue;
     struct statvfs info {};
     if (statvfs(path.c_str(), &info) != 0 || info.f_blocks == 0) continue;
     volumes.push_back({std::move(path), static_cast<std::uint64_t>(info.f_bfree) * info.f_frsize});

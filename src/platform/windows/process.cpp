@@ -252,6 +252,10 @@ Result<ChildProcess> spawn_process(const SpawnRequest& request) {
     return Error{last_error_text()};
   }
   ::CloseHandle(started.hThread);
+  // wine runs a Linux program it is asked to start as a process outside Windows and hands
+  // out no handle to it (nor an id). Kept, the missing handle would read as the launcher's
+  // own pseudo handle: every wait would wait for the launcher itself and never end.
+  if (started.hProcess == nullptr) return Error{"not a Windows program: it cannot be waited for"};
   return ChildProcess(started.dwProcessId, OwnedHandle(native_of(started.hProcess)),
                       std::move(pipe.writer));
 }

@@ -37,6 +37,17 @@ std::optional<std::uint64_t> local_volume_free_bytes(const std::wstring& mount_p
 
 }  // namespace
 
+// Names of files and folders match in any case, as the file systems compare them; a root
+// written "/" is the same as one written "\".
+bool same_name(const std::filesystem::path& a, const std::filesystem::path& b) {
+  return a == b || ::CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+bool lies_on_mount_path(const std::filesystem::path& folder,
+                        const std::filesystem::path& mount_path) {
+  return begins_with_components(folder, mount_path, same_name);
+}
+
 std::vector<Volume> read_volumes(const std::filesystem::path& folder) {
   std::vector<Volume> volumes;
   std::wstring volume_name(MAX_PATH, L'\0');
@@ -45,7 +56,7 @@ std::vector<Volume> read_volumes(const std::filesystem::path& folder) {
   do {
     std::vector<std::wstring> paths = mount_paths_of(volume_name.c_str());
     std::erase_if(paths, [&](const std::wstring& path) {
-      return !begins_with_components(folder, std::filesystem::path(path));
+      return !lies_on_mount_path(folder, std::filesystem::path(path));
     });
     if (paths.empty()) continue;
     if (const auto free_bytes = local_volume_free_bytes(paths.front())) {

@@ -7,6 +7,9 @@
 //                    FOLDER\shown, then reads on until its input ends, and exits with 0
 //   exit CODE        exits with the hexadecimal CODE
 //   ignore-input     never reads its input and waits until it is ended
+// Started as the runtime's javaw.exe with -Dvkclient.preload=FOLDER among the game's
+// arguments, it plays the hand-off as in `handoff`, but ends with 0 once shown, as a game
+// closed at once.
 
 #include <windows.h>
 // windows.h first: shellapi.h builds on its types.
@@ -54,12 +57,22 @@ bool read_until(std::string_view line) {
   return line.empty();
 }
 
-int handoff(const std::wstring& folder) {
+int handoff(const std::wstring& folder, bool plays_until_input_ends) {
   create_marker(folder, L"ready");
   if (!read_until("show")) return 3;
   create_marker(folder, L"shown");
-  read_until("");
+  if (plays_until_input_ends) read_until("");
   return 0;
+}
+
+// The marker folder a game's command line names; empty when it names none.
+std::wstring preload_folder(wchar_t** argv, int count) {
+  constexpr std::wstring_view property = L"-Dvkclient.preload=";
+  for (int i = 1; i < count; ++i) {
+    const std::wstring_view argument = argv[i];
+    if (argument.starts_with(property)) return std::wstring(argument.substr(property.size()));
+  }
+  return {};
 }
 
 }  // namespace
@@ -79,12 +92,15 @@ int main() {
     write_out(::GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) ? "open" : "closed");
     return 0;
   }
-  if (mode == L"handoff" && count == 3) return handoff(argv[2]);
+  if (mode == L"handoff" && count == 3) return handoff(argv[2], true);
   if (mode == L"exit" && count == 3) {
     ::ExitProcess(static_cast<UINT>(std::wcstoul(argv[2], nullptr, 16)));
   }
   if (mode == L"ignore-input") {
     ::Sleep(INFINITE);
+  }
+  if (const std::wstring folder = preload_folder(argv, count); !folder.empty()) {
+    return handoff(folder, false);
   }
   return 2;
 }

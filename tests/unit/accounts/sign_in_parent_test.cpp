@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "harness/child_stand_in.h"
 #include "harness/temp_dir.h"
 
 namespace velka {
@@ -22,10 +23,13 @@ void write_text(const std::filesystem::path& file, const std::string& text) {
 // A stand-in for the sign-in process: writes `line` to the result file and exits with `code`.
 platform::SpawnRequest stand_in_child(const DataLayout& layout, const std::string& line,
                                       int code) {
-  return platform::SpawnRequest{
-      .program = "/bin/sh",
-      .args = {"-c", "printf '%s' \"$1\" > \"$2\"; exit \"$3\"", "sh", line,
-               layout.login_result_path().string(), std::to_string(code)}};
+  return test::child_writing(layout.login_result_path(), line, code);
+}
+
+// What the system says when a program to start is not there.
+std::string missing_program_text(const std::filesystem::path& program) {
+  const Result<platform::ChildProcess> started = platform::spawn_process({.program = program});
+  return started ? "started" : started.error();
 }
 
 std::optional<SignInResult> poll_until_ended(std::optional<platform::ChildProcess>& child,
@@ -40,7 +44,9 @@ std::optional<SignInResult> poll_until_ended(std::optional<platform::ChildProces
 TEST(SignInCommand, RunsThisExecutableWithOnlyTheSignInArgument) {
   const auto command = sign_in_command();
   ASSERT_TRUE(command.ok()) << command.error();
-  EXPECT_EQ(command->program, std::filesystem::read_symlink("/proc/self/exe"));
+  EXPECT_TRUE(command->program.is_absolute());
+  EXPECT_TRUE(std::filesystem::is_regular_file(command->program));
+  EXPECT_EQ(command->program.stem(), "velka_unit_tests");
   EXPECT_EQ(command->args, std::vector<std::string>{"--ms-login"});
   EXPECT_FALSE(command->working_dir.has_value());
 }
@@ -102,7 +108,7 @@ TEST_F(OpenSigninWindow, TheNoticeIsInTheWindowLanguage) {
 TEST_F(OpenSigninWindow, AChildThatEndsWithoutWritingReadsAsClosed) {
   write_text(layout_.login_result_path(), "ok Stale");
   ASSERT_TRUE(open_signin_window(child_, false, layout_, UiLanguage::en_us,
-                                 platform::SpawnRequest{.program = "/bin/true"}));
+                                 test::child_exiting(0)));
   EXPECT_EQ(poll_until_ended(child_, layout_), (SignInResult{false, "sign in window closed"}));
 }
 
@@ -112,9 +118,9 @@ TEST_F(OpenSigninWindow, DoesNothingWhileAChildIsHeldOrARefreshRuns) {
                                   stand_in_child(layout_, "ok Alex", 0)));
   EXPECT_FALSE(child_.has_value());
 
-  ASSERT_TRUE(open_signin_window(child_, false, layout_, UiLanguage::en_us,
-                                 platform::SpawnRequest{.program = "/bin/sleep", .args = {"30"}}));
-  const pid_t held = child_->id();
+  ASSERT_TRUE(
+      open_signin_window(child_, false, layout_, UiLanguage::en_us, test::child_waiting()));
+  const platform::ProcessId held = child_->id();
   EXPECT_FALSE(open_signin_window(child_, false, layout_, UiLanguage::en_us,
                                   stand_in_child(layout_, "ok Alex", 0)));
   EXPECT_EQ(child_->id(), held);
@@ -128,9 +134,11 @@ TEST_F(OpenSigninWindow, ReportsACommandOrStartFailureAsAnError) {
       Error{"could not find VelkaClient: No such file or directory"};
   EXPECT_EQ(open_signin_window(child_, false, layout_, UiLanguage::en_us, no_command),
             (SignInNotice{"could not find VelkaClient: No such file or directory", true}));
+  const std::filesystem::path missing = dir_.path() / "missing";
   EXPECT_EQ(open_signin_window(child_, false, layout_, UiLanguage::en_us,
-                               platform::SpawnRequest{.program = dir_.path() / "missing"}),
-            (SignInNotice{"could not open the sign in window: No such file or directory", true}));
+                               platform::SpawnRequest{.program = missing}),
+            (SignInNotice{"could not open the sign in window: " + missing_program_text(missing),
+                          true}));
   EXPECT_FALSE(child_.has_value());
 }
 
@@ -161,7 +169,7 @@ TEST(RunSignInAndWait, AStaleResultIsNeverRead) {
   test::TempDir dir;
   const DataLayout layout(dir.path());
   write_text(layout.login_result_path(), "ok Stale");
-  const auto run = run_sign_in_and_wait(layout, platform::SpawnRequest{.program = "/bin/true"});
+  const auto run = run_sign_in_and_wait(layout, test::child_exiting(0));
   ASSERT_TRUE(run.ok()) << run.error();
   EXPECT_EQ(run->exit_code, 0);
   EXPECT_EQ(run->text, "");
@@ -175,10 +183,11 @@ TEST(RunSignInAndWait, ReportsACommandOrStartFailure) {
   ASSERT_FALSE(without.ok());
   EXPECT_EQ(without.error(), "could not find VelkaClient: gone");
 
-  const auto unstartable =
-      run_sign_in_and_wait(layout, platform::SpawnRequest{.program = dir.path() / "missing"});
+  const std::filesystem::path missing = dir.path() / "missing";
+  const auto unstartable = run_sign_in_and_wait(layout, platform::SpawnRequest{.program = missing});
   ASSERT_FALSE(unstartable.ok());
-  EXPECT_EQ(unstartable.error(), "could not open the sign in window: No such file or directory");
+  EXPECT_EQ(unstartable.error(),
+            "could not open the sign in window: " + missing_program_text(missing));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -76,6 +77,33 @@ struct JarServer {
   std::atomic<int> requests = 0;
   test::HttpServer http;  // last: it stops before the rest goes
 };
+
+// Each value in as many bytes as it says, least significant first.
+std::string little_endian(std::initializer_list<std::pair<std::uint64_t, int>> fields) {
+  std::string bytes;
+  for (const auto& [value, count] : fields) {
+    for (int i = 0; i < count; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
+  }
+  return bytes;
+}
+
+// The end of a zip64 archive whose central directory begins at `directory_at`: the directory
+// (one stored entry "a", its local header at offset 0), the zip64 end record and its locator,
+// and an end record whose fields all defer to them.
+std::string zip64_ending(std::uint64_t directory_at) {
+  const std::string directory =
+      little_endian({{0x02014b50, 4}, {45, 2}, {45, 2}, {0, 2}, {0, 2}, {0, 2}, {0x21, 2},
+                     {0, 4}, {0, 4}, {0, 4}, {1, 2}, {0, 2}, {0, 2}, {0, 2}, {0, 2}, {0, 4},
+                     {0, 4}}) +
+      "a";
+  const std::uint64_t record_at = directory_at + directory.size();
+  return directory +
+         little_endian({{0x06064b50, 4}, {44, 8}, {45, 2}, {45, 2}, {0, 4}, {0, 4}, {1, 8},
+                        {1, 8}, {directory.size(), 8}, {directory_at, 8}}) +
+         little_endian({{0x07064b50, 4}, {0, 4}, {record_at, 8}, {1, 4}}) +
+         little_endian({{0x06054b50, 4}, {0, 2}, {0, 2}, {0xFFFF, 2}, {0xFFFF, 2},
+                        {0xFFFFFFFF, 4}, {0xFFFFFFFF, 4}, {0, 2}});
+}
 
 DownloadItem unverified(const fs::path& path, std::string url) {
   return DownloadItem{std::nullopt, path, std::nullopt, std::nullopt, std::move(url)};
@@ -212,6 +240,25 @@ TEST(FetcherChecks, ProgramsArriveWithTheirRunBits) {
       EXPECT_EQ(contents(item.path), program);
     }
   }
+}
+
+// An archive past 4 GiB, most of it a hole the file system need not store, is read at 64-bit
+// offsets: a deep check takes it as whole and fetches nothing.
+TEST(FetcherChecks, DeepCheckReadsTheFormOfAnArchivePastFourGiB) {
+  JarServer server;
+  test::TempDir dir;
+  const DownloadItem item = unverified(dir.path() / "large.jar", server.url());
+  constexpr std::uint64_t directory_at = std::uint64_t{5} << 30;
+  write_file(item.path, "");
+  fs::resize_file(item.path, directory_at);
+  std::ofstream(item.path, std::ios::binary | std::ios::app) << zip64_ending(directory_at);
+  const std::uintmax_t size = fs::file_size(item.path);
+  ASSERT_GT(size, directory_at);
+  InstallProgress progress;
+  const Status checked = fetch_all({item}, progress, true, quick_retries);
+  ASSERT_TRUE(checked.ok()) << checked.error();
+  EXPECT_EQ(server.requests, 0) << "taken as broken and fetched again";
+  EXPECT_EQ(fs::file_size(item.path), size);
 }
 
 }  // namespace

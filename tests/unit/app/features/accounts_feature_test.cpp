@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "harness/child_stand_in.h"
 #include "harness/temp_dir.h"
 #include "unit/accounts/refresh_setup.h"
 #include "util/file_io.h"
@@ -140,8 +141,8 @@ TEST_F(AccountsFeatureTest, ASignOutThatCannotDeleteTheFileKeepsTheSignIn) {
   EXPECT_TRUE(accounts.held().has_value()) << "still stored, so still held";
 }
 
-// The sign-in window process stands in as a shell that writes the result file as the real
-// one does, and ends.
+// A stand-in for the sign-in window process writes the result file as the real one does,
+// and ends.
 TEST_F(AccountsFeatureTest, TheEndedSignInWindowsResultDecidesTheStatus) {
   struct Case {
     const char* name;
@@ -163,13 +164,10 @@ TEST_F(AccountsFeatureTest, TheEndedSignInWindowsResultDecidesTheStatus) {
     shared.set_language(c.language);
     shared.config.account = AccountKind::offline;
     fs::remove(login_result_file());
-    const std::string script =
-        c.result ? "mkdir -p \"$1\" && printf '%s\\n' \"$2\" > \"$1/login-result.txt\"" : "exit 3";
     Result<platform::ChildProcess> child = platform::spawn_process(
-        {.program = "/bin/sh",
-         .args = {"-c", script, "sh", login_result_file().parent_path().string(),
-                  c.result ? c.result : ""}});
-    ASSERT_TRUE(child.ok());
+        c.result ? test::child_writing(login_result_file(), std::string(c.result) + "\n", 0)
+                 : test::child_exiting(3));
+    ASSERT_TRUE(child.ok()) << child.error();
     accounts.sign_in_child() = std::move(*child);
 
     const auto give_up = std::chrono::steady_clock::now() + 1min;

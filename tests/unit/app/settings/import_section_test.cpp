@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/settings/options/options_actions.h"
+#include "harness/child_stand_in.h"
 #include "platform/process.h"
 
 namespace velka {
@@ -54,7 +55,7 @@ TEST(ImportSection, LinesSpeakTheWindowsLanguage) {
 TEST(GameProcessState, NoneHiddenOrHandedOver) {
   GameSession session;
   EXPECT_EQ(game_process_state(session), GameProcessState::none);
-  auto game = platform::spawn_process({.program = "/bin/sleep", .args = {"30"}});
+  auto game = platform::spawn_process(test::child_waiting());
   ASSERT_TRUE(game) << game.error();
   session.game = std::move(*game);
   EXPECT_EQ(game_process_state(session), GameProcessState::hidden);

@@ -55,6 +55,13 @@ TEST(WindowsProcess, ArgumentsArriveExactly) {
   EXPECT_EQ(split_at_zero_bytes(*written), arguments);
 }
 
+// A child Windows cannot wait for is an error, never a child value whose end is never seen:
+// wine starts a Linux program such as /bin/true outside Windows, with no process handle.
+TEST(WindowsProcess, AProgramWithoutAProcessHandleIsAnError) {
+  const Result<ChildProcess> child = spawn_process({.program = "/bin/true"});
+  EXPECT_FALSE(child);
+}
+
 TEST(WindowsProcess, ProgramInAFolderWithBlanksStarts) {
   test::TempDir dir;
   const fs::path folder = dir.path() / "Program Files (x86)" / "a b";

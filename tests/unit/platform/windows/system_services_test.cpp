@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cwctype>
 #include <string>
 
 #include "harness/temp_dir.h"
+#include "perf/perf_score.h"
 #include "platform/environment.h"
 #include "platform/file_cache.h"
 #include "platform/file_status.h"
@@ -24,7 +27,6 @@
 #include "platform/volumes.h"
 #include "platform/windows/wide_text.h"
 #include "unit/platform/windows/probe_child.h"
-#include "util/path_components.h"
 
 namespace velka::platform {
 namespace {
@@ -221,11 +223,38 @@ TEST(WindowsVolumes, OnlyVolumesThatMayHoldTheFolderAreListed) {
   const std::vector<Volume> volumes = read_volumes(dir.path());
   ASSERT_FALSE(volumes.empty()) << "no volume holds " << dir.path().string();
   for (const Volume& volume : volumes) {
-    EXPECT_TRUE(begins_with_components(dir.path(), volume.mount_path))
-        << volume.mount_path.string();
+    EXPECT_TRUE(lies_on_mount_path(dir.path(), volume.mount_path)) << volume.mount_path.string();
     EXPECT_GT(volume.free_bytes, 0u);
   }
   EXPECT_TRUE(read_volumes(fs::path(L"Q:\\no\\such\\drive")).empty());
+}
+
+// A data folder typed in other letter cases than the volume's mount path still lies on it,
+// so its free space is found.
+TEST(WindowsVolumes, NamesMatchInAnyCase) {
+  struct Case {
+    const wchar_t* folder;
+    const wchar_t* mount_path;
+    bool lies_on_it;
+  };
+  const Case cases[] = {
+      {L"c:\\Games\\Velka", L"C:\\", true},
+      {L"C:/games/velka", L"c:\\GAMES\\", true},
+      {L"D:\\Spiele\\\u00dcber", L"d:\\spiele\\\u00fcber\\", true},
+      {L"C:\\Gamesx", L"c:\\games\\", false},
+      {L"D:\\Games", L"C:\\", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(lies_on_mount_path(c.folder, c.mount_path), c.lies_on_it)
+        << to_utf8(c.folder) << " on " << to_utf8(c.mount_path);
+  }
+  test::TempDir dir;
+  std::wstring lower = dir.path().native();
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+  const std::vector<Volume> volumes = read_volumes(lower);
+  ASSERT_FALSE(volumes.empty()) << "no volume holds " << to_utf8(lower);
+  EXPECT_TRUE(game_folder_free_bytes(lower, volumes).has_value());
 }
 
 TEST(WindowsFolderOpener, IsExplorerInTheWindowsFolder) {
