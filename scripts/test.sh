@@ -17,16 +17,6 @@ export VELKA_WINEPREFIX="$repo_root/build/windows/wineprefix"
 rm -rf "$VELKA_WINEPREFIX"
 # The prefix is made once, before the tests start wine side by side.
 scripts/wine-run.sh cmd.exe /c exit >/dev/null
-# The first wine process of a session starts wine's own services, and they keep that
-# process's output open until the session ends: a test that started them would be held
-# past its end. A command prompt started here, with no output, holds the session and its
-# services for the whole run; it reads a pipe that this script closes when it ends.
-session_input="$(mktemp -u)"
-mkfifo "$session_input"
-scripts/wine-run.sh cmd.exe <"$session_input" >/dev/null 2>&1 &
-exec 8>"$session_input"
-rm "$session_input"
-trap 'exec 8>&-; WINEPREFIX="$VELKA_WINEPREFIX" wineserver --kill 2>/dev/null || true' EXIT
 # Left out for now: the tests that drive HTTP transfers through curl. Under wine some of them
 # take minutes, and a cancelled or finished transfer now and then crashes inside curl 7.88.1
 # (Curl_conn_ev_data_detach); until that is understood they are run by hand only:
