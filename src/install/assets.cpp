@@ -1,10 +1,10 @@
 #include "install/assets.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <functional>
 
-#include "install/fetcher_workers.h"
 #include "util/file_io.h"
 #include "util/path_text.h"
 
@@ -25,20 +25,21 @@ Result<std::string> read_text(const fs::path& path) {
   return text;
 }
 
-bool is_hex_digit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+// Looked up by table: an index has thousands of hashes of 40 digits each.
+constexpr std::array<bool, 256> hex_digits = [] {
+  std::array<bool, 256> digits{};
+  for (const char c : std::string_view("0123456789abcdefABCDEF")) {
+    digits[static_cast<unsigned char>(c)] = true;
+  }
+  return digits;
+}();
 
-// Puts "{start}/{first two of hash}/{hash}" in `out`, made as one string: an index has
-// thousands of entries, and a path joined part by part costs an allocation per part.
-void object_below(std::string& out, std::string_view start, const std::string& hash) {
-  out.reserve(start.size() + hash.size() + 4);
-  out.assign(start).append("/").append(hash, 0, 2).append("/").append(hash);
-}
-
+// "{start}/{first two of hash}/{hash}", made as one string: an index has thousands of
+// entries, and a path joined part by part costs an allocation per part.
 std::string below(std::string_view start, const std::string& hash) {
   std::string joined;
-  object_below(joined, start, hash);
+  joined.reserve(start.size() + hash.size() + 4);
+  joined.assign(start).append("/").append(hash, 0, 2).append("/").append(hash);
   return joined;
 }
 
@@ -46,36 +47,68 @@ std::string objects_folder(const DataLayout& layout) {
   return path_utf8(layout.assets_dir() / "objects");
 }
 
-// Removes the entries whose object passes the presence test and returns how many it removed;
-// entries without a string hash stay (they make no item either way). The tests run on the
-// fetch workers, each making its paths in one reused string.
-std::size_t drop_entries_in_place(std::vector<AssetEntry>& entries, const DataLayout& layout,
-                                  const FetchOptions& options) {
-  const std::string objects = objects_folder(layout);
-  std::vector<char> in_place(entries.size(), 0);  // char, not bool: written from many threads
-  std::atomic<std::size_t> next = 0;
-  const std::function<void()> look = [&] {
-    std::string path;
-    for (std::size_t i = next++; i < entries.size(); i = next++) {
-      if (!entries[i].hash) continue;
-      const std::string& hash = *entries[i].hash;
-      object_below(path, objects, hash);
-      in_place[i] = is_present(path.c_str(), entries[i].size) ? 1 : 0;
-    }
-  };
-  const std::size_t count = std::clamp<std::size_t>(options.workers, 1, entries.size());
-  FetchWorkers own_workers;
-  // Should no worker start, the calling thread has looked at every entry all the same.
-  (void)(options.pool != nullptr ? *options.pool : own_workers).run(count, look);
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (in_place[i]) continue;
-    if (kept != i) entries[kept] = std::move(entries[i]);
-    ++kept;
+// Where an object lies below the objects folder: "{first two of hash}/{hash}", made on the
+// stack. Every hash the index reader lets through has 40 digits.
+struct ObjectPlace {
+  explicit ObjectPlace(const std::string& hash) {
+    text[0] = hash[0];
+    text[1] = hash[1];
+    text[2] = '/';
+    text[3 + hash.copy(text + 3, 40)] = 0;
   }
-  const std::size_t dropped = entries.size() - kept;
-  entries.resize(kept);
-  return dropped;
+  char text[44];
+};
+
+// The entries' presence tests: a metadata lookup each, below the objects folder held open.
+void check_entries_in_place(AssetsAhead& ahead, ChecksAhead& checks, const DataLayout& layout) {
+  ahead.objects.emplace(layout.assets_dir() / "objects");
+  ahead.presence = checks.add(
+      ahead.entries.size(),
+      [&ahead](std::size_t index) {
+        const AssetEntry& entry = ahead.entries[index];
+        if (!entry.hash) return false;
+        const std::optional<std::uint64_t> length =
+            ahead.objects->regular_file_length(ObjectPlace(*entry.hash).text);
+        return length && (!entry.size || *length == *entry.size);
+      },
+      {}, ChecksAhead::presence_claim);
+}
+
+// The reading task: its outcome, and the checks it queues, go into `ahead`.
+void read_and_check(AssetsAhead& ahead, ChecksAhead& checks, const DataLayout& layout,
+                    const std::optional<fs::path>& official_dir, std::string_view base_url,
+                    bool deep) {
+  const Result<std::string> text = read_text(asset_index_path(layout));
+  if (!text) {
+    ahead.read = text.failure();
+    return;
+  }
+  Result<std::vector<AssetEntry>> entries = read_asset_index(*text);
+  if (!entries) {
+    ahead.read = entries.failure();
+  } else if (deep) {
+    ahead.batch = check_ahead(
+        checks, asset_object_items(std::move(*entries), layout, official_dir, base_url), true);
+  } else {
+    ahead.entries = std::move(*entries);
+    check_entries_in_place(ahead, checks, layout);
+  }
+}
+
+// Unless deep: the entries whose check failed become the batch, those that passed count as
+// in place.
+Status fetch_unchecked_entries(AssetsAhead& ahead, ChecksAhead& checks, const DataLayout& layout,
+                               const std::optional<fs::path>& official_dir,
+                               std::string_view base_url, InstallProgress& progress,
+                               const FetchOptions& options) {
+  std::atomic<std::size_t> passed = 0;
+  if (!checks.wait(*ahead.presence, passed)) return fail("cancelled");
+  std::vector<AssetEntry> failed;
+  for (std::size_t i = 0; i < ahead.entries.size(); ++i) {
+    if (!ahead.presence->passed(i)) failed.push_back(std::move(ahead.entries[i]));
+  }
+  return fetch_all(asset_object_items(std::move(failed), layout, official_dir, base_url), progress,
+                   false, options, passed);
 }
 
 }  // namespace
@@ -90,7 +123,9 @@ std::filesystem::path official_asset_path(const std::filesystem::path& official_
 }
 
 bool is_asset_hash(std::string_view hash) {
-  return hash.size() == 40 && std::ranges::all_of(hash, is_hex_digit);
+  return hash.size() == 40 && std::ranges::all_of(hash, [](char c) {
+           return hex_digits[static_cast<unsigned char>(c)];
+         });
 }
 
 std::vector<DownloadItem> asset_object_items(
@@ -117,17 +152,48 @@ std::vector<DownloadItem> asset_object_items(
   return items;
 }
 
+void check_asset_objects_ahead(AssetsAhead& ahead, ChecksAhead& checks, const DataLayout& layout,
+                               const std::optional<std::filesystem::path>& official_dir,
+                               std::string_view base_url, bool deep) {
+  ahead.reading = checks.add(
+      1, [&ahead, &checks, layout, official_dir, base = std::string(base_url), deep](std::size_t) {
+        read_and_check(ahead, checks, layout, official_dir, base, deep);
+        return true;
+      });
+}
+
+void check_asset_objects_again(AssetsAhead& ahead, ChecksAhead& checks, const DataLayout& layout,
+                               const std::optional<std::filesystem::path>& official_dir,
+                               std::string_view base_url, bool deep) {
+  std::atomic<std::size_t> ignored = 0;
+  (void)checks.wait(*ahead.reading, ignored);  // first: the reading queues the others
+  for (const auto& list : {ahead.presence, ahead.batch.checks}) {
+    if (list) (void)checks.wait(*list, ignored);
+  }
+  ahead = AssetsAhead{};
+  check_asset_objects_ahead(ahead, checks, layout, official_dir, base_url, deep);
+}
+
+Status fetch_asset_objects(AssetsAhead& ahead, ChecksAhead& checks, const DataLayout& layout,
+                           const std::optional<std::filesystem::path>& official_dir,
+                           std::string_view base_url, InstallProgress& progress, bool deep,
+                           const FetchOptions& options) {
+  std::atomic<std::size_t> unused = 0;
+  if (!checks.wait(*ahead.reading, unused)) return fail("cancelled");
+  if (!ahead.read) return ahead.read;
+  if (deep) return fetch_checked(std::move(ahead.batch), checks, progress, true, options);
+  return fetch_unchecked_entries(ahead, checks, layout, official_dir, base_url, progress, options);
+}
+
 Status install_asset_objects(const DataLayout& layout,
                              const std::optional<std::filesystem::path>& official_dir,
                              std::string_view base_url, InstallProgress& progress, bool deep,
                              const FetchOptions& options) {
-  const Result<std::string> text = read_text(asset_index_path(layout));
-  if (!text) return text.failure();
-  Result<std::vector<AssetEntry>> entries = read_asset_index(*text);
-  if (!entries) return entries.failure();
-  const std::size_t in_place = deep ? 0 : drop_entries_in_place(*entries, layout, options);
-  return fetch_all(asset_object_items(std::move(*entries), layout, official_dir, base_url),
-                   progress, deep, options, in_place);
+  AssetsAhead ahead;
+  ChecksAhead checks(options.workers, progress.cancel);
+  check_asset_objects_ahead(ahead, checks, layout, official_dir, base_url, deep);
+  return fetch_asset_objects(ahead, checks, layout, official_dir, base_url, progress, deep,
+                             options);
 }
 
 }  // namespace velka
