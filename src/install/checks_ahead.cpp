@@ -10,12 +10,17 @@ ChecksAhead::ChecksAhead(std::size_t workers, const std::atomic<bool>& cancel)
     : cancel_(cancel), workers_(workers) {}
 
 ChecksAhead::~ChecksAhead() {
+  abandoned_ = true;
+  end();
+  threads_.clear();
+}
+
+void ChecksAhead::end() {
   {
     const std::lock_guard lock(mutex_);
     ending_ = true;
   }
   queued_.notify_all();
-  threads_.clear();
 }
 
 std::shared_ptr<ChecksAhead::List> ChecksAhead::add(std::size_t count,
@@ -88,7 +93,7 @@ void ChecksAhead::run_checks(List& list, std::atomic<std::size_t>* passed_so_far
     std::size_t passed = 0;
     for (std::size_t position = start; position < end; ++position) {
       const std::size_t index = list.order_.empty() ? position : list.order_[position];
-      const bool verdict = !cancel_ && passes(list, index);
+      const bool verdict = !cancel_ && !abandoned_ && passes(list, index);
       list.verdicts_[index] = verdict ? 1 : 0;
       passed += verdict ? 1 : 0;
     }

@@ -46,7 +46,7 @@ class ChecksAhead {
   // `add`, and the thread that waits. Once `cancel` is set, the checks not yet started fail
   // without being run.
   ChecksAhead(std::size_t workers, const std::atomic<bool>& cancel);
-  // Lets the checks under way end, and no others start.
+  // The checks not yet started fail without being run; waits for those under way.
   ~ChecksAhead();
   ChecksAhead(const ChecksAhead&) = delete;
   ChecksAhead& operator=(const ChecksAhead&) = delete;
@@ -57,6 +57,10 @@ class ChecksAhead {
   // value goes.
   std::shared_ptr<List> add(std::size_t count, std::function<bool(std::size_t)> check,
                             std::vector<std::size_t> order = {}, std::size_t claim = 1);
+
+  // Says that no list will be added: the threads end once every list queued has been taken,
+  // rather than when this value goes.
+  void end();
 
   // Waits until every check of `list` has its verdict, running its checks not yet taken on
   // the calling thread meanwhile and keeping `passed` at the number passed so far. False
@@ -73,6 +77,7 @@ class ChecksAhead {
   const std::atomic<bool>& cancel_;
   const std::size_t workers_;
   std::atomic<bool> started_ = false;
+  std::atomic<bool> abandoned_ = false;
   std::mutex mutex_;
   std::condition_variable queued_;    // a thread waits here for a list or the end
   std::condition_variable finished_;  // `wait` waits here for a list's last verdict

@@ -222,6 +222,7 @@ Status run_install(Config config, InstallProgress& progress, bool deep,
   if (Status installed = install_from_documents(config, progress, run); !installed) {
     return installed;
   }
+  checks.end();  // the threads end while the last stages run
   progress.set_stage("Resource pack");
   if (first_run) import_game_options(layout, run.official_dir);
   if (Status written = write_resource_pack(config, layout); !written) return written;
