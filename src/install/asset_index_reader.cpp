@@ -108,9 +108,14 @@ class AssetIndexHandler final : public nlohmann::json_sax<json> {
                           json_quoted(name_), json_quoted(*hash));
       return false;
     }
+    if (read_so_far && entries.size() % kEntriesReadStep == 0) read_so_far(entries);
     return true;
   }
 
+ public:
+  EntriesRead read_so_far;
+
+ private:
   std::size_t depth_ = 0;
   bool in_objects_ = false;  // inside the top-level `objects`
   bool entry_open_ = false;
@@ -357,11 +362,13 @@ Result<std::vector<AssetEntry>> entries_of(AssetIndexHandler& handler) {
 
 }  // namespace
 
-Result<std::vector<AssetEntry>> read_asset_index(std::string_view text) {
+Result<std::vector<AssetEntry>> read_asset_index(std::string_view text,
+                                                 const EntriesRead& read_so_far) {
   // Each entry opens an object, so there are no more entries than "{" in the text: room for
   // all of them at once, where growing step by step would copy them again and again.
   const auto most_entries = static_cast<std::size_t>(std::ranges::count(text, '{'));
   AssetIndexHandler handler;
+  handler.read_so_far = read_so_far;
   handler.entries.reserve(most_entries);
   if (PlainScanner(text, handler).run() != Scan::gave_up) return entries_of(handler);
   AssetIndexHandler library_handler;

@@ -47,31 +47,73 @@ std::string objects_folder(const DataLayout& layout) {
   return path_utf8(layout.assets_dir() / "objects");
 }
 
-// Where an object lies below the objects folder: "{first two of hash}/{hash}", made on the
-// stack. Every hash the index reader lets through has 40 digits.
-struct ObjectPlace {
-  explicit ObjectPlace(const std::string& hash) {
-    text[0] = hash[0];
-    text[1] = hash[1];
-    text[2] = '/';
-    text[3 + hash.copy(text + 3, 40)] = 0;
+ObjectToCheck object_to_check(const AssetEntry& entry) {
+  ObjectToCheck object{.place = std::nullopt, .size = entry.size};
+  if (entry.hash) {
+    // Every hash the index reader lets through has 40 digits.
+    const std::string& hash = *entry.hash;
+    std::array<char, 44>& place = object.place.emplace();
+    place[0] = hash[0];
+    place[1] = hash[1];
+    place[2] = '/';
+    place[3 + hash.copy(place.data() + 3, 40)] = 0;
   }
-  char text[44];
-};
+  return object;
+}
 
-// The entries' presence tests: a metadata lookup each, below the objects folder held open.
-void check_entries_in_place(AssetsAhead& ahead, ChecksAhead& checks, const DataLayout& layout) {
-  ahead.objects.emplace(layout.assets_dir() / "objects");
-  ahead.presence = checks.add(
-      ahead.entries.size(),
-      [&ahead](std::size_t index) {
-        const AssetEntry& entry = ahead.entries[index];
-        if (!entry.hash) return false;
+// Queues the presence tests of the entries from `first` on, each a metadata lookup below the
+// objects folder held open.
+void check_entries_from(AssetsAhead& ahead, ChecksAhead& checks,
+                        std::span<const AssetEntry> entries, std::size_t first) {
+  auto objects = std::make_shared<std::vector<ObjectToCheck>>();
+  objects->reserve(entries.size() - first);
+  for (const AssetEntry& entry : entries.subspan(first)) objects->push_back(object_to_check(entry));
+  auto list = checks.add(
+      objects->size(),
+      [objects, folder = ahead.objects](std::size_t index) {
+        const ObjectToCheck& object = (*objects)[index];
+        if (!object.place) return false;
         const std::optional<std::uint64_t> length =
-            ahead.objects->regular_file_length(ObjectPlace(*entry.hash).text);
-        return length && (!entry.size || *length == *entry.size);
+            folder->regular_file_length(object.place->data());
+        return length && (!object.size || *length == *object.size);
       },
       {}, ChecksAhead::presence_claim);
+  ahead.presence.push_back(
+      {.first = first, .objects = std::move(objects), .checks = std::move(list)});
+}
+
+// Whether the tests queued while the index was read are those of the entries it gave.
+bool queued_for(const AssetsAhead& ahead) {
+  return std::ranges::all_of(ahead.presence, [&ahead](const AssetsAhead::Presence& run) {
+    const std::vector<ObjectToCheck>& objects = *run.objects;
+    return run.first + objects.size() <= ahead.entries.size() &&
+           std::equal(objects.begin(), objects.end(), ahead.entries.begin() + run.first,
+                      [](const ObjectToCheck& object, const AssetEntry& entry) {
+                        return object.made_from(entry);
+                      });
+  });
+}
+
+// Unless deep: the entries' tests are queued while the index is still being read, and those
+// of the rest once it is read; when the entries read turn out others, all of them again.
+Status read_and_check_entries(AssetsAhead& ahead, ChecksAhead& checks, const DataLayout& layout,
+                              std::string_view text) {
+  ahead.objects = std::make_shared<const platform::OpenFolder>(layout.assets_dir() / "objects");
+  std::size_t queued = 0;
+  Result<std::vector<AssetEntry>> entries =
+      read_asset_index(text, [&](std::span<const AssetEntry> so_far) {
+        if (so_far.size() <= queued) return;
+        check_entries_from(ahead, checks, so_far, queued);
+        queued = so_far.size();
+      });
+  if (!entries) return entries.failure();
+  ahead.entries = std::move(*entries);
+  if (!queued_for(ahead)) {
+    ahead.presence.clear();  // left to run: what they look at is theirs
+    queued = 0;
+  }
+  check_entries_from(ahead, checks, ahead.entries, queued);
+  return {};
 }
 
 // The reading task: its outcome, and the checks it queues, go into `ahead`.
@@ -83,15 +125,16 @@ void read_and_check(AssetsAhead& ahead, ChecksAhead& checks, const DataLayout& l
     ahead.read = text.failure();
     return;
   }
+  if (!deep) {
+    ahead.read = read_and_check_entries(ahead, checks, layout, *text);
+    return;
+  }
   Result<std::vector<AssetEntry>> entries = read_asset_index(*text);
   if (!entries) {
     ahead.read = entries.failure();
-  } else if (deep) {
+  } else {
     ahead.batch = check_ahead(
         checks, asset_object_items(std::move(*entries), layout, official_dir, base_url), true);
-  } else {
-    ahead.entries = std::move(*entries);
-    check_entries_in_place(ahead, checks, layout);
   }
 }
 
@@ -101,11 +144,15 @@ Status fetch_unchecked_entries(AssetsAhead& ahead, ChecksAhead& checks, const Da
                                const std::optional<fs::path>& official_dir,
                                std::string_view base_url, InstallProgress& progress,
                                const FetchOptions& options) {
-  std::atomic<std::size_t> passed = 0;
-  if (!checks.wait(*ahead.presence, passed)) return fail("cancelled");
+  std::size_t passed = 0;
   std::vector<AssetEntry> failed;
-  for (std::size_t i = 0; i < ahead.entries.size(); ++i) {
-    if (!ahead.presence->passed(i)) failed.push_back(std::move(ahead.entries[i]));
+  for (const AssetsAhead::Presence& run : ahead.presence) {
+    std::atomic<std::size_t> passed_in_run = 0;
+    if (!checks.wait(*run.checks, passed_in_run)) return fail("cancelled");
+    for (std::size_t i = 0; i < run.objects->size(); ++i) {
+      if (!run.checks->passed(i)) failed.push_back(std::move(ahead.entries[run.first + i]));
+    }
+    passed += passed_in_run;
   }
   return fetch_all(asset_object_items(std::move(failed), layout, official_dir, base_url), progress,
                    false, options, passed);
@@ -120,6 +167,11 @@ std::filesystem::path asset_index_path(const DataLayout& layout) {
 std::filesystem::path official_asset_path(const std::filesystem::path& official_dir,
                                           std::string_view relative) {
   return official_dir / "assets" / relative;
+}
+
+bool ObjectToCheck::made_from(const AssetEntry& entry) const {
+  if (size != entry.size || place.has_value() != entry.hash.has_value()) return false;
+  return !place || std::string_view(place->data() + 3) == *entry.hash;
 }
 
 bool is_asset_hash(std::string_view hash) {
@@ -167,9 +219,8 @@ void check_asset_objects_again(AssetsAhead& ahead, ChecksAhead& checks, const Da
                                std::string_view base_url, bool deep) {
   std::atomic<std::size_t> ignored = 0;
   (void)checks.wait(*ahead.reading, ignored);  // first: the reading queues the others
-  for (const auto& list : {ahead.presence, ahead.batch.checks}) {
-    if (list) (void)checks.wait(*list, ignored);
-  }
+  for (const AssetsAhead::Presence& run : ahead.presence) (void)checks.wait(*run.checks, ignored);
+  if (ahead.batch.checks) (void)checks.wait(*ahead.batch.checks, ignored);
   ahead = AssetsAhead{};
   check_asset_objects_ahead(ahead, checks, layout, official_dir, base_url, deep);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -46,13 +48,31 @@ std::vector<DownloadItem> asset_object_items(
 struct AssetsAhead {
   std::shared_ptr<ChecksAhead::List> reading;  // the one task that reads the index
   Status read;                                 // the index's reading or parsing error
-  // Unless deep: the index entries, each with its presence test below the objects folder
-  // (an entry without a string hash never passes).
+  // Unless deep: the index entries, and the presence tests of their objects below the
+  // objects folder, queued in runs of consecutive entries while the index is still being
+  // read (an entry without a string hash never passes).
+  struct Presence;
   std::vector<AssetEntry> entries;
-  std::shared_ptr<ChecksAhead::List> presence;
-  std::optional<platform::OpenFolder> objects;
+  std::vector<Presence> presence;
+  std::shared_ptr<const platform::OpenFolder> objects;
   // When deep: the whole batch, checked by SHA-1.
   CheckedBatch batch;
+};
+
+// An index entry as the presence test of its object needs it, copied from the entry:
+// "{first two of hash}/{hash}" below the objects folder (none without a string hash) and the
+// size.
+struct ObjectToCheck {
+  std::optional<std::array<char, 44>> place;
+  std::optional<std::uint64_t> size;
+  bool made_from(const AssetEntry& entry) const;
+};
+
+// One run of presence tests: the entries from `first` on, one per object.
+struct AssetsAhead::Presence {
+  std::size_t first = 0;
+  std::shared_ptr<const std::vector<ObjectToCheck>> objects;
+  std::shared_ptr<ChecksAhead::List> checks;
 };
 
 // Queues on `checks` the reading of the asset index and then the checks of its objects.
