@@ -192,6 +192,7 @@ Status install_from_documents(const Config& config, InstallProgress& progress,
       !done) {
     return done;
   }
+  run.checks.end();  // every list is queued by now: the threads end with the last one taken
   progress.set_stage("Mods");
   return install_mods(config, std::move(batches.mods), run.checks, progress, run.deep,
                       mods_context(run));
@@ -222,7 +223,6 @@ Status run_install(Config config, InstallProgress& progress, bool deep,
   if (Status installed = install_from_documents(config, progress, run); !installed) {
     return installed;
   }
-  checks.end();  // the threads end while the last stages run
   progress.set_stage("Resource pack");
   if (first_run) import_game_options(layout, run.official_dir);
   if (Status written = write_resource_pack(config, layout); !written) return written;
