@@ -250,7 +250,10 @@ TEST(InstallAssetObjects, ObjectsLookedAtWhileTheIndexIsReadAreTheIndexs) {
   const auto objects_text = [&](std::size_t from, std::size_t to) {
     std::string text = "{";
     for (std::size_t i = from; i < to; ++i) {
-      text += (i > from ? "," : "") + json(std::to_string(i)).dump() + ":" + object_entry(i);
+      if (i > from) text += ',';
+      text += json(std::to_string(i)).dump();
+      text += ':';
+      text += object_entry(i);
     }
     return text + "}";
   };
