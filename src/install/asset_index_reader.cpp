@@ -3,7 +3,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
 
 #include "install/assets.h"
 
@@ -19,7 +23,7 @@ std::string json_quoted(const std::string& text) {
 // Collects the entries of the top-level `objects` object as the values are read, keeping
 // nothing else. Depth 1 is the top-level object's members, 2 the entries, 3 an entry's
 // members; a value that is not an object where one is expected contributes nothing.
-class AssetIndexHandler : public nlohmann::json_sax<json> {
+class AssetIndexHandler final : public nlohmann::json_sax<json> {
  public:
   std::vector<AssetEntry> entries;
   std::optional<std::string> error;  // a refused entry, or the reader's error text
@@ -75,6 +79,14 @@ class AssetIndexHandler : public nlohmann::json_sax<json> {
     --depth_;
     return true;
   }
+  // Whether the next member read is an entry of the top-level `objects`.
+  bool reading_entries() const { return depth_ == 2 && in_objects_; }
+  // One whole entry with its hash and size, leaving what its calls one by one would leave.
+  bool entry(std::string_view name, std::string_view hash, std::uint64_t size) {
+    name_.assign(name);
+    entries.push_back(AssetEntry{.hash = std::string(hash), .size = size});
+    return accept_entry();
+  }
   bool parse_error(std::size_t, const std::string&,
                    const nlohmann::detail::exception& problem) override {
     error = fmt::format("asset index: {}", problem.what());
@@ -96,15 +108,43 @@ class AssetIndexHandler : public nlohmann::json_sax<json> {
                           json_quoted(name_), json_quoted(*hash));
       return false;
     }
+    if (read_so_far && entries.size() % kEntriesReadStep == 0) read_so_far(entries);
     return true;
   }
 
+ public:
+  EntriesRead read_so_far;
+
+ private:
   std::size_t depth_ = 0;
   bool in_objects_ = false;  // inside the top-level `objects`
   bool entry_open_ = false;
   std::string member_;  // the key of the value being read
   std::string name_;    // the entry being read
 };
+
+bool is_plain(unsigned char c) {
+  return c >= 0x20 && c <= 0x7E && c != '\\';
+}
+
+// Whether every byte from `begin` to `end` is printable ASCII other than the backslash. Eight
+// bytes are tested at once, each test telling whether any byte of the word fails it.
+bool all_plain(const char* begin, const char* end) {
+  constexpr std::uint64_t ones = 0x0101010101010101;
+  constexpr std::uint64_t highs = 0x8080808080808080;
+  std::uint64_t failed = 0;
+  for (; end - begin >= 8; begin += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, begin, 8);
+    const std::uint64_t backslashes = word ^ (ones * '\\');
+    failed |= (word - ones * 0x20) & ~word;          // a byte below 0x20
+    failed |= (word + ones * (0x7F - 0x7E)) | word;  // a byte above 0x7E
+    failed |= (backslashes - ones) & ~backslashes;   // a backslash
+  }
+  bool plain = (failed & highs) == 0;
+  for (; begin != end; ++begin) plain &= is_plain(static_cast<unsigned char>(*begin));
+  return plain;
+}
 
 // How the plain scanner ended.
 enum class Scan {
@@ -153,6 +193,9 @@ class PlainScanner {
         if (at_ != end_ && *at_ == '}') return close(state);
         [[fallthrough]];
       case State::key:
+        if (handler_.reading_entries()) {
+          if (const std::optional<Step> step = whole_entry(state)) return *step;
+        }
         if (!plain_string(text_)) return Step::give_up;
         state = State::colon;
         return checked(handler_.key(text_));
@@ -215,19 +258,75 @@ class PlainScanner {
     return true;
   }
 
-  // A string of printable ASCII characters other than the backslash, into `text`.
+  // A string of printable ASCII characters other than the backslash, into `text`. The end
+  // is found first and the characters tested after, eight at a time: an index has tens of
+  // thousands of strings.
   bool plain_string(std::string& text) {
+    std::string_view view;
+    if (!plain_view(view)) return false;
+    text.assign(view);
+    return true;
+  }
+
+  bool plain_view(std::string_view& view) {
     if (at_ == end_ || *at_ != '"') return false;
-    const char* const start = ++at_;
-    while (at_ != end_ && *at_ != '"') {
-      const auto c = static_cast<unsigned char>(*at_);
-      if (c < 0x20 || c > 0x7E || c == '\\') return false;
-      ++at_;
-    }
-    if (at_ == end_) return false;
-    text.assign(start, at_);
+    const char* const start = at_ + 1;
+    const auto* const quote =
+        static_cast<const char*>(std::memchr(start, '"', static_cast<std::size_t>(end_ - start)));
+    if (quote == nullptr || !all_plain(start, quote)) return false;
+    view = std::string_view(start, quote);
+    at_ = quote + 1;
+    return true;
+  }
+
+  // After white space, `c`.
+  bool token(char c) {
+    skip_space();
+    if (at_ == end_ || *at_ != c) return false;
     ++at_;
     return true;
+  }
+
+  // After white space, the plain string `name`.
+  bool member(std::string_view name) {
+    skip_space();
+    std::string_view read;
+    return plain_view(read) && read == name;
+  }
+
+  // Digits without a leading zero, few enough never to overflow; what follows them is left
+  // to the caller.
+  bool small_unsigned(std::uint64_t& value) {
+    skip_space();
+    const char* const start = at_;
+    for (value = 0; at_ != end_ && *at_ >= '0' && *at_ <= '9' && at_ - start < 19; ++at_) {
+      value = value * 10 + static_cast<std::uint64_t>(*at_ - '0');
+    }
+    const bool leading_zero = *start == '0' && at_ - start > 1;
+    return at_ != start && !leading_zero && (at_ == end_ || *at_ < '0' || *at_ > '9');
+  }
+
+  // The usual entry of `objects`, `"name": {"hash": "...", "size": digits}`, read in one go
+  // and given to the handler whole, where the calls one by one would cost more than the
+  // reading: an index has thousands. Anything else leaves the text to the general reading.
+  std::optional<Step> whole_entry(State& state) {
+    const char* const start = at_;
+    std::string_view name;
+    std::string_view hash;
+    std::uint64_t size = 0;
+    if (plain_view(name) && token(':') && token('{') && member("hash") && token(':') &&
+        token_string(hash) && token(',') && member("size") && token(':') && small_unsigned(size) &&
+        token('}')) {
+      state = State::after_value;
+      return checked(handler_.entry(name, hash, size));
+    }
+    at_ = start;
+    return std::nullopt;
+  }
+
+  bool token_string(std::string_view& view) {
+    skip_space();
+    return plain_view(view);
   }
 
   // Integers the handler is told about; a number with a fraction or an exponent, or one
@@ -263,11 +362,13 @@ Result<std::vector<AssetEntry>> entries_of(AssetIndexHandler& handler) {
 
 }  // namespace
 
-Result<std::vector<AssetEntry>> read_asset_index(std::string_view text) {
+Result<std::vector<AssetEntry>> read_asset_index(std::string_view text,
+                                                 const EntriesRead& read_so_far) {
   // Each entry opens an object, so there are no more entries than "{" in the text: room for
   // all of them at once, where growing step by step would copy them again and again.
   const auto most_entries = static_cast<std::size_t>(std::ranges::count(text, '{'));
   AssetIndexHandler handler;
+  handler.read_so_far = read_so_far;
   handler.entries.reserve(most_entries);
   if (PlainScanner(text, handler).run() != Scan::gave_up) return entries_of(handler);
   AssetIndexHandler library_handler;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +28,14 @@ struct AssetEntry {
 // The index has thousands of entries and every install reads it, so it is never built as a
 // value tree, and the text it almost always is (plain ASCII strings, no escapes) is read by a
 // scanner of our own; anything else, errors included, goes to the JSON library's reader.
-Result<std::vector<AssetEntry>> read_asset_index(std::string_view text);
+//
+// `read_so_far`, when given, is called on the reading thread after every `kEntriesReadStep`
+// entries the scanner has read, with all the entries read so far, so that work on them can
+// start before the end. They are only likely to begin the result: a later repeated `objects`,
+// or text the scanner leaves to the library, can make the result another.
+using EntriesRead = std::function<void(std::span<const AssetEntry> entries)>;
+inline constexpr std::size_t kEntriesReadStep = 512;
+Result<std::vector<AssetEntry>> read_asset_index(std::string_view text,
+                                                 const EntriesRead& read_so_far = nullptr);
 
 }  // namespace velka

@@ -1,10 +1,10 @@
 #include "install/assets.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <functional>
 
-#include "install/fetcher_workers.h"
 #include "util/file_io.h"
 #include "util/path_text.h"
 
@@ -25,20 +25,21 @@ Result<std::string> read_text(const fs::path& path) {
   return text;
 }
 
-bool is_hex_digit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+// Looked up by table: an index has thousands of hashes of 40 digits each.
+constexpr std::array<bool, 256> hex_digits = [] {
+  std::array<bool, 256> digits{};
+  for (const char c : std::string_view("0123456789abcdefABCDEF")) {
+    digits[static_cast<unsigned char>(c)] = true;
+  }
+  return digits;
+}();
 
-// Puts "{start}/{first two of hash}/{hash}" in `out`, made as one string: an index has
-// thousands of entries, and a path joined part by part costs an allocation per part.
-void object_below(std::string& out, std::string_view start, const std::string& hash) {
-  out.reserve(start.size() + hash.size() + 4);
-  out.assign(start).append("/").append(hash, 0, 2).append("/").append(hash);
-}
-
+// "{start}/{first two of hash}/{hash}", made as one string: an index has thousands of
+// entries, and a path joined part by part costs an allocation per part.
 std::string below(std::string_view start, const std::string& hash) {
   std::string joined;
-  object_below(joined, start, hash);
+  joined.reserve(start.size() + hash.size() + 4);
+  joined.assign(start).append("/").append(hash, 0, 2).append("/").append(hash);
   return joined;
 }
 
@@ -46,36 +47,115 @@ std::string objects_folder(const DataLayout& layout) {
   return path_utf8(layout.assets_dir() / "objects");
 }
 
-// Removes the entries whose object passes the presence test and returns how many it removed;
-// entries without a string hash stay (they make no item either way). The tests run on the
-// fetch workers, each making its paths in one reused string.
-std::size_t drop_entries_in_place(std::vector<AssetEntry>& entries, const DataLayout& layout,
-                                  const FetchOptions& options) {
-  const std::string objects = objects_folder(layout);
-  std::vector<char> in_place(entries.size(), 0);  // char, not bool: written from many threads
-  std::atomic<std::size_t> next = 0;
-  const std::function<void()> look = [&] {
-    std::string path;
-    for (std::size_t i = next++; i < entries.size(); i = next++) {
-      if (!entries[i].hash) continue;
-      const std::string& hash = *entries[i].hash;
-      object_below(path, objects, hash);
-      in_place[i] = is_present(path.c_str(), entries[i].size) ? 1 : 0;
-    }
-  };
-  const std::size_t count = std::clamp<std::size_t>(options.workers, 1, entries.size());
-  FetchWorkers own_workers;
-  // Should no worker start, the calling thread has looked at every entry all the same.
-  (void)(options.pool != nullptr ? *options.pool : own_workers).run(count, look);
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (in_place[i]) continue;
-    if (kept != i) entries[kept] = std::move(entries[i]);
-    ++kept;
+ObjectToCheck object_to_check(const AssetEntry& entry) {
+  ObjectToCheck object{.place = std::nullopt, .size = entry.size};
+  if (entry.hash) {
+    // Every hash the index reader lets through has 40 digits.
+    const std::string& hash = *entry.hash;
+    std::array<char, 44>& place = object.place.emplace();
+    place[0] = hash[0];
+    place[1] = hash[1];
+    place[2] = '/';
+    place[3 + hash.copy(place.data() + 3, 40)] = 0;
   }
-  const std::size_t dropped = entries.size() - kept;
-  entries.resize(kept);
-  return dropped;
+  return object;
+}
+
+// Queues the presence tests of the entries from `first` on, each a metadata lookup below the
+// objects folder held open.
+void check_entries_from(AssetsAhead& ahead, ChecksAhead& checks,
+                        std::span<const AssetEntry> entries, std::size_t first) {
+  auto objects = std::make_shared<std::vector<ObjectToCheck>>();
+  objects->reserve(entries.size() - first);
+  for (const AssetEntry& entry : entries.subspan(first)) objects->push_back(object_to_check(entry));
+  auto list = checks.add(
+      objects->size(),
+      [objects, folder = ahead.objects](std::size_t index) {
+        const ObjectToCheck& object = (*objects)[index];
+        if (!object.place) return false;
+        const std::optional<std::uint64_t> length =
+            folder->regular_file_length(object.place->data());
+        return length && (!object.size || *length == *object.size);
+      },
+      {}, ChecksAhead::presence_claim);
+  ahead.presence.push_back(
+      {.first = first, .objects = std::move(objects), .checks = std::move(list)});
+}
+
+// Whether the tests queued while the index was read are those of the entries it gave.
+bool queued_for(const AssetsAhead& ahead) {
+  return std::ranges::all_of(ahead.presence, [&ahead](const AssetsAhead::Presence& run) {
+    const std::vector<ObjectToCheck>& objects = *run.objects;
+    return run.first + objects.size() <= ahead.entries.size() &&
+           std::equal(objects.begin(), objects.end(), ahead.entries.begin() + run.first,
+                      [](const ObjectToCheck& object, const AssetEntry& entry) {
+                        return object.made_from(entry);
+                      });
+  });
+}
+
+// Unless deep: the entries' tests are queued while the index is still being read, and those
+// of the rest once it is read; when the entries read turn out others, all of them again.
+Status read_and_check_entries(AssetsAhead& ahead, ChecksAhead& checks, const DataLayout& layout,
+                              std::string_view text) {
+  ahead.objects = std::make_shared<const platform::OpenFolder>(layout.assets_dir() / "objects");
+  std::size_t queued = 0;
+  Result<std::vector<AssetEntry>> entries =
+      read_asset_index(text, [&](std::span<const AssetEntry> so_far) {
+        if (so_far.size() <= queued) return;
+        check_entries_from(ahead, checks, so_far, queued);
+        queued = so_far.size();
+      });
+  if (!entries) return entries.failure();
+  ahead.entries = std::move(*entries);
+  if (!queued_for(ahead)) {
+    ahead.presence.clear();  // left to run: what they look at is theirs
+    queued = 0;
+  }
+  check_entries_from(ahead, checks, ahead.entries, queued);
+  return {};
+}
+
+// The reading task: its outcome, and the checks it queues, go into `ahead`.
+void read_and_check(AssetsAhead& ahead, ChecksAhead& checks, const DataLayout& layout,
+                    const std::optional<fs::path>& official_dir, std::string_view base_url,
+                    bool deep) {
+  const Result<std::string> text = read_text(asset_index_path(layout));
+  if (!text) {
+    ahead.read = text.failure();
+    return;
+  }
+  if (!deep) {
+    ahead.read = read_and_check_entries(ahead, checks, layout, *text);
+    return;
+  }
+  Result<std::vector<AssetEntry>> entries = read_asset_index(*text);
+  if (!entries) {
+    ahead.read = entries.failure();
+  } else {
+    ahead.batch = check_ahead(
+        checks, asset_object_items(std::move(*entries), layout, official_dir, base_url), true);
+  }
+}
+
+// Unless deep: the entries whose check failed become the batch, those that passed count as
+// in place.
+Status fetch_unchecked_entries(AssetsAhead& ahead, ChecksAhead& checks, const DataLayout& layout,
+                               const std::optional<fs::path>& official_dir,
+                               std::string_view base_url, InstallProgress& progress,
+                               const FetchOptions& options) {
+  std::size_t passed = 0;
+  std::vector<AssetEntry> failed;
+  for (const AssetsAhead::Presence& run : ahead.presence) {
+    std::atomic<std::size_t> passed_in_run = 0;
+    if (!checks.wait(*run.checks, passed_in_run)) return fail("cancelled");
+    for (std::size_t i = 0; i < run.objects->size(); ++i) {
+      if (!run.checks->passed(i)) failed.push_back(std::move(ahead.entries[run.first + i]));
+    }
+    passed += passed_in_run;
+  }
+  return fetch_all(asset_object_items(std::move(failed), layout, official_dir, base_url), progress,
+                   false, options, passed);
 }
 
 }  // namespace
@@ -89,8 +169,15 @@ std::filesystem::path official_asset_path(const std::filesystem::path& official_
   return official_dir / "assets" / relative;
 }
 
+bool ObjectToCheck::made_from(const AssetEntry& entry) const {
+  if (size != entry.size || place.has_value() != entry.hash.has_value()) return false;
+  return !place || std::string_view(place->data() + 3) == *entry.hash;
+}
+
 bool is_asset_hash(std::string_view hash) {
-  return hash.size() == 40 && std::ranges::all_of(hash, is_hex_digit);
+  return hash.size() == 40 && std::ranges::all_of(hash, [](char c) {
+           return hex_digits[static_cast<unsigned char>(c)];
+         });
 }
 
 std::vector<DownloadItem> asset_object_items(
@@ -117,17 +204,47 @@ std::vector<DownloadItem> asset_object_items(
   return items;
 }
 
+void check_asset_objects_ahead(AssetsAhead& ahead, ChecksAhead& checks, const DataLayout& layout,
+                               const std::optional<std::filesystem::path>& official_dir,
+                               std::string_view base_url, bool deep) {
+  ahead.reading = checks.add(
+      1, [&ahead, &checks, layout, official_dir, base = std::string(base_url), deep](std::size_t) {
+        read_and_check(ahead, checks, layout, official_dir, base, deep);
+        return true;
+      });
+}
+
+void check_asset_objects_again(AssetsAhead& ahead, ChecksAhead& checks, const DataLayout& layout,
+                               const std::optional<std::filesystem::path>& official_dir,
+                               std::string_view base_url, bool deep) {
+  std::atomic<std::size_t> ignored = 0;
+  (void)checks.wait(*ahead.reading, ignored);  // first: the reading queues the others
+  for (const AssetsAhead::Presence& run : ahead.presence) (void)checks.wait(*run.checks, ignored);
+  if (ahead.batch.checks) (void)checks.wait(*ahead.batch.checks, ignored);
+  ahead = AssetsAhead{};
+  check_asset_objects_ahead(ahead, checks, layout, official_dir, base_url, deep);
+}
+
+Status fetch_asset_objects(AssetsAhead& ahead, ChecksAhead& checks, const DataLayout& layout,
+                           const std::optional<std::filesystem::path>& official_dir,
+                           std::string_view base_url, InstallProgress& progress, bool deep,
+                           const FetchOptions& options) {
+  std::atomic<std::size_t> unused = 0;
+  if (!checks.wait(*ahead.reading, unused)) return fail("cancelled");
+  if (!ahead.read) return ahead.read;
+  if (deep) return fetch_checked(std::move(ahead.batch), checks, progress, true, options);
+  return fetch_unchecked_entries(ahead, checks, layout, official_dir, base_url, progress, options);
+}
+
 Status install_asset_objects(const DataLayout& layout,
                              const std::optional<std::filesystem::path>& official_dir,
                              std::string_view base_url, InstallProgress& progress, bool deep,
                              const FetchOptions& options) {
-  const Result<std::string> text = read_text(asset_index_path(layout));
-  if (!text) return text.failure();
-  Result<std::vector<AssetEntry>> entries = read_asset_index(*text);
-  if (!entries) return entries.failure();
-  const std::size_t in_place = deep ? 0 : drop_entries_in_place(*entries, layout, options);
-  return fetch_all(asset_object_items(std::move(*entries), layout, official_dir, base_url),
-                   progress, deep, options, in_place);
+  AssetsAhead ahead;
+  ChecksAhead checks(options.workers, progress.cancel);
+  check_asset_objects_ahead(ahead, checks, layout, official_dir, base_url, deep);
+  return fetch_asset_objects(ahead, checks, layout, official_dir, base_url, progress, deep,
+                             options);
 }
 
 }  // namespace velka

@@ -1,14 +1,19 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "install/asset_index_reader.h"
+#include "install/checks_ahead.h"
 #include "install/fetcher.h"
 #include "install/install_progress.h"
+#include "platform/file_status.h"
 #include "settings/data_home.h"
 #include "util/result.h"
 
@@ -36,9 +41,60 @@ std::vector<DownloadItem> asset_object_items(
     std::vector<AssetEntry> entries, const DataLayout& layout,
     const std::optional<std::filesystem::path>& official_dir, std::string_view base_url);
 
-// The "Assets" stage: reads the asset index, then fetches its objects. Unless `deep`, the
-// objects already in place are found first, on the fetch workers, and get no item at all:
-// over a complete folder, making thousands of items would cost more than looking.
+// What the "Assets" stage reads and checks before it fetches: the asset index read, then the
+// in-place check of each object, all queued on the install's `ChecksAhead` as soon as the run
+// starts. Only read: it holds for the stage as long as nothing wrote the index in between.
+// Must outlive the `ChecksAhead` it was queued on.
+struct AssetsAhead {
+  std::shared_ptr<ChecksAhead::List> reading;  // the one task that reads the index
+  Status read;                                 // the index's reading or parsing error
+  // Unless deep: the index entries, and the presence tests of their objects below the
+  // objects folder, queued in runs of consecutive entries while the index is still being
+  // read (an entry without a string hash never passes).
+  struct Presence;
+  std::vector<AssetEntry> entries;
+  std::vector<Presence> presence;
+  std::shared_ptr<const platform::OpenFolder> objects;
+  // When deep: the whole batch, checked by SHA-1.
+  CheckedBatch batch;
+};
+
+// An index entry as the presence test of its object needs it, copied from the entry:
+// "{first two of hash}/{hash}" below the objects folder (none without a string hash) and the
+// size.
+struct ObjectToCheck {
+  std::optional<std::array<char, 44>> place;
+  std::optional<std::uint64_t> size;
+  bool made_from(const AssetEntry& entry) const;
+};
+
+// One run of presence tests: the entries from `first` on, one per object.
+struct AssetsAhead::Presence {
+  std::size_t first = 0;
+  std::shared_ptr<const std::vector<ObjectToCheck>> objects;
+  std::shared_ptr<ChecksAhead::List> checks;
+};
+
+// Queues on `checks` the reading of the asset index and then the checks of its objects.
+void check_asset_objects_ahead(AssetsAhead& ahead, ChecksAhead& checks, const DataLayout& layout,
+                               const std::optional<std::filesystem::path>& official_dir,
+                               std::string_view base_url, bool deep);
+
+// For an index written since `check_asset_objects_ahead`: once everything queued for `ahead`
+// has run, queues it all again.
+void check_asset_objects_again(AssetsAhead& ahead, ChecksAhead& checks, const DataLayout& layout,
+                               const std::optional<std::filesystem::path>& official_dir,
+                               std::string_view base_url, bool deep);
+
+// The "Assets" stage once `check_asset_objects_ahead` was queued: the reading's error, if any;
+// else the objects that failed their check are fetched, and those that passed count as in
+// place: over a complete folder no item is made at all.
+Status fetch_asset_objects(AssetsAhead& ahead, ChecksAhead& checks, const DataLayout& layout,
+                           const std::optional<std::filesystem::path>& official_dir,
+                           std::string_view base_url, InstallProgress& progress, bool deep,
+                           const FetchOptions& options);
+
+// The "Assets" stage on its own: reads the asset index, then fetches its objects.
 Status install_asset_objects(const DataLayout& layout,
                              const std::optional<std::filesystem::path>& official_dir,
                              std::string_view base_url, InstallProgress& progress, bool deep,

@@ -67,16 +67,6 @@ std::vector<std::size_t> count_copies(std::vector<DownloadItem>& items) {
   return copies;
 }
 
-bool accepted_in_place(const DownloadItem& item, bool deep) {
-  if (!is_present(item.path, item.size)) return false;
-  if (!deep) return true;
-  if (item.sha1) {
-    const Result<std::string> actual = sha1_file(item.path);
-    return actual && same_sha1(*actual, *item.sha1);
-  }
-  return !needs_archive_check(item) || check_zip_archive(item.path).ok();
-}
-
 // A copy that fails its checks is dropped quietly: the download follows.
 std::optional<std::uint64_t> copied_from_local_source(const DownloadItem& item) {
   if (!item.copy_from || !is_present(*item.copy_from, item.size)) return std::nullopt;
@@ -173,12 +163,26 @@ void run_workers(Batch& batch, FetchWorkers& workers, std::size_t count) {
 
 }  // namespace
 
+bool accepted_in_place(const DownloadItem& item, bool deep) {
+  if (!is_present(item.path, item.size)) return false;
+  if (!deep) return true;
+  if (item.sha1) {
+    const Result<std::string> actual = sha1_file(item.path);
+    return actual && same_sha1(*actual, *item.sha1);
+  }
+  return !needs_archive_check(item) || check_zip_archive(item.path).ok();
+}
+
 Status fetch_all(std::vector<DownloadItem> items, InstallProgress& progress, bool deep,
                  const FetchOptions& options, std::size_t already_in_place) {
   progress.done = 0;  // first, so that a reader never sees more done than the new total
   progress.total = items.size() + already_in_place;
   progress.done = already_in_place;
-  if (items.empty()) return {};
+  if (items.empty()) {
+    // Every file in place: the batch is done, yet a stop asked for still ends it.
+    if (progress.cancel && already_in_place > 0) return fail("cancelled");
+    return {};
+  }
   Batch batch(std::move(items), progress, deep, options);
   const std::size_t destinations = batch.copies.size() - std::ranges::count(batch.copies, 0u);
   const std::size_t count = std::clamp<std::size_t>(options.workers, 1, destinations);

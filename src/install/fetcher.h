@@ -5,10 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "install/checks_ahead.h"
 #include "install/install_progress.h"
 #include "net/http_agent.h"
 #include "util/result.h"
@@ -48,9 +50,27 @@ struct FetchOptions {
 // is set, with "cancelled". Otherwise the error of the item that failed last, if any.
 // `already_in_place` counts items of the batch that the caller found present (by the same
 // presence test) and so left out of `items`: they count in `total`, and in `done` from the
-// start.
+// start; with `items` empty, they still make a cancelled batch end with "cancelled".
 Status fetch_all(std::vector<DownloadItem> items, InstallProgress& progress, bool deep,
                  const FetchOptions& options = {}, std::size_t already_in_place = 0);
+
+// A batch whose in-place checks were queued ahead of its stage.
+struct CheckedBatch {
+  std::shared_ptr<std::vector<DownloadItem>> items;
+  std::shared_ptr<ChecksAhead::List> checks;
+  std::vector<std::pair<std::size_t, std::size_t>> repeats;  // (item, same destination before)
+};
+
+// Queues the in-place check of each item on `checks` (its presence test, and when `deep` its
+// SHA-1 or zip form). A deep check reads the largest files first, and a destination named
+// twice once.
+CheckedBatch check_ahead(ChecksAhead& checks, std::vector<DownloadItem> items, bool deep);
+
+// `fetch_all` for a batch checked ahead: waits for its checks, counting those passed in
+// `done` as they come, then fetches the items that failed theirs; those passed count as in
+// place. "cancelled" when cancelled meanwhile.
+Status fetch_checked(CheckedBatch batch, ChecksAhead& checks, InstallProgress& progress, bool deep,
+                     const FetchOptions& options);
 
 // Copies `source` to `destination` through its part file, verified like a download and
 // keeping the source's mode; returns the length now at the destination.

@@ -12,6 +12,10 @@
 // Steps of fetching one item, shared between the fetcher's source files.
 namespace velka {
 
+// Whether the file already at the item's path passes: the presence test, and when `deep`
+// its SHA-1 (or, for a Java archive without one, its zip form).
+bool accepted_in_place(const DownloadItem& item, bool deep);
+
 // Creates the folder that will hold `path`, with every missing ancestor.
 Status create_parent_folder(const std::filesystem::path& path);
 

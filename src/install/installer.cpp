@@ -70,11 +70,14 @@ Status write_version_documents(const InstallContext& context) {
 }
 
 // What the stages of one install share: its context, the official launcher's folder looked
-// up once, and the fetch options with the install's own workers.
+// up once, the fetch options with the install's own workers, and the checks run ahead.
 struct InstallRun {
   const InstallContext& context;
   std::optional<fs::path> official_dir;
   FetchOptions fetch;
+  bool deep = false;
+  ChecksAhead& checks;
+  AssetsAhead& assets;
 };
 
 // The parsed documents of one run.
@@ -100,53 +103,99 @@ Status install_runtime(InstallProgress& progress, const InstallRun& run) {
   return install_java_runtime(progress, runtime);
 }
 
-Status install_game_files(const Documents& documents, InstallProgress& progress, bool deep,
-                          const InstallRun& run) {
-  progress.set_stage("Game files");
+Result<std::vector<DownloadItem>> game_file_items(const Documents& documents,
+                                                  const InstallRun& run) {
   const DataLayout& layout = run.context.layout;
   std::vector<DownloadItem> items{client_jar_item(documents.version, layout, run.official_dir)};
   if (Status added = fabric_library_items(documents.fabric, layout, run.official_dir, items);
       !added) {
-    return added;
+    return added.failure();
   }
   if (Status added = vanilla_library_items(documents.version, layout, run.official_dir, items,
                                            run.context.os_name);
       !added) {
-    return added;
+    return added.failure();
   }
-  return fetch_all(std::move(items), progress, deep, run.fetch);
+  return items;
 }
 
-Status install_asset_index(const Documents& documents, InstallProgress& progress, bool deep,
-                           const InstallRun& run) {
-  progress.set_stage("Asset index");
-  Result<DownloadItem> item =
+// The batches of the stages after the runtime, made and queued for their checks before it;
+// a batch that could not be made fails its stage when that comes.
+struct StageBatches {
+  Result<CheckedBatch> game_files;
+  Result<CheckedBatch> asset_index;
+  CheckedBatch mods;
+};
+
+Result<CheckedBatch> checked(Result<std::vector<DownloadItem>> items, const InstallRun& run) {
+  if (!items) return items.failure();
+  return check_ahead(run.checks, std::move(*items), run.deep);
+}
+
+ModsContext mods_context(const InstallRun& run) {
+  return ModsContext{
+      .mods_dir = run.context.layout.mods_dir(), .table = run.context.mods, .fetch = run.fetch};
+}
+
+StageBatches check_stages_ahead(const Documents& documents, const Config& config,
+                                const InstallRun& run) {
+  Result<DownloadItem> index =
       asset_index_item(documents.version, run.context.layout, run.official_dir);
-  if (!item) return item.failure();
-  std::vector<DownloadItem> items;
-  items.push_back(std::move(*item));
-  return fetch_all(std::move(items), progress, deep, run.fetch);
+  Result<std::vector<DownloadItem>> index_items =
+      index ? Result<std::vector<DownloadItem>>(std::vector<DownloadItem>{std::move(*index)})
+            : Result<std::vector<DownloadItem>>(index.failure());
+  return StageBatches{.game_files = checked(game_file_items(documents, run), run),
+                      .asset_index = checked(std::move(index_items), run),
+                      .mods = check_mods_ahead(run.checks, config, run.deep, mods_context(run))};
+}
+
+Status fetch_stage(const char* stage, Result<CheckedBatch> batch, InstallProgress& progress,
+                   const InstallRun& run) {
+  progress.set_stage(stage);
+  if (!batch) return batch.failure();
+  return fetch_checked(std::move(*batch), run.checks, progress, run.deep, run.fetch);
+}
+
+// The index read ahead is the one the "Assets" stage would read unless the "Asset index"
+// stage wrote one: then it is read again.
+Status install_asset_index(Result<CheckedBatch> batch, InstallProgress& progress,
+                           const InstallRun& run) {
+  const std::shared_ptr<ChecksAhead::List> checks = batch ? batch->checks : nullptr;
+  if (Status done = fetch_stage("Asset index", std::move(batch), progress, run); !done) {
+    return done;
+  }
+  if (checks->passed_count() == 0) {
+    check_asset_objects_again(run.assets, run.checks, run.context.layout, run.official_dir,
+                              run.context.asset_object_base, run.deep);
+  }
+  return {};
 }
 
 // The stages after the documents are written, each only when the one before succeeded.
-Status install_from_documents(const Config& config, InstallProgress& progress, bool deep,
+Status install_from_documents(const Config& config, InstallProgress& progress,
                               const InstallRun& run) {
   const Result<Documents> documents = parse_documents(run.context);
   if (!documents) return documents.failure();
+  StageBatches batches = check_stages_ahead(*documents, config, run);
   if (Status done = install_runtime(progress, run); !done) return done;
-  if (Status done = install_game_files(*documents, progress, deep, run); !done) return done;
-  if (Status done = install_asset_index(*documents, progress, deep, run); !done) return done;
-  progress.set_stage("Assets");
-  if (Status done = install_asset_objects(run.context.layout, run.official_dir,
-                                          run.context.asset_object_base, progress, deep, run.fetch);
+  if (Status done = fetch_stage("Game files", std::move(batches.game_files), progress, run);
       !done) {
     return done;
   }
+  if (Status done = install_asset_index(std::move(batches.asset_index), progress, run); !done) {
+    return done;
+  }
+  progress.set_stage("Assets");
+  if (Status done =
+          fetch_asset_objects(run.assets, run.checks, run.context.layout, run.official_dir,
+                              run.context.asset_object_base, progress, run.deep, run.fetch);
+      !done) {
+    return done;
+  }
+  run.checks.end();  // every list is queued by now: the threads end with the last one taken
   progress.set_stage("Mods");
-  return install_mods(config, progress, deep,
-                      ModsContext{.mods_dir = run.context.layout.mods_dir(),
-                                  .table = run.context.mods,
-                                  .fetch = run.fetch});
+  return install_mods(config, std::move(batches.mods), run.checks, progress, run.deep,
+                      mods_context(run));
 }
 
 }  // namespace
@@ -157,12 +206,21 @@ Status run_install(Config config, InstallProgress& progress, bool deep,
   if (Status created = create_folders(layout); !created) return created;
   const bool first_run = options_txt_missing(layout);
   FetchWorkers workers;
-  InstallRun run{
-      .context = context, .official_dir = look_up_official_dir(context), .fetch = context.fetch};
+  AssetsAhead assets;  // before the checks, which use it until they end
+  ChecksAhead checks(context.fetch.workers, progress.cancel);
+  InstallRun run{.context = context,
+                 .official_dir = look_up_official_dir(context),
+                 .fetch = context.fetch,
+                 .deep = deep,
+                 .checks = checks,
+                 .assets = assets};
   run.fetch.pool = &workers;
+  // First in the queue: the asset index is the longest to read, and its objects the most.
+  check_asset_objects_ahead(assets, checks, layout, run.official_dir, context.asset_object_base,
+                            deep);
   progress.set_stage("Version files");
   if (Status written = write_version_documents(context); !written) return written;
-  if (Status installed = install_from_documents(config, progress, deep, run); !installed) {
+  if (Status installed = install_from_documents(config, progress, run); !installed) {
     return installed;
   }
   progress.set_stage("Resource pack");

@@ -44,6 +44,8 @@ struct InstallContext {
 // player's options), then the one-time tuning. `deep` also compares files already present by
 // SHA-1. A file that already holds what the install would write is left as it is, so an
 // install over a complete folder changes nothing; the batches share one set of fetch workers.
+// What the stages only read (the files already in place, the asset index) is looked at ahead
+// of them on threads of its own, from the start of the install.
 // Stops at the first error and returns it; nothing already done is undone.
 Status run_install(Config config, InstallProgress& progress, bool deep,
                    const InstallContext& context);

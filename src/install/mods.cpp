@@ -1,6 +1,7 @@
 #include "install/mods.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -32,12 +33,25 @@ void remove_file_entry(const fs::path& path) {
   fs::remove(path, error);
 }
 
+bool is_selected(const ModEntry& entry, const std::vector<ModEntry>& selected) {
+  return std::ranges::any_of(
+      selected, [&entry](const ModEntry& chosen) { return chosen.slug == entry.slug; });
+}
+
 void remove_unselected(const std::vector<ModEntry>& selected, const ModsContext& context) {
   for (const auto& entry : context.table) {
-    const bool is_selected = std::ranges::any_of(
-        selected, [&](const ModEntry& chosen) { return chosen.slug == entry.slug; });
-    if (!is_selected) remove_file_entry(context.mods_dir / entry.file);
+    if (!is_selected(entry, selected)) remove_file_entry(context.mods_dir / entry.file);
   }
+}
+
+// Whether a switched-off row names the file of a switched-on one: removing it then undoes
+// that file's check made ahead.
+bool removes_a_selected_file(const std::vector<ModEntry>& selected,
+                             std::span<const ModEntry> table) {
+  return std::ranges::any_of(table, [&selected](const ModEntry& entry) {
+    const auto same_file = [&entry](const ModEntry& chosen) { return chosen.file == entry.file; };
+    return !is_selected(entry, selected) && std::ranges::any_of(selected, same_file);
+  });
 }
 
 std::vector<DownloadItem> download_items(const std::vector<ModEntry>& selected,
@@ -99,21 +113,42 @@ Status write_companions(const fs::path& mods_dir) {
 
 }  // namespace
 
-Status install_mods(const Config& config, InstallProgress& progress, bool deep,
-                    const ModsContext& context) {
+CheckedBatch check_mods_ahead(ChecksAhead& checks, const Config& config, bool deep,
+                              const ModsContext& context) {
+  std::vector<DownloadItem> items;
+  if (check_file_names(context.table)) {
+    items = download_items(selected_mods(config, context.table), context.mods_dir);
+  }
+  return check_ahead(checks, std::move(items), deep);
+}
+
+Status install_mods(const Config& config, CheckedBatch batch, ChecksAhead& checks,
+                    InstallProgress& progress, bool deep, const ModsContext& context) {
   if (Status names = check_file_names(context.table); !names) return names;
   std::error_code error;
   fs::create_directories(context.mods_dir, error);
   if (error) return Error{error.message()};
   const std::vector<ModEntry> selected = selected_mods(config, context.table);
+  const bool checked_file_removed = removes_a_selected_file(selected, context.table);
+  if (checked_file_removed) {
+    std::atomic<std::size_t> ignored = 0;
+    (void)checks.wait(*batch.checks, ignored);
+  }
   remove_unselected(selected, context);
-  if (Status fetched =
-          fetch_all(download_items(selected, context.mods_dir), progress, deep, context.fetch);
+  if (checked_file_removed) batch = check_ahead(checks, std::move(*batch.items), deep);
+  if (Status fetched = fetch_checked(std::move(batch), checks, progress, deep, context.fetch);
       !fetched) {
     return fetched;
   }
   prune_stale_versions(context);
   return write_companions(context.mods_dir);
+}
+
+Status install_mods(const Config& config, InstallProgress& progress, bool deep,
+                    const ModsContext& context) {
+  ChecksAhead checks(context.fetch.workers, progress.cancel);
+  return install_mods(config, check_mods_ahead(checks, config, deep, context), checks, progress,
+                      deep, context);
 }
 
 bool file_equals_bytes(const std::filesystem::path& path, std::span<const unsigned char> bytes) {

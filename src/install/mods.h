@@ -20,6 +20,15 @@ struct ModsContext {
   FetchOptions fetch = {};
 };
 
+// The mods stage's batch, the switched-on mods, with its in-place checks queued on `checks`
+// ahead of the stage (none when a file name is refused).
+CheckedBatch check_mods_ahead(ChecksAhead& checks, const Config& config, bool deep,
+                              const ModsContext& context);
+
+// `install_mods` with its batch from `check_mods_ahead`.
+Status install_mods(const Config& config, CheckedBatch batch, ChecksAhead& checks,
+                    InstallProgress& progress, bool deep, const ModsContext& context);
+
 // Brings mods/ to the state `config` asks for: removes the table's switched-off jars,
 // fetches the switched-on ones verified (by content too when `deep`), prunes stale
 // versions of the companion mods and of the aliased table mods, and writes the companion

@@ -1,8 +1,19 @@
 #include "platform/file_status.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <string>
+
 namespace velka::platform {
+namespace {
+
+std::optional<std::uint64_t> length_of_regular(int status, const struct stat& info) {
+  if (status != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+}  // namespace
 
 std::optional<std::uint64_t> regular_file_length(const std::filesystem::path& path) {
   return regular_file_length(path.c_str());
@@ -10,8 +21,17 @@ std::optional<std::uint64_t> regular_file_length(const std::filesystem::path& pa
 
 std::optional<std::uint64_t> regular_file_length(const char* path) {
   struct stat info {};
-  if (::lstat(path, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  return static_cast<std::uint64_t>(info.st_size);
+  return length_of_regular(::lstat(path, &info), info);
+}
+
+OpenFolder::OpenFolder(const std::filesystem::path& folder)
+    : handle_(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)), folder_(folder) {}
+
+std::optional<std::uint64_t> OpenFolder::regular_file_length(const char* relative) const {
+  if (!handle_) return platform::regular_file_length((folder_ + '/' + relative).c_str());
+  struct stat info {};
+  return length_of_regular(
+      ::fstatat(static_cast<int>(handle_.get()), relative, &info, AT_SYMLINK_NOFOLLOW), info);
 }
 
 bool is_link(const std::filesystem::path& path) {

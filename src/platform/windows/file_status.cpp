@@ -50,4 +50,11 @@ std::optional<std::uint64_t> regular_file_length(const char* path) {
   return regular_file_length(std::filesystem::path(to_wide(path)));
 }
 
+// Windows looks every path up whole: the folder is kept as text only.
+OpenFolder::OpenFolder(const std::filesystem::path& folder) : folder_(to_utf8(folder.native())) {}
+
+std::optional<std::uint64_t> OpenFolder::regular_file_length(const char* relative) const {
+  return platform::regular_file_length((folder_ + '\\' + relative).c_str());
+}
+
 }  // namespace velka::platform

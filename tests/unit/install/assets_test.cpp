@@ -212,9 +212,9 @@ TEST(InstallAssetObjects, ObjectsInPlaceCountAsDoneFromTheStart) {
     const std::string relative = "objects/" + hash.substr(0, 2) + "/" + hash;
     objects["name of " + bytes] = {{"hash", hash}, {"size", bytes.size()}};
     // The first two are in place, the third only in the official folder.
-    test::write_file(bytes == "third" ? official_asset_path(official, relative)
-                                      : data.assets_dir() / relative,
-                     bytes);
+    test::write_file(
+        bytes == "third" ? official_asset_path(official, relative) : data.assets_dir() / relative,
+        bytes);
     hashes.push_back(hash);
   }
   objects["another name of first"] = {{"hash", hashes[0]}, {"size", 5}};
@@ -228,6 +228,62 @@ TEST(InstallAssetObjects, ObjectsInPlaceCountAsDoneFromTheStart) {
     EXPECT_EQ(progress.total.load(), 4u) << deep;
     EXPECT_EQ(progress.done.load(), 4u) << deep;
     EXPECT_EQ(progress.bytes_written.load(), deep ? 0u : 5u) << deep;
+  }
+}
+
+// An index long enough for the objects to be looked at while it is still read: those missing
+// (every third here) are copied, whatever run of entries they fall in; and when a repeated
+// `objects` replaces the entries already read, only those of the last one count.
+TEST(InstallAssetObjects, ObjectsLookedAtWhileTheIndexIsReadAreTheIndexs) {
+  test::TempDir temp;
+  const DataLayout data(temp.path() / "data");
+  const fs::path official = temp.path() / "official";
+  const auto object_entry = [&](std::size_t i) {
+    const std::string bytes = "object " + std::to_string(i);
+    Sha1 digest;
+    digest.update(bytes);
+    const std::string hash = digest.finish();
+    const std::string relative = "objects/" + hash.substr(0, 2) + "/" + hash;
+    test::write_file(
+        i % 3 == 0 ? official_asset_path(official, relative) : data.assets_dir() / relative, bytes);
+    return json{{"hash", hash}, {"size", bytes.size()}}.dump();
+  };
+  const auto objects_text = [&](std::size_t from, std::size_t to) {
+    std::string text = "{";
+    for (std::size_t i = from; i < to; ++i) {
+      if (i > from) text += ',';
+      text += json(std::to_string(i)).dump();
+      text += ':';
+      text += object_entry(i);
+    }
+    return text + "}";
+  };
+  const std::size_t many = 3 * kEntriesReadStep + 7;
+  struct Case {
+    std::string index;
+    std::size_t entries;
+  };
+  const std::vector<Case> cases = {
+      {R"({"objects":)" + objects_text(0, many) + "}", many},
+      {R"({"objects":)" + objects_text(0, many) + R"(,"objects":)" + objects_text(many, many + 30) +
+           "}",
+       30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entries);
+    test::write_file(asset_index_path(data), c.index);
+    InstallProgress progress;
+    const Status placed = install_asset_objects(data, official, "http://127.0.0.1:9", progress,
+                                                false, {.attempt_waits = {}});
+    ASSERT_TRUE(placed.ok()) << placed.error();
+    EXPECT_EQ(progress.total.load(), c.entries);
+    EXPECT_EQ(progress.done.load(), c.entries);
+    EXPECT_GT(progress.bytes_written.load(), 0u);
+    InstallProgress again;
+    ASSERT_TRUE(install_asset_objects(data, official, "http://127.0.0.1:9", again, false,
+                                      {.attempt_waits = {}})
+                    .ok());
+    EXPECT_EQ(again.bytes_written.load(), 0u) << "every object was put in place";
   }
 }
 

@@ -448,6 +448,12 @@ TEST(Fetcher, CancelStopsTheBatchBetweenItems) {
   EXPECT_EQ(again.error(), "cancelled");
   EXPECT_EQ(requests, 0) << "with cancel already set no item is touched";
   EXPECT_EQ(progress.done, 0u);
+
+  // Every item found in place before: the batch is complete, and still cancelled.
+  const Status in_place = fetch_all({}, progress, false, {}, 100);
+  EXPECT_EQ(in_place.error(), "cancelled");
+  EXPECT_EQ(progress.done, 100u);
+  EXPECT_TRUE(fetch_all({}, progress, false).ok()) << "an empty batch is no batch";
 }
 
 TEST(Fetcher, CancelOutranksACompleteBatchAndAnError) {

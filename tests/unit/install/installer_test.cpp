@@ -313,6 +313,27 @@ TEST_F(InstallerTest, DeepCheckFetchesOnlyTheCorruptedFile) {
   }
 }
 
+// The objects are looked at before the "Asset index" stage runs, from the index then on
+// disk: an index that stage fetches anew is read again, and its objects are the ones checked.
+TEST_F(InstallerTest, AnIndexFetchedAnewIsTheOneWhoseObjectsAreChecked) {
+  ASSERT_TRUE(install().ok());
+  const json& first_asset = server.fixture().asset_index()["objects"].begin().value();
+  const std::string hash = first_asset["hash"];
+  const fs::path object = layout().assets_dir() / "objects" / hash.substr(0, 2) / hash;
+  for (const bool deep : {false, true}) {
+    SCOPED_TRACE(deep);
+    // An older index that lists no object, and one object of the true index missing.
+    write_file(asset_index_path(layout()), R"({"objects": {}})");
+    fs::remove(object);
+
+    server.reset_counts();
+    ASSERT_TRUE(install(deep).ok());
+    EXPECT_EQ(server.requests(), 2u);
+    EXPECT_EQ(server.requests_by_path()["/objects/" + hash.substr(0, 2) + "/" + hash], 1u);
+    EXPECT_TRUE(fs::exists(object));
+  }
+}
+
 TEST_F(InstallerTest, OfficialLauncherFolderLeavesOnlyTheModsToDownload) {
   server.fixture().write_official_launcher(official());
   ASSERT_TRUE(install(false, true).ok());

@@ -35,5 +35,24 @@ TEST(FileStatus, OnlyALinkItselfIsALink) {
   EXPECT_EQ(regular_file_length(folder), std::nullopt);
 }
 
+// Lookups below a folder held open give what the same lookups by the whole path give, also
+// for a folder that could not be opened.
+TEST(FileStatus, LookupsBelowAnOpenFolderMatchThoseByTheWholePath) {
+  test::TempDir dir;
+  const fs::path folder = dir.path() / "objects";
+  fs::create_directories(folder / "ab");
+  std::ofstream(folder / "ab" / "file") << "12345";
+  fs::create_directory(folder / "ab" / "folder");
+  fs::create_symlink(folder / "ab" / "file", folder / "ab" / "link");
+  const OpenFolder open(folder);
+  const OpenFolder missing(dir.path() / "missing");
+  for (const char* relative : {"ab/file", "ab/folder", "ab/link", "ab/none", "none/file"}) {
+    SCOPED_TRACE(relative);
+    EXPECT_EQ(open.regular_file_length(relative), regular_file_length(folder / relative));
+    EXPECT_EQ(missing.regular_file_length(relative), std::nullopt);
+  }
+  EXPECT_EQ(open.regular_file_length("ab/file"), 5u);
+}
+
 }  // namespace
 }  // namespace velka::platform
