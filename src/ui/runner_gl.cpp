@@ -30,6 +30,19 @@ void use_premultiplied_blending(const ImDrawList* /*list*/, const ImDrawCmd* /*c
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
+void replace_what_lies_beneath(const ImDrawList* /*list*/, const ImDrawCmd* /*command*/) {
+  glDisable(GL_BLEND);
+}
+
+// The image between two state changes; ImGui's own state comes back after it.
+void draw_image_with(ImDrawList& list, ImDrawCallback set_blending, const Texture& texture,
+                     ImVec2 min, ImVec2 max, ImVec2 uv_min, ImVec2 uv_max, ImU32 tint) {
+  if (texture.id == nullptr) return;
+  list.AddCallback(set_blending, nullptr);
+  list.AddImage(texture.id, min, max, uv_min, uv_max, tint);
+  list.AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+}
+
 }  // namespace
 
 TextureStore::~TextureStore() {
@@ -94,10 +107,14 @@ PremultipliedDrawing::~PremultipliedDrawing() {
 
 void draw_texture(ImDrawList& list, const Texture& texture, ImVec2 min, ImVec2 max,
                   ImVec2 uv_min, ImVec2 uv_max, ImU32 premultiplied_tint) {
-  if (texture.id == nullptr) return;
-  list.AddCallback(use_premultiplied_blending, nullptr);
-  list.AddImage(texture.id, min, max, uv_min, uv_max, premultiplied_tint);
-  list.AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+  draw_image_with(list, use_premultiplied_blending, texture, min, max, uv_min, uv_max,
+                  premultiplied_tint);
+}
+
+void draw_opaque_texture(ImDrawList& list, const Texture& texture, ImVec2 min, ImVec2 max,
+                         ImVec2 uv_min, ImVec2 uv_max) {
+  draw_image_with(list, replace_what_lies_beneath, texture, min, max, uv_min, uv_max,
+                  IM_COL32_WHITE);
 }
 
 }  // namespace velka::ui
