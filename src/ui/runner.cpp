@@ -363,8 +363,13 @@ void Runner::render(const App& app) {
   SDL_GL_GetDrawableSize(window_, &width, &height);
   clear_framebuffer(width, height, app.clear_color());
   // The frame before the window is first shown goes to a window that no screen shows yet:
-  // it is laid out, so it asks for its fonts, but a software renderer is spared drawing it.
-  if (first_frame_swapped_) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  // it is laid out, so it asks for its fonts, and it is not rasterised, but the driver
+  // prepares its states meanwhile, beside the font bake, for the first frame shown.
+  if (first_frame_swapped_) {
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  } else {
+    prepare_to_draw(ImGui::GetDrawData());
+  }
   if (screenshot_wanted_) capture_screenshot(width, height);
   SDL_GL_SwapWindow(window_);
   show_after_first_frame();

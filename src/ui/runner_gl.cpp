@@ -1,5 +1,7 @@
 #include "ui/runner_gl.h"
 
+#include <backends/imgui_impl_opengl3.h>
+
 #include <GL/gl.h>
 // Windows' gl.h stops at OpenGL 1.1; the later names (GL_CLAMP_TO_EDGE) are here.
 #include <GL/glext.h>
@@ -71,6 +73,12 @@ void clear_framebuffer(int width, int height, const std::array<float, 4>& color)
   glViewport(0, 0, width, height);
   glClearColor(color[0], color[1], color[2], color[3]);
   glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void prepare_to_draw(ImDrawData* draw_data) {
+  glEnable(GL_RASTERIZER_DISCARD);
+  ImGui_ImplOpenGL3_RenderDrawData(draw_data);
+  glDisable(GL_RASTERIZER_DISCARD);
 }
 
 RgbaImage read_back_buffer(int width, int height) {

@@ -25,6 +25,11 @@ class TextureStore {
 
 void clear_framebuffer(int width, int height, const std::array<float, 4>& color);
 
+// Goes through drawing the frame with rasterisation off: nothing reaches the framebuffer,
+// but the driver prepares what the frame's states need (a software renderer compiles a
+// program for each on first use), so a later frame in the same states draws at once.
+void prepare_to_draw(ImDrawData* draw_data);
+
 // The back buffer as the window shows it: rows top first, opaque.
 RgbaImage read_back_buffer(int width, int height);
 
