@@ -28,6 +28,35 @@ ImTextureID texture_id(GLuint name) {
   return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(name));
 }
 
+// Texture swizzles are core from OpenGL 3.3.
+bool swizzle_available() {
+  GLint major = 0;
+  GLint minor = 0;
+  glGetIntegerv(GL_MAJOR_VERSION, &major);
+  glGetIntegerv(GL_MINOR_VERSION, &minor);
+  return major > 3 || (major == 3 && minor >= 3);
+}
+
+void upload_coverage(ImFontAtlas& atlas) {
+  unsigned char* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+  static constexpr GLint white_at_coverage[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, white_at_coverage);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+}
+
+void upload_rgba(ImFontAtlas& atlas) {
+  unsigned char* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+}
+
 void use_premultiplied_blending(const ImDrawList* /*list*/, const ImDrawCmd* /*command*/) {
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
@@ -67,6 +96,26 @@ Texture TextureStore::load(const RgbaImage& premultiplied, TextureFilter filter)
   names_.push_back(name);
   return {texture_id(name), static_cast<int>(premultiplied.width),
           static_cast<int>(premultiplied.height)};
+}
+
+FontTexture::~FontTexture() {
+  if (name_ != 0) glDeleteTextures(1, &name_);
+}
+
+// A new texture each time: the frame still being rasterised keeps the one it draws from.
+void FontTexture::upload(ImFontAtlas& atlas) {
+  if (name_ != 0) glDeleteTextures(1, &name_);
+  glGenTextures(1, &name_);
+  glBindTexture(GL_TEXTURE_2D, name_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  if (swizzle_available()) {
+    upload_coverage(atlas);
+  } else {
+    upload_rgba(atlas);
+  }
+  atlas.SetTexID(texture_id(name_));
 }
 
 void clear_framebuffer(int width, int height, const std::array<float, 4>& color) {
