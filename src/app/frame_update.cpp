@@ -33,18 +33,24 @@ float advance_frame_clock(FrameState& frame, SteadyTime now) {
   return std::min(dt, 0.1f);
 }
 
-// On the second frame, when the window has really been on screen once, records how long
-// the launcher took to show itself.
-void write_start_time_once(FrameState& frame, const DataLayout& layout) {
-  ++frame.frame_count;
-  const auto started = process_start_instant();
-  if (frame.frame_count != 2 || !started) return;
-  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now() - *started);
+void write_start_time(const DataLayout& layout, std::chrono::milliseconds time_to_show) {
   std::error_code ignored;
   std::filesystem::create_directories(layout.logs_dir(), ignored);
   (void)platform::replace_file_contents(layout.logs_dir() / "launcher-start.txt",
-                                        std::to_string(elapsed.count()) + "\n");
+                                        std::to_string(time_to_show.count()) + "\n");
+}
+
+// On the second frame, when the window has really been on screen once, measures how long
+// the launcher took to show itself; the file is written on the next frame, so the first
+// shown frame does not wait for the disk.
+void record_start_time_once(FrameState& frame, const DataLayout& layout) {
+  ++frame.frame_count;
+  const auto started = process_start_instant();
+  if (frame.frame_count == 2 && started) {
+    frame.time_to_show = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - *started);
+  }
+  if (frame.frame_count == 3 && frame.time_to_show) write_start_time(layout, *frame.time_to_show);
 }
 
 void close_when_due(const LauncherApp& app, ui::UiContext& ctx, SteadyTime now) {
@@ -134,7 +140,7 @@ void poll_background(LauncherApp& app) {
 void LauncherApp::update(ui::UiContext& ctx) {
   const SteadyTime now = env.clock.steady_now();
   frame.dt = advance_frame_clock(frame, now);
-  write_start_time_once(frame, env.layout);
+  record_start_time_once(frame, env.layout);
   background.poll(ctx);
   poll_background(*this);
   folder_opener.collect_ended();

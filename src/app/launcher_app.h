@@ -29,6 +29,8 @@ struct FrameState {
   std::chrono::steady_clock::time_point last_frame_at;
   float dt = 0.0f;  // seconds since the previous frame, at most 0.1
   std::uint32_t frame_count = 0;
+  // From the process's start to the second frame, the first the window shows.
+  std::optional<std::chrono::milliseconds> time_to_show;
   float zoom_applied = 0.0f;  // 0 so the first frame always applies the zoom setting
 };
 

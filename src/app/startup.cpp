@@ -31,10 +31,15 @@ LaunchWindowHooks launch_window_hooks(ui::UiContext& ctx) {
 
 }  // namespace
 
-std::unique_ptr<LauncherApp> create_main_app(ui::UiContext& ctx, const Environment& env) {
-  ui::apply_base_style(ctx);
+std::unique_ptr<LauncherApp> start_main_app(const Environment& env) {
   auto app = std::make_unique<LauncherApp>(env);
   app->background.start_decoding();
+  return app;
+}
+
+std::unique_ptr<LauncherApp> create_main_app(ui::UiContext& ctx, std::unique_ptr<LauncherApp> app) {
+  ui::apply_base_style(ctx);
+  const Environment& env = app->env;
   app->startup_estimate_ms = read_startup_estimate_ms(env.layout.logs_dir() / "startup-time.txt");
 
   // Read once: the settings take a blank player name from it, the account panel shows it.

@@ -52,9 +52,11 @@ int run_window_mode(const Environment& env) {
     return report_window_result(
         ui::run_window(notice_window_options(std::move(icon)), create_already_open_app));
   }
+  std::unique_ptr<LauncherApp> app = start_main_app(env);
   return report_window_result(
-      ui::run_window(main_window_options(std::move(icon)),
-                     [&env](ui::UiContext& ctx) { return create_main_app(ctx, env); }));
+      ui::run_window(main_window_options(std::move(icon)), [&app](ui::UiContext& ctx) {
+        return create_main_app(ctx, std::move(app));
+      }));
 }
 
 }  // namespace velka

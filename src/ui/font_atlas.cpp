@@ -119,7 +119,8 @@ FontAtlas::FontAtlas(ImFontAtlas& atlas) : atlas_(atlas) {
 void FontAtlas::set_definitions(FontDefinitions definitions) {
   if (definitions == definitions_) return;
   definitions_ = std::move(definitions);
-  changed_since_build_ = true;
+  // The definitions bake only the sizes asked for; before any, the built-in face is all.
+  if (!requested_.empty()) changed_since_build_ = true;
 }
 
 ImFont* FontAtlas::font(FontFamily family, float size) {

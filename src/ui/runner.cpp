@@ -63,24 +63,10 @@ WindowPixels window_pixels(SDL_Window* window) {
   return pixels;
 }
 
-// Once the glyphs are on the GPU the atlas's own copy of the pixels (up to 64 MB at a
+// Once the glyphs are on the GPU the atlas's own copy of the pixels (up to 16 MB at a
 // large zoom) is not needed.
 void drop_atlas_pixels() {
   ImGui::GetIO().Fonts->ClearTexData();
-}
-
-// The renderer uploads the atlas as RGBA; converting it is the CPU's part of the upload.
-void convert_for_upload(ImFontAtlas& atlas) {
-  unsigned char* pixels = nullptr;
-  int width = 0;
-  int height = 0;
-  atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
-}
-
-void upload_font_texture() {
-  ImGui_ImplOpenGL3_DestroyFontsTexture();
-  ImGui_ImplOpenGL3_CreateFontsTexture();
-  drop_atlas_pixels();
 }
 
 class Runner final : public UiContext {
@@ -90,9 +76,10 @@ class Runner final : public UiContext {
         wake_channel_(std::move(wake_channel)),
         fonts_(*ImGui::GetIO().Fonts),
         size_when_shown_(full_screen ? full_screen_size(window) : std::nullopt) {
-    // The renderer's shaders, and the font texture from the atlas just baked.
+    // The renderer's shaders; the font texture is the runner's own, from the atlas just baked.
     ImGui_ImplOpenGL3_CreateDeviceObjects();
-    drop_atlas_pixels();
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    upload_font_texture();
   }
   ~Runner() override {
     if (font_baker_.joinable()) font_baker_.join();
@@ -150,6 +137,7 @@ class Runner final : public UiContext {
   void handle_event(const SDL_Event& event);
   void handle_window_event(const SDL_WindowEvent& event);
   void record_key(const SDL_KeyboardEvent& event);
+  void upload_font_texture();
   void update_fonts();
   void start_font_bake();
   void finish_font_bake();
@@ -163,6 +151,7 @@ class Runner final : public UiContext {
   SDL_Window* window_;
   std::shared_ptr<WakeChannel> wake_channel_;
   FontAtlas fonts_;
+  FontTexture font_texture_;
   // Bakes the fonts a frame asked for while that frame is drawn and shown.
   std::thread font_baker_;
   bool font_bake_failed_ = false;
@@ -268,6 +257,11 @@ void Runner::record_key(const SDL_KeyboardEvent& event) {
   key_events_.push_back({*key, event.type == SDL_KEYDOWN, event.repeat != 0});
 }
 
+void Runner::upload_font_texture() {
+  font_texture_.upload(*ImGui::GetIO().Fonts);
+  drop_atlas_pixels();
+}
+
 // Fonts are mostly baked while the previous frame is presented; what changed since (new
 // definitions or a zoom from an event) is baked here.
 void Runner::update_fonts() {
@@ -289,10 +283,9 @@ void Runner::update_fonts() {
 void Runner::start_font_bake() {
   if (!fonts_.outdated(zoom_)) return;
   try {
-    font_baker_ = std::thread([this, &atlas = *ImGui::GetIO().Fonts, zoom = zoom_] {
+    font_baker_ = std::thread([this, zoom = zoom_] {
       try {
         fonts_.rebuild(zoom);
-        convert_for_upload(atlas);
       } catch (...) {
         font_bake_failed_ = true;
       }
@@ -310,7 +303,6 @@ void Runner::finish_font_bake() {
   font_baker_.join();
   if (!std::exchange(font_bake_failed_, false)) return;
   fonts_.rebuild(zoom_);
-  convert_for_upload(*ImGui::GetIO().Fonts);
 }
 
 void Runner::run_frame(App& app) {
@@ -363,8 +355,13 @@ void Runner::render(const App& app) {
   SDL_GL_GetDrawableSize(window_, &width, &height);
   clear_framebuffer(width, height, app.clear_color());
   // The frame before the window is first shown goes to a window that no screen shows yet:
-  // it is laid out, so it asks for its fonts, but a software renderer is spared drawing it.
-  if (first_frame_swapped_) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  // it is laid out, so it asks for its fonts, and it is not rasterised, but the driver
+  // prepares its states meanwhile, beside the font bake, for the first frame shown.
+  if (first_frame_swapped_) {
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  } else {
+    prepare_to_draw(ImGui::GetDrawData());
+  }
   if (screenshot_wanted_) capture_screenshot(width, height);
   SDL_GL_SwapWindow(window_);
   show_after_first_frame();

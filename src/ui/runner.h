@@ -130,6 +130,12 @@ void draw_texture(ImDrawList& list, const Texture& texture, ImVec2 min, ImVec2 m
                   ImVec2 uv_min = ImVec2(0, 0), ImVec2 uv_max = ImVec2(1, 1),
                   ImU32 premultiplied_tint = IM_COL32_WHITE);
 
+// A texture whose every pixel has alpha 255 hides what lies beneath it, so it is drawn
+// without blending: the pixels are those draw_texture gives, and a software renderer
+// drops what the texture covers instead of blending over it.
+void draw_opaque_texture(ImDrawList& list, const Texture& texture, ImVec2 min, ImVec2 max,
+                         ImVec2 uv_min, ImVec2 uv_max);
+
 // Colours that the screens are designed with as premultiplied bytes are drawn while one of
 // these lives: what is added to the list meanwhile blends as premultiplied alpha, so such a
 // colour is given as IM_COL32 of its own four bytes, also one brighter than its alpha, which

@@ -57,6 +57,26 @@ TEST_F(RunnerRender, TexturesDrawTheirPremultipliedPixels) {
   EXPECT_EQ(pixel_at(*shot, 180, 110), slate);
 }
 
+TEST_F(RunnerRender, AnOpaqueTextureHidesWhatLiesBeneathAndLaterDrawingBlendsAgain) {
+  // The opaque texture's texels are 40 pixels each: yellow, cyan / magenta, white. Over
+  // its white quarter lies the red texel of the premultiplied texture, whose half-covering
+  // white texel lies over the clear colour.
+  const auto shot = demo_screenshot(
+      display(),
+      {"--size", "320x200", "--clear", "203040", "--rect", "90,40,100,100,e0c020",
+       "--opaque-texture", "100,50,80,80", "--texture", "140,90,80,80"},
+      "Runner opaque texture");
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(pixel_at(*shot, 120, 70), (Rgb{255, 255, 0}));
+  EXPECT_EQ(pixel_at(*shot, 160, 70), (Rgb{0, 255, 255}));
+  EXPECT_EQ(pixel_at(*shot, 120, 110), (Rgb{255, 0, 255}));
+  EXPECT_EQ(pixel_at(*shot, 160, 110), (Rgb{255, 0, 0}));
+  EXPECT_EQ(pixel_at(*shot, 95, 45), gold) << "the rectangle beyond the texture";
+  const auto half = [](int under) { return static_cast<std::uint8_t>(128 + under * 127 / 255); };
+  EXPECT_PRED3(colors_near, pixel_at(*shot, 200, 150),
+               (Rgb{half(slate.r), half(slate.g), half(slate.b)}), 2);
+}
+
 std::vector<std::string> text_arguments(const std::vector<std::string>& faces,
                                         const std::string& text, const std::string& size,
                                         const std::string& zoom) {

@@ -2,12 +2,14 @@
 // window tests start it, and it serves to measure what an idle window costs.
 //
 //   velka_ui_demo [--title T] [--size WxH] [--fullscreen] [--undecorated] [--clear RRGGBB]
-//                 [--rect X,Y,W,H,RRGGBB] [--texture X,Y,W,H] [--face FILE]... [--text T]
+//                 [--rect X,Y,W,H,RRGGBB] [--opaque-texture X,Y,W,H] [--texture X,Y,W,H]
+//                 [--face FILE]... [--text T]
 //                 [--text-size N] [--zoom Z] [--repaint MS] [--screenshot FILE.png]
 //                 [--log FILE] [--close-from-thread] [--hide-until-signal] [--button]
 //                 [--text-field T] [--popup]
 //
-// Geometry is in logical units. --repaint 0 asks for frames continuously, MS > 0 for a
+// The rectangle, the opaque texture and the texture are drawn in this order, each over the
+// one before. Geometry is in logical units. --repaint 0 asks for frames continuously, MS > 0 for a
 // frame MS after each one; without it the window paints on input only. The log file gets
 // one line per event: "focused true", "minimized true", "key Escape down", "click X Y"
 // (logical units), "button" (its ImGui button at (50, 30) to (150, 70) was clicked),
@@ -50,6 +52,7 @@ struct DemoOptions {
   std::array<float, 4> clear{0, 0, 0, 1};
   std::optional<Rect> rect;
   ImU32 rect_color = IM_COL32_WHITE;
+  std::optional<Rect> opaque_texture_rect;
   std::optional<Rect> texture_rect;
   std::vector<std::string> face_files;
   std::string text;
@@ -135,6 +138,11 @@ bool read_number(const std::string& text, float& target) {
   return value.has_value();
 }
 
+bool read_rect(const std::string& text, std::optional<Rect>& target) {
+  target = parse_rect(split(text, ','));
+  return target.has_value();
+}
+
 bool read_milliseconds(const std::string& text, std::optional<int>& target) {
   float milliseconds = 0;
   if (!read_number(text, milliseconds)) return false;
@@ -149,10 +157,8 @@ bool parse_value(const std::string& name, const std::string& value, DemoOptions&
   if (name == "--text-size") return read_number(value, options.text_size);
   if (name == "--zoom") return read_number(value, options.zoom);
   if (name == "--repaint") return read_milliseconds(value, options.repaint_ms);
-  if (name == "--texture") {
-    options.texture_rect = parse_rect(split(value, ','));
-    return options.texture_rect.has_value();
-  }
+  if (name == "--texture") return read_rect(value, options.texture_rect);
+  if (name == "--opaque-texture") return read_rect(value, options.opaque_texture_rect);
   if (name == "--title") options.window.title = value;
   else if (name == "--face") options.face_files.push_back(value);
   else if (name == "--text") options.text = value;
@@ -214,6 +220,11 @@ RgbaImage test_texture() {
   return {2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 128, 128, 128, 128}};
 }
 
+// Four opaque pixels: yellow, cyan / magenta, white.
+RgbaImage opaque_test_texture() {
+  return {2, 2, {255, 255, 0, 255, 0, 255, 255, 255, 255, 0, 255, 255, 255, 255, 255, 255}};
+}
+
 std::string key_name(ImGuiKey key) {
   switch (key) {
     case ImGuiKey_Escape: return "Escape";
@@ -260,6 +271,9 @@ class DemoApp final : public App {
     ctx.set_fonts(std::move(definitions));
     if (options.text_field || options.popup) apply_base_style(ctx);
     if (options.texture_rect) texture_ = ctx.load_texture(test_texture(), TextureFilter::nearest);
+    if (options.opaque_texture_rect) {
+      opaque_texture_ = ctx.load_texture(opaque_test_texture(), TextureFilter::nearest);
+    }
     if (options.hide_until_signal) show_on_signal_.emplace(ctx.waker());
   }
 
@@ -313,6 +327,10 @@ class DemoApp final : public App {
     if (const auto& r = options_.rect) {
       list.AddRectFilled(ImVec2(r->x, r->y), ImVec2(r->x + r->width, r->y + r->height),
                          options_.rect_color);
+    }
+    if (const auto& r = options_.opaque_texture_rect) {
+      draw_opaque_texture(list, opaque_texture_, ImVec2(r->x, r->y),
+                          ImVec2(r->x + r->width, r->y + r->height), ImVec2(0, 0), ImVec2(1, 1));
     }
     if (const auto& r = options_.texture_rect) {
       draw_texture(list, texture_, ImVec2(r->x, r->y), ImVec2(r->x + r->width, r->y + r->height));
@@ -390,6 +408,7 @@ class DemoApp final : public App {
   const DemoOptions& options_;
   EventLog log_;
   Texture texture_;
+  Texture opaque_texture_;
   std::optional<ShowOnSignal> show_on_signal_;
   std::thread closer_;
   std::string field_text_;

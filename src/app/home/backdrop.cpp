@@ -13,12 +13,19 @@ TextureSpan cover_fit(float area_width, float area_height, float picture_width,
   return {ImVec2(0.5f - visible / 2, 0.0f), ImVec2(0.5f + visible / 2, 1.0f)};
 }
 
-void draw_background_picture(const ui::Texture& picture, ImVec2 top_left, ImVec2 bottom_right) {
+void draw_background_picture(const BackgroundPicture& background, ImVec2 top_left,
+                             ImVec2 bottom_right) {
+  const std::optional<ui::Texture>& picture = background.texture();
+  if (!picture) return;
   const TextureSpan span =
       cover_fit(bottom_right.x - top_left.x, bottom_right.y - top_left.y,
-                static_cast<float>(picture.width), static_cast<float>(picture.height));
-  ui::draw_texture(*ImGui::GetWindowDrawList(), picture, top_left, bottom_right, span.uv_min,
-                   span.uv_max);
+                static_cast<float>(picture->width), static_cast<float>(picture->height));
+  ImDrawList& list = *ImGui::GetWindowDrawList();
+  if (background.covers_its_area()) {
+    ui::draw_opaque_texture(list, *picture, top_left, bottom_right, span.uv_min, span.uv_max);
+  } else {
+    ui::draw_texture(list, *picture, top_left, bottom_right, span.uv_min, span.uv_max);
+  }
 }
 
 void draw_status_beside_launch(ui::UiContext& ctx, const StatusLine& status,

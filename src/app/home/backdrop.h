@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "app/features/status_line.h"
+#include "app/home/background_picture.h"
 #include "ui/runner.h"
 
 namespace velka {
@@ -19,8 +20,9 @@ struct TextureSpan {
 TextureSpan cover_fit(float area_width, float area_height, float picture_width,
                       float picture_height);
 
-// Draws the picture over the area with the cover fit.
-void draw_background_picture(const ui::Texture& picture, ImVec2 top_left, ImVec2 bottom_right);
+// Draws the picture, once it has arrived, over the area with the cover fit.
+void draw_background_picture(const BackgroundPicture& background, ImVec2 top_left,
+                             ImVec2 bottom_right);
 
 // The status line centred near the bottom of the area: errors nearly opaque, information
 // dimmer.

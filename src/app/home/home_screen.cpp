@@ -65,12 +65,6 @@ void draw_centred_text(ImDrawList& list, ImFont* font, float size, ImVec2 centre
   list.AddText(font, size, centre - extent * 0.5f, colour, begin, end);
 }
 
-void draw_picture_if_arrived(const BackgroundPicture& background, const Area& area) {
-  if (const auto& picture = background.texture()) {
-    draw_background_picture(*picture, area.min, area.max);
-  }
-}
-
 // Gradient, picture darkened a little, particles and the shading of both side edges.
 void draw_backdrop(const BackgroundPicture& background, const Frame& frame, int particles) {
   const Area& area = frame.area;
@@ -79,7 +73,7 @@ void draw_backdrop(const BackgroundPicture& background, const Frame& frame, int 
                     IM_COL32(38, 40, 45, 255));
   }
   if (background.texture()) {
-    draw_picture_if_arrived(background, area);
+    draw_background_picture(background, area.min, area.max);
     frame.list.AddRectFilled(area.min, area.max, with_alpha(ui::palette::background, 63));
   }
   ember_particles(frame.list, area.min, area.max, frame.t, particles);
@@ -359,7 +353,7 @@ void draw_loading_screen(const LoadingScreenParts& loading, ui::UiContext& ctx,
   if (!loading.background.covers_its_area()) {
     frame.list.AddRectFilled(area.min, area.max, ui::palette::background);
   }
-  draw_picture_if_arrived(loading.background, area);
+  draw_background_picture(loading.background, area.min, area.max);
   draw_color_mesh(frame.list, area.min, area.max, ui::premultiplied(2, 3, 9, 89),
                   ui::premultiplied(0, 0, 1, 12));
   ember_particles(frame.list, area.min, area.max, frame.t, screen_particles);

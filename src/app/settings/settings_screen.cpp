@@ -40,8 +40,7 @@ constexpr float side_button_height = 40;
 void draw_backdrop(const SettingsScreenParts& settings, ImDrawList& list, ImVec2 min, ImVec2 max,
                    float t) {
   if (!settings.background.covers_its_area()) list.AddRectFilled(min, max, ui::palette::background);
-  if (const auto& picture = settings.background.texture())
-    draw_background_picture(*picture, min, max);
+  draw_background_picture(settings.background, min, max);
   {
     const ui::PremultipliedDrawing premultiplied(list);
     list.AddRectFilled(min, max, IM_COL32(4, 7, 18, 193));

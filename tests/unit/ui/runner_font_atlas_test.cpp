@@ -220,6 +220,15 @@ TEST(FontAtlas, OnlyChangesCallForARebuild) {
   EXPECT_TRUE(fonts.outdated(1.0f)) << "new definitions";
 }
 
+TEST(FontAtlas, DefinitionsCallForABakeOnlyOnceASizeIsAskedFor) {
+  ImFontAtlas atlas;
+  FontAtlas fonts(atlas);
+  fonts.set_definitions(family_of({{"dejavu", &dejavu()}}));
+  EXPECT_FALSE(fonts.outdated(1.0f)) << "the built-in face alone stays as it is";
+  fonts.font(FontFamily::proportional, 14.0f);
+  EXPECT_TRUE(fonts.outdated(1.0f));
+}
+
 TEST(FontAtlas, NewDefinitionsRebakeTheSizesAlreadyAskedFor) {
   ImFontAtlas atlas;
   FontAtlas fonts(atlas);
