@@ -40,7 +40,7 @@ class AssetIndexHandler final : public nlohmann::json_sax<json> {
   }
   bool number_float(number_float_t, const string_t&) override { return true; }
   bool string(string_t& value) override {
-    if (in_entry_member("hash")) entries.back().hash = std::move(value);
+    if (in_entry_member("hash")) hash_ = std::move(value);
     return true;
   }
   bool binary(binary_t&) override { return true; }
@@ -49,6 +49,7 @@ class AssetIndexHandler final : public nlohmann::json_sax<json> {
       in_objects_ = true;
     } else if (depth_ == 2 && in_objects_) {
       entries.emplace_back();
+      hash_.reset();
       entry_open_ = true;
     }
     ++depth_;
@@ -66,7 +67,7 @@ class AssetIndexHandler final : public nlohmann::json_sax<json> {
     --depth_;
     if (depth_ == 2 && entry_open_) {
       entry_open_ = false;
-      return accept_entry();
+      return accept_entry(hash_);
     }
     if (depth_ == 1) in_objects_ = false;
     return true;
@@ -84,8 +85,8 @@ class AssetIndexHandler final : public nlohmann::json_sax<json> {
   // One whole entry with its hash and size, leaving what its calls one by one would leave.
   bool entry(std::string_view name, std::string_view hash, std::uint64_t size) {
     name_.assign(name);
-    entries.push_back(AssetEntry{.hash = std::string(hash), .size = size});
-    return accept_entry();
+    entries.push_back(AssetEntry{.hash = std::nullopt, .size = size});
+    return accept_entry(hash);
   }
   bool parse_error(std::size_t, const std::string&,
                    const nlohmann::detail::exception& problem) override {
@@ -101,12 +102,14 @@ class AssetIndexHandler final : public nlohmann::json_sax<json> {
     if (in_entry_member("size")) entries.back().size = value;
   }
   // Refuses a string hash that could not be a path part below `objects`.
-  bool accept_entry() {
-    const std::optional<std::string>& hash = entries.back().hash;
-    if (hash && !is_asset_hash(*hash)) {
-      error = fmt::format("asset index: the hash of {} is not 40 hexadecimal digits: {}",
-                          json_quoted(name_), json_quoted(*hash));
-      return false;
+  bool accept_entry(std::optional<std::string_view> hash) {
+    if (hash) {
+      if (!is_asset_hash(*hash)) {
+        error = fmt::format("asset index: the hash of {} is not 40 hexadecimal digits: {}",
+                            json_quoted(name_), json_quoted(std::string(*hash)));
+        return false;
+      }
+      std::ranges::copy(*hash, entries.back().hash.emplace().begin());
     }
     if (read_so_far && entries.size() % kEntriesReadStep == 0) read_so_far(entries);
     return true;
@@ -119,8 +122,9 @@ class AssetIndexHandler final : public nlohmann::json_sax<json> {
   std::size_t depth_ = 0;
   bool in_objects_ = false;  // inside the top-level `objects`
   bool entry_open_ = false;
-  std::string member_;  // the key of the value being read
-  std::string name_;    // the entry being read
+  std::string member_;               // the key of the value being read
+  std::string name_;                 // the entry being read
+  std::optional<std::string> hash_;  // the string hash of the entry being read
 };
 
 bool is_plain(unsigned char c) {
@@ -355,6 +359,10 @@ class PlainScanner {
   std::string text_;        // the key being read, its buffer kept from key to key
 };
 
+// The length of an index's text per entry, its shortest names taken: an entry with its hash
+// and size and the separators is seldom shorter.
+constexpr std::size_t kShortestUsualEntry = 64;
+
 Result<std::vector<AssetEntry>> entries_of(AssetIndexHandler& handler) {
   if (handler.error) return Error{*handler.error, ErrorKind::invalid};
   return std::move(handler.entries);
@@ -364,9 +372,9 @@ Result<std::vector<AssetEntry>> entries_of(AssetIndexHandler& handler) {
 
 Result<std::vector<AssetEntry>> read_asset_index(std::string_view text,
                                                  const EntriesRead& read_so_far) {
-  // Each entry opens an object, so there are no more entries than "{" in the text: room for
-  // all of them at once, where growing step by step would copy them again and again.
-  const auto most_entries = static_cast<std::size_t>(std::ranges::count(text, '{'));
+  // Room for as many entries as an index of this length usually holds, at once: counting
+  // them first would cost a pass over the whole text, about a quarter of the reading.
+  const std::size_t most_entries = text.size() / kShortestUsualEntry;
   AssetIndexHandler handler;
   handler.read_so_far = read_so_far;
   handler.entries.reserve(most_entries);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -13,10 +14,18 @@
 
 namespace velka {
 
+// An object's SHA-1 as the index spells it, 40 hexadecimal digits, held in the entry: an
+// index has thousands, each of which would otherwise be an allocation of its own.
+using AssetHash = std::array<char, 40>;
+
+inline std::string_view hash_text(const AssetHash& hash) {
+  return {hash.data(), hash.size()};
+}
+
 // One entry of the asset index's top-level `objects`: its `hash` when that is a string,
 // its `size` when that is a non-negative integer.
 struct AssetEntry {
-  std::optional<std::string> hash;
+  std::optional<AssetHash> hash;
   std::optional<std::uint64_t> size;
 };
 

@@ -36,10 +36,10 @@ constexpr std::array<bool, 256> hex_digits = [] {
 
 // "{start}/{first two of hash}/{hash}", made as one string: an index has thousands of
 // entries, and a path joined part by part costs an allocation per part.
-std::string below(std::string_view start, const std::string& hash) {
+std::string below(std::string_view start, std::string_view hash) {
   std::string joined;
   joined.reserve(start.size() + hash.size() + 4);
-  joined.assign(start).append("/").append(hash, 0, 2).append("/").append(hash);
+  joined.assign(start).append("/").append(hash.substr(0, 2)).append("/").append(hash);
   return joined;
 }
 
@@ -50,13 +50,12 @@ std::string objects_folder(const DataLayout& layout) {
 ObjectToCheck object_to_check(const AssetEntry& entry) {
   ObjectToCheck object{.place = std::nullopt, .size = entry.size};
   if (entry.hash) {
-    // Every hash the index reader lets through has 40 digits.
-    const std::string& hash = *entry.hash;
+    const AssetHash& hash = *entry.hash;
     std::array<char, 44>& place = object.place.emplace();
     place[0] = hash[0];
     place[1] = hash[1];
     place[2] = '/';
-    place[3 + hash.copy(place.data() + 3, 40)] = 0;
+    place[3 + hash_text(hash).copy(place.data() + 3, hash.size())] = 0;
   }
   return object;
 }
@@ -171,13 +170,16 @@ std::filesystem::path official_asset_path(const std::filesystem::path& official_
 
 bool ObjectToCheck::made_from(const AssetEntry& entry) const {
   if (size != entry.size || place.has_value() != entry.hash.has_value()) return false;
-  return !place || std::string_view(place->data() + 3) == *entry.hash;
+  return !place || std::string_view(place->data() + 3) == hash_text(*entry.hash);
 }
 
+// Every digit looked up, without stopping at the first that fails: nearly every hash passes,
+// and a loop without a branch per digit is the faster one.
 bool is_asset_hash(std::string_view hash) {
-  return hash.size() == 40 && std::ranges::all_of(hash, [](char c) {
-           return hex_digits[static_cast<unsigned char>(c)];
-         });
+  if (hash.size() != 40) return false;
+  bool hexadecimal = true;
+  for (const char c : hash) hexadecimal &= hex_digits[static_cast<unsigned char>(c)];
+  return hexadecimal;
 }
 
 std::vector<DownloadItem> asset_object_items(
@@ -191,14 +193,14 @@ std::vector<DownloadItem> asset_object_items(
   items.reserve(entries.size());
   for (AssetEntry& entry : entries) {
     if (!entry.hash) continue;
-    const std::string& hash = *entry.hash;
+    const std::string_view hash = hash_text(*entry.hash);
     DownloadItem item{.size = entry.size,
                       .path = path_from_utf8(below(objects, hash)),
                       .sha1 = std::nullopt,
                       .copy_from = std::nullopt,
                       .url = below(base_url, hash)};
     if (official_objects) item.copy_from = path_from_utf8(below(*official_objects, hash));
-    item.sha1 = std::move(entry.hash);
+    item.sha1 = std::string(hash);
     items.push_back(std::move(item));
   }
   return items;

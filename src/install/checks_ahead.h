@@ -6,8 +6,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "platform/worker_thread.h"
 
 namespace velka {
 
@@ -83,7 +84,7 @@ class ChecksAhead {
   std::condition_variable finished_;  // `wait` waits here for a list's last verdict
   std::vector<std::shared_ptr<List>> lists_;
   bool ending_ = false;
-  std::vector<std::jthread> threads_;  // last: they end before the rest goes
+  std::vector<platform::WorkerThread> threads_;  // last: they end before the rest goes
 };
 
 }  // namespace velka

@@ -14,7 +14,10 @@ const std::string hash_b = "CD" + std::string(38, 'e');
 std::vector<std::pair<std::optional<std::string>, std::optional<std::uint64_t>>> pairs(
     const std::vector<AssetEntry>& entries) {
   std::vector<std::pair<std::optional<std::string>, std::optional<std::uint64_t>>> found;
-  for (const AssetEntry& entry : entries) found.emplace_back(entry.hash, entry.size);
+  for (const AssetEntry& entry : entries) {
+    found.emplace_back(
+        entry.hash ? std::optional<std::string>(hash_text(*entry.hash)) : std::nullopt, entry.size);
+  }
   return found;
 }
 
