@@ -6,20 +6,22 @@
 namespace velka::ui {
 
 bool KeyReleaseHold::holds(const SDL_Event& event) {
-  const bool releases_unseen_press =
-      event.type == SDL_KEYUP &&
-      std::ranges::find(pressed_since_frame_, event.key.keysym.scancode) !=
-          pressed_since_frame_.end();
-  if (!held_.empty() || releases_unseen_press) {
+  // SDL's repeats of a held key change nothing ImGui reads.
+  const bool changes_a_key =
+      (event.type == SDL_KEYDOWN && event.key.repeat == 0) || event.type == SDL_KEYUP;
+  const bool changes_a_changed_key =
+      changes_a_key && std::ranges::find(changed_since_frame_, event.key.keysym.scancode) !=
+                           changed_since_frame_.end();
+  if (!held_.empty() || changes_a_changed_key) {
     held_.push_back(event);
     return true;
   }
-  if (event.type == SDL_KEYDOWN) pressed_since_frame_.push_back(event.key.keysym.scancode);
+  if (changes_a_key) changed_since_frame_.push_back(event.key.keysym.scancode);
   return false;
 }
 
 std::deque<SDL_Event> KeyReleaseHold::take_held() {
-  pressed_since_frame_.clear();
+  changed_since_frame_.clear();
   return std::exchange(held_, {});
 }
 

@@ -8,8 +8,9 @@
 namespace velka::ui {
 
 // ImGui reads a key as held or not once per frame, so a key pressed and released between
-// two frames never reaches it: on a slow frame a quick second Backspace or an arrow key
-// typed in a text field is lost. The release of a key pressed since the last frame, and
+// two frames never reaches it, and a release and the next press between two frames look
+// like one long hold: on a slow frame a quick second Backspace or an arrow key typed in a
+// text field is lost. A change of a key that has already changed since the last frame, and
 // every event after it in order, waits for the next frame instead.
 class KeyReleaseHold {
  public:
@@ -19,7 +20,7 @@ class KeyReleaseHold {
   std::deque<SDL_Event> take_held();
 
  private:
-  std::vector<SDL_Scancode> pressed_since_frame_;
+  std::vector<SDL_Scancode> changed_since_frame_;
   std::deque<SDL_Event> held_;
 };
 

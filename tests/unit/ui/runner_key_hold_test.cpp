@@ -14,30 +14,32 @@ SDL_Event key(Uint32 type, SDL_Scancode scancode) {
   return event;
 }
 
-std::vector<Uint32> types(const std::deque<SDL_Event>& events) {
-  std::vector<Uint32> list;
-  for (const SDL_Event& event : events) list.push_back(event.type);
-  return list;
-}
-
-TEST(KeyReleaseHold, AReleaseWaitsForAFrameAfterItsPressAndTakesLaterEventsAlong) {
+TEST(KeyReleaseHold, EveryChangeOfAKeyGetsAFrameOfItsOwnAndLaterEventsWaitAlong) {
   KeyReleaseHold hold;
   EXPECT_FALSE(hold.holds(key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE)));
   EXPECT_TRUE(hold.holds(key(SDL_KEYUP, SDL_SCANCODE_BACKSPACE)));
-  // Order is kept: what comes after a held release waits too.
+  // Order is kept: what comes after a held change waits too.
   EXPECT_TRUE(hold.holds(key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE)));
   EXPECT_TRUE(hold.holds(key(SDL_KEYUP, SDL_SCANCODE_BACKSPACE)));
-  const std::deque<SDL_Event> after_first_frame = hold.take_held();
-  EXPECT_EQ(types(after_first_frame), (std::vector<Uint32>{SDL_KEYUP, SDL_KEYDOWN, SDL_KEYUP}));
-
-  // Handed back after the frame, they are split again at the next unseen press.
-  std::vector<Uint32> handled;
-  for (const SDL_Event& event : after_first_frame) {
-    if (!hold.holds(event)) handled.push_back(event.type);
+  // Handed back after each frame, one change passes: a release and the next press seen
+  // together would read as one long hold, and the second Backspace would be lost.
+  for (const Uint32 type : {SDL_KEYUP, SDL_KEYDOWN, SDL_KEYUP}) {
+    std::vector<Uint32> handled;
+    for (const SDL_Event& event : hold.take_held()) {
+      if (!hold.holds(event)) handled.push_back(event.type);
+    }
+    EXPECT_EQ(handled, std::vector<Uint32>{type});
   }
-  EXPECT_EQ(handled, (std::vector<Uint32>{SDL_KEYUP, SDL_KEYDOWN}));
-  EXPECT_EQ(types(hold.take_held()), std::vector<Uint32>{SDL_KEYUP});
   EXPECT_TRUE(hold.take_held().empty());
+}
+
+TEST(KeyReleaseHold, RepeatsOfAHeldKeyPass) {
+  KeyReleaseHold hold;
+  EXPECT_FALSE(hold.holds(key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE)));
+  SDL_Event repeat = key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE);
+  repeat.key.repeat = 1;
+  EXPECT_FALSE(hold.holds(repeat));
+  EXPECT_FALSE(hold.holds(repeat));
 }
 
 TEST(KeyReleaseHold, OtherEventsAndReleasesOfKeysSeenByAFramePassAtOnce) {
