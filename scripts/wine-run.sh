@@ -39,4 +39,16 @@ if [ ! -f "$WINEPREFIX/.velka-ready" ]; then
     fi
   ) 9>"$WINEPREFIX.lock"
 fi
+# The first wine program of a new wineserver starts the prefix's system programs
+# (services.exe and the like), which keep that program's standard output and error open
+# as long as the server lives; ctest, waiting for a test's output to close, would count every
+# test then running into that one. So the server and its system programs are started here,
+# with no output, one caller at a time; the server stays ten seconds after its last
+# program, so the next test mostly finds it running. Neither keeps the lock's descriptor.
+start_wineserver_detached() {
+  if wineserver --persistent=10 </dev/null >/dev/null 2>&1 9>&-; then
+    wine cmd.exe /c exit </dev/null >/dev/null 2>&1 9>&-
+  fi
+}
+(flock 9 && start_wineserver_detached) 9>"$WINEPREFIX.lock"
 exec wine "$@"
