@@ -405,7 +405,9 @@ TEST(InstallMods, CompanionModsAreWrittenOnlyWhenTheirBytesDiffer) {
   };
   ModServer server;
   const auto table = server.table();
-  const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+  // Whole seconds: a file system keeps this time exactly (NTFS counts in 100 ns steps).
+  const auto old_time = std::chrono::floor<std::chrono::seconds>(
+      fs::file_time_type::clock::now() - std::chrono::hours(24 * 365));
   for (const Case& c : cases) {
     test::TempDir dir;
     const fs::path mods = dir.path() / "mods";
