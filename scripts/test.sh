@@ -17,14 +17,9 @@ export VELKA_WINEPREFIX="$repo_root/build/windows/wineprefix"
 rm -rf "$VELKA_WINEPREFIX"
 # The prefix is made once, before the tests start wine side by side.
 scripts/wine-run.sh cmd.exe /c exit >/dev/null
-# Left out for now: the tests that drive HTTP transfers through curl. Under wine some of them
-# take minutes, and a cancelled or finished transfer now and then crashes inside curl 7.88.1
-# (Curl_conn_ev_data_detach); until that is understood they are run by hand only:
-#   ctest --preset windows -R "$windows_transfer_tests"
 # Four at a time: more wine processes at once make the tests fail on their own.
-windows_transfer_tests='^(CliInstallMode|Fetcher|FetcherChecks|HttpAgent|HttpServer|InstallFeatureTest|InstallJobTest|InstallMods|InstallerTest|JavaRuntime|TokenChain|TokenChainErrors|Redirect)\.'
 windows_status=0
-ctest --preset windows -j4 -E "$windows_transfer_tests" || windows_status=$?
+ctest --preset windows -j4 || windows_status=$?
 
 [ "$linux_status" -eq 0 ] || echo "test.sh: the Linux tests failed" >&2
 [ "$windows_status" -eq 0 ] || echo "test.sh: the Windows tests failed" >&2

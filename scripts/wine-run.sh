@@ -39,4 +39,30 @@ if [ ! -f "$WINEPREFIX/.velka-ready" ]; then
     fi
   ) 9>"$WINEPREFIX.lock"
 fi
-exec wine "$@"
+# Started here, the prefix's wineserver stays ten seconds after its last program (when wine
+# starts it, Debian's wrapper makes it end with its last program), so the next test finds it
+# and the prefix's system programs running. With one running already, this ends at once.
+wineserver --persistent=10 </dev/null >/dev/null 2>&1 || true
+
+# The program's output goes through files, copied out when it ends: wine's system programs
+# (services.exe and the like), which the first program of a new wineserver starts, inherit
+# that program's standard output and error and keep them open as long as the server lives,
+# and ctest, waiting for a test's output to close, would wait for the server.
+output="$(mktemp -d)"
+program=
+copy_output() {
+  cat "$output/out"
+  cat "$output/err" >&2
+  rm -rf "$output"
+}
+stop_program() {
+  [ -z "$program" ] || kill "$program" 2>/dev/null || true
+  exit 143
+}
+trap copy_output EXIT
+trap stop_program TERM INT HUP
+wine "$@" <&0 >"$output/out" 2>"$output/err" &
+program=$!
+status=0
+wait "$program" || status=$?
+exit "$status"

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "net/redirect.h"
+#include "util/reuse_pool.h"
 
 namespace velka::net {
 namespace {
@@ -24,17 +25,17 @@ constexpr long read_size = 64 * 1024;
 // How often a transfer looks at its cancel token and its silence while it waits.
 constexpr int check_interval_ms = 50;
 
-// This thread's easy handle inside this thread's multi handle, which keeps the open
-// connections between requests.
-class ThreadCurl {
+// An easy handle and the multi handle that runs it, which keeps the open connections
+// between requests.
+class CurlHandles {
  public:
-  ThreadCurl() : easy_(curl_easy_init()), multi_(curl_multi_init()) {}
-  ~ThreadCurl() {
+  CurlHandles() : easy_(curl_easy_init()), multi_(curl_multi_init()) {}
+  ~CurlHandles() {
     curl_easy_cleanup(easy_);
     curl_multi_cleanup(multi_);
   }
-  ThreadCurl(const ThreadCurl&) = delete;
-  ThreadCurl& operator=(const ThreadCurl&) = delete;
+  CurlHandles(const CurlHandles&) = delete;
+  CurlHandles& operator=(const CurlHandles&) = delete;
   CURL* easy() const { return easy_; }
   CURLM* multi() const { return multi_; }
 
@@ -43,16 +44,21 @@ class ThreadCurl {
   CURLM* multi_;
 };
 
-// Lends this thread's handles for one request. Giving them back resets the easy handle's
-// settings, which point into the request, but keeps the open connections.
+// As many handles as requests ever ran at once. Never destroyed: a request still under way
+// on another thread while the process ends keeps its handles.
+ReusePool<CurlHandles>& curl_handles() {
+  static auto* const pool =
+      new ReusePool<CurlHandles>([] { return std::make_unique<CurlHandles>(); });
+  return *pool;
+}
+
+// Lends handles for one request. Giving them back resets the easy handle's settings, which
+// point into the request, but keeps the open connections.
 class BorrowedCurl {
  public:
-  BorrowedCurl() {
-    thread_local ThreadCurl curl;
-    handles_ = &curl;
-  }
+  BorrowedCurl() : handles_(curl_handles().borrow()) {}
   ~BorrowedCurl() {
-    if (handles_->easy() != nullptr) curl_easy_reset(handles_->easy());
+    if (easy() != nullptr) curl_easy_reset(easy());
   }
   BorrowedCurl(const BorrowedCurl&) = delete;
   BorrowedCurl& operator=(const BorrowedCurl&) = delete;
@@ -60,7 +66,7 @@ class BorrowedCurl {
   CURLM* multi() const { return handles_->multi(); }
 
  private:
-  const ThreadCurl* handles_;
+  ReusePool<CurlHandles>::Lease handles_;
 };
 
 // The easy handle's membership of the multi handle for one transfer.

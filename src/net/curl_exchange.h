@@ -15,9 +15,9 @@ struct Exchange {
   std::string body;  // what the sink did not take: an error status's body, or all of it
 };
 
-// Sends `request` over this thread's own libcurl handle, whose connections stay open for
-// the thread's next request. The body of a reply below 400 that is not a redirect goes
-// to `sink` when one is given.
+// Sends `request` over libcurl handles lent to it alone, whose connections stay open for
+// the next request that borrows them (mostly the same thread's next one). The body of a
+// reply below 400 that is not a redirect goes to `sink` when one is given.
 Result<Exchange> exchange_once(const HttpRequest& request, const HttpAgentOptions& options,
                                const BodySink* sink);
 

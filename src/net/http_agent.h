@@ -38,8 +38,9 @@ struct FormField {
 
 // Every HTTP request of the launcher: one identification, time-outs, no proxy whatever
 // the environment says, redirects followed by hand (see `redirected_request`), TLS checked
-// against the system's certificate authorities. Each thread keeps its own connections
-// open between requests. Safe to use from any number of threads; never throws.
+// against the system's certificate authorities. Connections stay open between requests, and
+// a thread's next request mostly finds its last one's. Safe to use from any number of
+// threads; never throws.
 class HttpAgent {
  public:
   explicit HttpAgent(HttpAgentOptions options = {});

@@ -1,5 +1,6 @@
 #include "util/file_io.h"
 #include "util/path_text.h"
+#include "util/reuse_pool.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -20,11 +21,17 @@ Error os_error() {
   return Error{std::error_code(errno, std::generic_category()).message()};
 }
 
-// One block buffer per thread, made once and never cleared: a deep check hashes thousands of
-// small files, and a fresh zero-filled megabyte for each cost more than hashing them.
-char* file_block() {
-  thread_local const std::unique_ptr<char[]> block(new char[file_block_size]);
-  return block.get();
+struct FileBlock {
+  char bytes[file_block_size];
+};
+
+// Block buffers made once and lent to one reader at a time, never cleared: a deep check
+// hashes thousands of small files, and a fresh zero-filled megabyte for each cost more than
+// hashing them. Never destroyed: a reader still at work while the process ends keeps its own.
+ReusePool<FileBlock>& file_blocks() {
+  static auto* const pool =
+      new ReusePool<FileBlock>([] { return std::unique_ptr<FileBlock>(new FileBlock); });
+  return *pool;
 }
 
 }  // namespace
@@ -45,7 +52,8 @@ Status read_file_blocks(const std::filesystem::path& path, const BlockSink& sink
   if (!file) return os_error();
   // The blocks are read straight into our buffer; stdio's own would only add a copy.
   std::setvbuf(file.get(), nullptr, _IONBF, 0);
-  char* const block = file_block();
+  const auto lease = file_blocks().borrow();
+  char* const block = lease->bytes;
   while (const std::size_t count = std::fread(block, 1, file_block_size, file.get())) {
     if (Status taken = sink(std::string_view(block, count)); !taken) return taken;
   }

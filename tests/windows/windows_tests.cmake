@@ -19,7 +19,7 @@ target_include_directories(velka_test_harness PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
 target_compile_definitions(velka_test_harness PUBLIC VELKA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 target_link_libraries(velka_test_harness
   PUBLIC velka_main velka_launch velka_logs velka_perf ZLIB::ZLIB GTest::gtest PkgConfig::HTTPLIB
-  PRIVATE velka_warnings)
+  PRIVATE ntdll velka_warnings)
 
 add_library(velka_install_fixture STATIC tools/make_install_fixture.cpp)
 target_link_libraries(velka_install_fixture PUBLIC velka_test_harness PRIVATE velka_warnings)
@@ -87,8 +87,7 @@ target_compile_definitions(velka_unit_tests PRIVATE
   VELKA_FAKE_JAVA="$<TARGET_FILE:velka_fake_java>"
   VELKA_CHILD_STAND_IN="$<TARGET_FILE:velka_child_stand_in>")
 # Listed when ctest runs, under wine, rather than at every build.
-# A unit test takes seconds (a table of loopback servers under a minute, each stop waiting
-# out the keep-alive timeout); one that hangs is ended after five minutes.
+# A unit test takes seconds; one that hangs is ended after five minutes.
 gtest_discover_tests(velka_unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                      PROPERTIES TIMEOUT 300)
 
