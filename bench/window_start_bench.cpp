@@ -65,9 +65,12 @@ std::optional<double> seconds_to_second_swap(const std::vector<std::string>& arg
 }
 
 void time_starts(benchmark::State& state, const std::vector<std::string>& argv) {
-  // One data folder for every start: the second and later starts find it as a player does.
+  // One data folder and home for every start: the timed starts find them as a player's
+  // starts after the first do, with the graphics driver's shader cache in the home filled by
+  // an untimed first start.
   const test::TempDir root;
   const test::CleanEnvironment env = test::CleanEnvironment::for_home(root);
+  (void)seconds_to_second_swap(argv, env);
   for (auto _ : state) {
     const std::optional<double> seconds = seconds_to_second_swap(argv, env);
     if (!seconds) {
