@@ -87,9 +87,11 @@ target_compile_definitions(velka_unit_tests PRIVATE
   VELKA_FAKE_JAVA="$<TARGET_FILE:velka_fake_java>"
   VELKA_CHILD_STAND_IN="$<TARGET_FILE:velka_child_stand_in>")
 # Listed when ctest runs, under wine, rather than at every build.
-# A unit test takes seconds; one that hangs is ended after five minutes.
+# A unit test takes at most about ten seconds under wine. Now and then a test program that
+# has passed does not end under wine; it is ended after 90 seconds and run again (the
+# preset's repeat after a time-out).
 gtest_discover_tests(velka_unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                     PROPERTIES TIMEOUT 300)
+                     PROPERTIES TIMEOUT 90)
 
 # The launcher end to end under wine, driven from the shell.
 foreach(check IN ITEMS usage status dry_run handoff login)
