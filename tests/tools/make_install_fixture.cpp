@@ -9,6 +9,8 @@
 #include <initializer_list>
 #include <random>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "harness/http_server.h"
 #include "install/java_runtime.h"
@@ -48,6 +50,15 @@ std::string bytes_for(std::string_view name, std::pair<std::size_t, std::size_t>
 
 std::string bytes_for(std::string_view name, std::size_t size) {
   return bytes_for(name, {size, size});
+}
+
+// Two systems the version document's rules name besides the one this build is for.
+std::pair<std::string, std::string> other_rules_os_names() {
+  std::vector<std::string> others;
+  for (const char* name : {"windows", "osx", "linux"}) {
+    if (name != rules_os_name()) others.emplace_back(name);
+  }
+  return {others[0], others[1]};
 }
 
 std::string sha1_of(std::string_view bytes) {
@@ -200,9 +211,10 @@ void InstallFixture::make_version_document(const InstallFixtureShape& shape) {
         {"downloads", {{"artifact", described(bytes, put("/libraries/" + relative, bytes))}}}};
     entry["downloads"]["artifact"]["path"] = relative;
     if (i % 4 == 1)
-      entry["rules"] = json::array({{{"action", "allow"}, {"os", {{"name", "linux"}}}}});
+      entry["rules"] = json::array({{{"action", "allow"}, {"os", {{"name", rules_os_name()}}}}});
     libraries.push_back(entry);
   }
+  const auto [first_other_os, second_other_os] = other_rules_os_names();
   for (std::size_t i = 0; i < shape.other_os_libraries; ++i) {
     const std::string relative = library_path(shape.vanilla_libraries + i);
     json entry = {
@@ -213,8 +225,8 @@ void InstallFixture::make_version_document(const InstallFixtureShape& shape) {
             {"sha1", sha1_of(relative)},
             {"size", 1},
             {"url", url("/libraries/" + relative)}}}}},
-        {"rules",
-         json::array({{{"action", "allow"}, {"os", {{"name", i % 2 ? "osx" : "windows"}}}}})}};
+        {"rules", json::array({{{"action", "allow"},
+                                {"os", {{"name", i % 2 ? second_other_os : first_other_os}}}}})}};
     libraries.push_back(entry);
   }
   client_jar_ = bytes_for("client-jar", shape.client_jar_size);

@@ -30,8 +30,8 @@ std::string stored_zip(std::string_view name, std::string_view content);
 // How large a fixture install is. Every file is made of pseudo-random bytes, the same on every
 // run; lengths are drawn from the ranges given.
 struct InstallFixtureShape {
-  std::size_t vanilla_libraries = 6;     // game libraries that the rules allow on linux
-  std::size_t other_os_libraries = 2;    // guarded by windows or osx rules: never fetched here
+  std::size_t vanilla_libraries = 6;     // game libraries that the rules allow on this system
+  std::size_t other_os_libraries = 2;    // guarded by other systems' rules: never fetched here
   std::size_t fabric_libraries = 3;      // with size and SHA-1; the loader jar comes on top
   std::size_t asset_objects = 20;        // distinct hashes in the asset index
   std::size_t repeated_asset_names = 4;  // further names for hashes listed already

@@ -564,7 +564,12 @@ TEST_F(TokenChain, ReplyWithoutRefreshTokenSealsTheEmptyText) {
   EXPECT_EQ(*refresh_token, "");
 }
 
+// Sealing fails here through its key folder, a file standing where the folder goes; a
+// system that seals without one (an empty key folder) cannot be made to fail so.
 TEST_F(TokenChain, SealingFailureLeavesTheProtectedTokenEmptyAndSignsIn) {
+  if (platform::user_seal_key_folder().empty()) {
+    GTEST_SKIP() << "this system seals without a key folder, so none can be put in the way";
+  }
   const fs::path not_a_folder = keys.path() / "file";
   std::ofstream(not_a_folder) << "x";
   const auto account = exchange_auth_code({services.endpoints(), not_a_folder}, "code");

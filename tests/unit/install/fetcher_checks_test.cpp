@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "harness/http_server.h"
+#include "harness/system_values.h"
 #include "harness/loopback_listener.h"
 #include "harness/temp_dir.h"
 #include "install/fetcher.h"
@@ -215,6 +216,8 @@ TEST(FetcherChecks, ProgramsArriveWithTheirRunBits) {
   http.server().Get("/program", [&](const httplib::Request&, httplib::Response& response) {
     response.set_content(program, "application/octet-stream");
   });
+  const bool modes =
+      !test::case_left_out("the files' run bits", test::posix_modes_unavailable_reason());
   for (const bool by_copy : {false, true}) {
     for (const bool executable : {true, false}) {
       SCOPED_TRACE(std::string(by_copy ? "copy" : "download") + (executable ? " program" : ""));
@@ -229,6 +232,8 @@ TEST(FetcherChecks, ProgramsArriveWithTheirRunBits) {
       }
       InstallProgress progress;
       ASSERT_TRUE(fetch_all({item}, progress, false, quick_retries).ok());
+      EXPECT_EQ(contents(item.path), program);
+      if (!modes) continue;
       const fs::perms mode = fs::status(item.path).permissions();
       EXPECT_EQ(mode & fs::perms::owner_exec, executable ? fs::perms::owner_exec : fs::perms::none);
       // As `chmod +x` under the umask: an execute bit beside each read bit.
@@ -237,7 +242,6 @@ TEST(FetcherChecks, ProgramsArriveWithTheirRunBits) {
         const bool readable = (mode & read) != fs::perms::none;
         EXPECT_EQ((mode & run) != fs::perms::none, executable && readable);
       }
-      EXPECT_EQ(contents(item.path), program);
     }
   }
 }

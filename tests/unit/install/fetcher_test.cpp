@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "harness/http_server.h"
+#include "harness/links.h"
+#include "harness/system_values.h"
 #include "harness/temp_dir.h"
 #include "net/http_agent.h"
 #include "unit/net/silent_port.h"
@@ -105,16 +107,18 @@ TEST(Fetcher, PresenceTestWantsARegularFileOfTheExpectedSize) {
   write_file(file, "12345");
   write_file(dir.path() / "empty", "");
   fs::create_directory(dir.path() / "folder");
-  fs::create_symlink(file, dir.path() / "link");
-  const std::vector<std::tuple<std::string, fs::path, std::optional<std::uint64_t>, bool>> cases = {
+  std::vector<std::tuple<std::string, fs::path, std::optional<std::uint64_t>, bool>> cases = {
       {"right size", file, 5, true},
       {"size unknown", file, std::nullopt, true},
       {"wrong size", file, 4, false},
       {"empty file of size 0", dir.path() / "empty", 0, true},
       {"missing", dir.path() / "missing", std::nullopt, false},
       {"folder", dir.path() / "folder", std::nullopt, false},
-      {"symbolic link to a good file", dir.path() / "link", 5, false},
   };
+  if (!test::case_needs_missing_links("symbolic link to a good file")) {
+    test::make_link(file, dir.path() / "link");
+    cases.emplace_back("symbolic link to a good file", dir.path() / "link", 5, false);
+  }
   for (const auto& [name, path, size, present] : cases)
     EXPECT_EQ(is_present(path, size), present) << name;
 }
@@ -194,6 +198,7 @@ TEST(Fetcher, CopySourceIsVerifiedAndABadOneFallsBackToOneDownload) {
 // A link planted where the part file goes must be replaced, never written through, for
 // downloads and for copies alike.
 TEST(Fetcher, LinkAtThePartPathIsNeverWrittenThrough) {
+  VELKA_SKIP_WITHOUT_LINKS();
   const std::string good = "jar bytes";
   for (const bool by_copy : {false, true}) {
     FileServer server;
@@ -207,7 +212,7 @@ TEST(Fetcher, LinkAtThePartPathIsNeverWrittenThrough) {
       write_file(*item.copy_from, good);
     }
     fs::create_directories(item.path.parent_path());
-    fs::create_symlink(outside, part_path(item.path));
+    test::make_link(outside, part_path(item.path));
     InstallProgress progress;
     const Status result = fetch_all({item}, progress, false);
     ASSERT_TRUE(result.ok()) << result.error();
@@ -231,9 +236,12 @@ TEST(Fetcher, CopyLocalSourceChecksWhatTheCallerKnows) {
     std::optional<std::string> sha1;
     std::string error;  // empty: copied
   };
+  const bool modes =
+      !test::case_left_out("the copy's run bit", test::posix_modes_unavailable_reason());
   const std::vector<Case> cases = {
       {"missing source", dir.path() / "nope", std::nullopt, std::nullopt,
-       "copy " + (dir.path() / "nope").string() + ": No such file or directory"},
+       "copy " + (dir.path() / "nope").string() + ": " +
+           test::reading_error_text(test::Obstacle::missing)},
       {"wrong size", source, 3, std::nullopt, "size mismatch for " + dest_text + " (4 vs 3)"},
       {"wrong hash", source, std::nullopt, sha1_of("abce"), "hash mismatch for " + dest_text},
       {"hash only", source, std::nullopt, sha1_of("abcd"), ""},
@@ -253,8 +261,11 @@ TEST(Fetcher, CopyLocalSourceChecksWhatTheCallerKnows) {
     ASSERT_TRUE(copied.ok()) << c.name << ": " << copied.error();
     EXPECT_EQ(*copied, 4u) << c.name;
     EXPECT_EQ(contents(destination), "abcd") << c.name;
-    EXPECT_TRUE((fs::status(destination).permissions() & fs::perms::owner_exec) != fs::perms::none)
-        << c.name << ": the copy keeps the run bit";
+    if (modes) {
+      EXPECT_TRUE((fs::status(destination).permissions() & fs::perms::owner_exec) !=
+                  fs::perms::none)
+          << c.name << ": the copy keeps the run bit";
+    }
   }
 }
 

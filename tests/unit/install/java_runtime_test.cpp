@@ -401,10 +401,10 @@ TEST(JavaRuntime, DownloadsThroughTheIndexAndManifest) {
     server.put_index();
     if (with_official) write_file(folders.candidate / "lib" / "modules", "no java here");
     const std::string java = contents(fake_java);
-    const json manifest = {
+    json manifest = {
         {"files",
          {{"bin", {{"type", "directory"}}},
-          {"bin/java", server.file_entry("java", java, true)},
+          {window_java, server.file_entry("java", java, true)},
           {"bin/keytool", server.file_entry("keytool", "keytool program", true)},
           {"lib/modules", server.file_entry("modules", std::string(70000, 'm'), false)},
           {"lib/jfr", {{"type", "directory"}}},
@@ -413,31 +413,40 @@ TEST(JavaRuntime, DownloadsThroughTheIndexAndManifest) {
           {"legal/COPYRIGHT", {{"type", "link"}, {"target", "LICENSE"}}},
           {"odd", {{"type", "socket"}}},
           {"not-an-object", 5}}}};
+    // Where the console program is another file, it comes with the other files.
+    const bool separate_console = console_java != window_java;
+    if (separate_console) {
+      manifest["files"][console_java] = server.file_entry("console-java", java, true);
+    }
     server.put("/manifest.json", manifest.dump());
 
     const Status result = install_java_runtime(progress, folders.context(server, with_official));
     ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_EQ(server.stage_at_index_request(), "Java runtime download");
     const fs::path& runtime = folders.runtime_dir;
-    EXPECT_EQ(contents(runtime / "bin" / "java"), java);
+    EXPECT_EQ(contents(runtime / window_java), java);
+    EXPECT_EQ(contents(runtime / console_java), java);
     EXPECT_EQ(contents(runtime / "conf" / "net.properties"), "settings");
     EXPECT_TRUE(fs::is_directory(runtime / "lib" / "jfr"));
-    EXPECT_TRUE(has_run_bit(runtime / "bin" / "java"));
-    EXPECT_TRUE(has_run_bit(runtime / "bin" / "keytool"));
-    EXPECT_FALSE(has_run_bit(runtime / "lib" / "modules"));
-    EXPECT_FALSE(has_run_bit(runtime / "conf" / "net.properties"));
+    if (!test::case_left_out("the files' run bits", test::posix_modes_unavailable_reason())) {
+      EXPECT_TRUE(has_run_bit(runtime / window_java));
+      EXPECT_TRUE(has_run_bit(runtime / "bin" / "keytool"));
+      EXPECT_FALSE(has_run_bit(runtime / "lib" / "modules"));
+      EXPECT_FALSE(has_run_bit(runtime / "conf" / "net.properties"));
+    }
     EXPECT_FALSE(fs::exists(fs::symlink_status(runtime / "legal" / "LICENSE")));
     EXPECT_FALSE(fs::exists(fs::symlink_status(runtime / "legal" / "COPYRIGHT")));
     EXPECT_FALSE(fs::exists(runtime / "odd"));
     EXPECT_FALSE(fs::exists(folders.root.path() / "outside"));
 
     const std::vector<std::string> requests = server.requests();
-    ASSERT_EQ(requests.size(), 6u);
+    ASSERT_EQ(requests.size(), separate_console ? 7u : 6u);
     EXPECT_EQ(requests[0], "/index.json");
     EXPECT_EQ(requests[1], "/manifest.json");
-    EXPECT_EQ(requests.back(), "/f/java") << "bin/java comes in the last batch";
-    EXPECT_EQ(progress.total, 1u) << "bin/java alone in its batch";
-    EXPECT_EQ(progress.bytes_written, java.size() + 15 + 70000 + 8);
+    EXPECT_EQ(requests.back(), "/f/java") << window_java << " comes in the last batch";
+    EXPECT_EQ(progress.total, 1u) << window_java << " alone in its batch";
+    EXPECT_EQ(progress.bytes_written,
+              java.size() + 15 + 70000 + 8 + (separate_console ? java.size() : 0));
     EXPECT_EQ(contents(archive_of(runtime)), "-Xshare:dump\n") << "the downloaded java can run";
   }
 }

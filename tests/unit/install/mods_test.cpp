@@ -14,6 +14,7 @@
 #include "embedded/embedded_files.h"
 #include "harness/http_server.h"
 #include "harness/links.h"
+#include "harness/system_values.h"
 #include "harness/temp_dir.h"
 #include "options_test_files.h"
 #include "util/sha1.h"
@@ -519,7 +520,7 @@ TEST(InstallMods, FailuresGiveTheirTexts) {
     const Status result = install(config, dir.path() / "mods", table);
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), "write " + jar.string() + ": " +
-                                  std::make_error_code(std::errc::is_a_directory).message());
+                                  test::writing_error_text(test::Obstacle::folder_in_the_way));
     EXPECT_EQ(read_file(dir.path() / "mods" / "vkclient-1.0.0+mc26.2.jar"), vkclient_bytes());
   }
 }

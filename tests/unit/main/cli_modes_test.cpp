@@ -79,7 +79,7 @@ class CliInstallMode : public ::testing::Test {
  protected:
   static test::InstallFixtureShape shape() {
     test::InstallFixtureShape shape;
-    shape.java_program = fs::path(VELKA_SOURCE_DIR) / "tests" / "tools" / "fake_java.sh";
+    shape.java_program = VELKA_FAKE_JAVA;
     return shape;
   }
 

@@ -27,7 +27,7 @@ class InstallFeatureTest : public ::testing::Test {
  protected:
   InstallFeatureTest() {
     test::InstallFixtureShape shape;
-    shape.java_program = fs::path(VELKA_SOURCE_DIR) / "tests" / "tools" / "fake_java.sh";
+    shape.java_program = VELKA_FAKE_JAVA;
     server = std::make_unique<test::InstallFixtureServer>(shape);
     shared.settings_file = root() / "vkclient.json";
   }
