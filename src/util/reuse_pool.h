@@ -10,8 +10,8 @@ namespace velka {
 
 // Objects that are costly to make (a large buffer, handles that keep connections open),
 // made when a user finds none free and kept for the next one once given back: each user,
-// on any thread, has one to itself while it holds it, and a thread that borrows again finds
-// the one it gave back last. This takes the place of thread_local objects, which a Windows
+// on any thread, has one to itself while it holds it. The one given back last is lent first,
+// so a thread that borrows again mostly finds its own, with its connections still open. This takes the place of thread_local objects, which a Windows
 // build cannot have: with mingw-w64's emulated thread-local storage, the destructor of a
 // thread_local object runs after the thread's storage was freed (GCC bug 80816).
 template <typename T>
