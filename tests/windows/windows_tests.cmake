@@ -109,17 +109,3 @@ foreach(check IN ITEMS close screenshots)
                    $<TARGET_FILE:VelkaClient>)
   set_tests_properties(windows_window.${check} PROPERTIES TIMEOUT 1200)
 endforeach()
-
-# Unit tests whose port to Windows is still to do, each with its reason, in
-# tests/windows/not_yet_ported.txt: ctest lists them as disabled.
-file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/windows/not_yet_ported.txt not_yet_ported REGEX "^[A-Za-z]")
-list(TRANSFORM not_yet_ported REPLACE " .*" "")
-file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/not_yet_ported.cmake
-  "cmake_policy(SET CMP0057 NEW)\n"
-  "foreach(name IN ITEMS ${not_yet_ported})\n"
-  "  if(name IN_LIST velka_unit_tests_TESTS)\n"
-  "    set_tests_properties(\${name} PROPERTIES DISABLED TRUE)\n"
-  "  endif()\n"
-  "endforeach()\n")
-set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES
-  ${CMAKE_CURRENT_BINARY_DIR}/not_yet_ported.cmake)
