@@ -19,7 +19,7 @@ target_include_directories(velka_test_harness PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
 target_compile_definitions(velka_test_harness PUBLIC VELKA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 target_link_libraries(velka_test_harness
   PUBLIC velka_main velka_launch velka_logs velka_perf ZLIB::ZLIB GTest::gtest PkgConfig::HTTPLIB
-  PRIVATE ntdll velka_warnings)
+  PRIVATE velka_warnings)
 
 add_library(velka_install_fixture STATIC tools/make_install_fixture.cpp)
 target_link_libraries(velka_install_fixture PUBLIC velka_test_harness PRIVATE velka_warnings)
