@@ -44,25 +44,33 @@ fi
 # and the prefix's system programs running. With one running already, this ends at once.
 wineserver --persistent=10 </dev/null >/dev/null 2>&1 || true
 
-# The program's output goes through files, copied out when it ends: wine's system programs
+# The program's output goes through files, followed as it is written: wine's system programs
 # (services.exe and the like), which the first program of a new wineserver starts, inherit
 # that program's standard output and error and keep them open as long as the server lives,
-# and ctest, waiting for a test's output to close, would wait for the server.
+# and ctest, waiting for a test's output to close, would wait for the server. Followed rather
+# than copied at the end, a program that ctest ends at its timeout has shown what it printed.
 output="$(mktemp -d)"
+: >"$output/out"
+: >"$output/err"
 program=
-copy_output() {
-  cat "$output/out"
-  cat "$output/err" >&2
+followers=()
+finish_output() {
+  wait "${followers[@]}" 2>/dev/null || true
   rm -rf "$output"
 }
 stop_program() {
-  [ -z "$program" ] || kill "$program" 2>/dev/null || true
+  [ -z "$program" ] || kill "$program" "${followers[@]}" 2>/dev/null || true
   exit 143
 }
-trap copy_output EXIT
+trap finish_output EXIT
 trap stop_program TERM INT HUP
 wine "$@" <&0 >"$output/out" 2>"$output/err" &
 program=$!
+# Each follower ends once the program has ended and its last output is shown.
+tail --pid="$program" --sleep-interval=0.1 --lines=+1 --follow "$output/out" &
+followers+=($!)
+tail --pid="$program" --sleep-interval=0.1 --lines=+1 --follow "$output/err" >&2 &
+followers+=($!)
 status=0
 wait "$program" || status=$?
 exit "$status"
