@@ -21,18 +21,12 @@ bool is_open(HANDLE handle) {
   return ::GetHandleInformation(handle, &flags) != 0;
 }
 
-using SocketAddressOf = int(WSAAPI*)(SOCKET, sockaddr*, int*);
-
-bool has_port(SOCKET socket, SocketAddressOf address_of, int port) {
-  sockaddr_in address{};
-  int size = sizeof address;
-  return address_of(socket, reinterpret_cast<sockaddr*>(&address), &size) == 0 &&
-         address.sin_family == AF_INET && ntohs(address.sin_port) == port;
-}
-
-// A socket this process accepted on `port`, or one of its own clients' sockets to it.
-bool is_connection_of_port(SOCKET socket, int port) {
-  return has_port(socket, ::getsockname, port) || has_port(socket, ::getpeername, port);
+// A client socket of this process, connected to `port`.
+bool is_client_of_port(SOCKET socket, int port) {
+  sockaddr_in peer{};
+  int size = sizeof peer;
+  return ::getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &size) == 0 &&
+         peer.sin_family == AF_INET && ntohs(peer.sin_port) == port;
 }
 
 }  // namespace
@@ -40,10 +34,12 @@ bool is_connection_of_port(SOCKET socket, int port) {
 // httplib's own keep-alive timeout: the connections are ended at stop() anyway.
 const int idle_connection_seconds = 5;
 
-// The process's own handles, tried as sockets: a socket is a handle. Under wine, ending the
-// server's side of a connection does not end a worker's wait on it; the client's side ending
-// does, so a client in this process is ended with it.
-void shut_down_accepted_connections(int port) {
+// The process's own handles, tried as sockets: a socket is a handle. The clients' sides are
+// ended, which a worker waiting on an idle connection sees at once; it then closes its side
+// itself. The server's sides are left to their workers: under wine, ending one does not end
+// the worker's wait on it, and ending it from here while the worker waits on it is where
+// wine's server now and then crashed.
+void end_connections_to_port(int port) {
   int unused_in_a_row = 0;
   for (std::uintptr_t value = handle_step; unused_in_a_row < unused_values_past_the_end;
        value += handle_step) {
@@ -53,7 +49,7 @@ void shut_down_accepted_connections(int port) {
     }
     unused_in_a_row = 0;
     const auto socket = static_cast<SOCKET>(value);
-    if (is_connection_of_port(socket, port)) ::shutdown(socket, SD_BOTH);
+    if (is_client_of_port(socket, port)) ::shutdown(socket, SD_BOTH);
   }
 }
 
