@@ -42,27 +42,69 @@ fi
 # Started here, the prefix's wineserver stays ten seconds after its last program (when wine
 # starts it, Debian's wrapper makes it end with its last program), so the next test finds it
 # and the prefix's system programs running. With one running already, this ends at once.
-wineserver --persistent=10 </dev/null >/dev/null 2>&1 || true
+start_server() {
+  wineserver --persistent=10 </dev/null >/dev/null 2>&1 || true
+}
+start_server
 
-# The program's output goes through files, copied out when it ends: wine's system programs
+# The program's output goes through files, followed as it is written: wine's system programs
 # (services.exe and the like), which the first program of a new wineserver starts, inherit
 # that program's standard output and error and keep them open as long as the server lives,
-# and ctest, waiting for a test's output to close, would wait for the server.
+# and ctest, waiting for a test's output to close, would wait for the server. Followed rather
+# than copied at the end, a program that ctest ends at its timeout has shown what it printed.
 output="$(mktemp -d)"
 program=
-copy_output() {
-  cat "$output/out"
-  cat "$output/err" >&2
+followers=()
+server_watch=
+finish_output() {
+  wait "${followers[@]}" 2>/dev/null || true
+  [ -z "$server_watch" ] || kill "$server_watch" 2>/dev/null || true
   rm -rf "$output"
 }
 stop_program() {
-  [ -z "$program" ] || kill "$program" 2>/dev/null || true
+  [ -z "$program" ] || kill "$program" "${followers[@]}" 2>/dev/null || true
   exit 143
 }
-trap copy_output EXIT
+trap finish_output EXIT
 trap stop_program TERM INT HUP
-wine "$@" <&0 >"$output/out" 2>"$output/err" &
-program=$!
+
+# Each follower ends once the program has ended and its last output is shown.
+start_program() {
+  : >"$output/out"
+  : >"$output/err"
+  wine "$@" <&0 >"$output/out" 2>"$output/err" &
+  program=$!
+  tail --pid="$program" --sleep-interval=0.1 --lines=+1 --follow "$output/out" &
+  followers=($!)
+  tail --pid="$program" --sleep-interval=0.1 --lines=+1 --follow "$output/err" >&2 &
+  followers+=($!)
+}
+
+# Wine 8's server crashes now and then (in its asynchronous socket I/O); the programs of the
+# prefix then wait for it forever, or end at once for want of it. The watch ends with the
+# server; a program whose server ended under it is stopped and run once more, with a new
+# server, rather than left to ctest's timeout or counted as the test's failure.
+server_ended_under_program() {
+  [ "$ended" = "$server_watch" ] && return 0
+  [ "$status" -ne 0 ] || return 1
+  sleep 0.5  # a program may see its server go a moment before the watch does
+  ! kill -0 "$server_watch" 2>/dev/null
+}
+
+wineserver --wait &
+server_watch=$!
+start_program "$@"
+ended=
 status=0
-wait "$program" || status=$?
+wait -n -p ended "$program" "$server_watch" || status=$?
+if server_ended_under_program; then
+  server_watch=
+  kill -KILL "$program" 2>/dev/null || true
+  wait "${followers[@]}" 2>/dev/null || true
+  echo "wine-run.sh: wine's server ended while the program ran; it runs once more" >&2
+  start_server
+  start_program "$@"
+  status=0
+  wait "$program" || status=$?
+fi
 exit "$status"

@@ -48,7 +48,7 @@ HttpServer::HttpServer() : server_(std::make_unique<httplib::Server>()) {
 
 HttpServer::~HttpServer() {
   server_->stop();
-  shut_down_accepted_connections(port_);
+  end_connections_to_port(port_);
   thread_.join();
 }
 

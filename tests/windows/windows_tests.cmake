@@ -19,7 +19,7 @@ target_include_directories(velka_test_harness PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
 target_compile_definitions(velka_test_harness PUBLIC VELKA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 target_link_libraries(velka_test_harness
   PUBLIC velka_main velka_launch velka_logs velka_perf ZLIB::ZLIB GTest::gtest PkgConfig::HTTPLIB
-  PRIVATE ntdll velka_warnings)
+  PRIVATE velka_warnings)
 
 add_library(velka_install_fixture STATIC tools/make_install_fixture.cpp)
 target_link_libraries(velka_install_fixture PUBLIC velka_test_harness PRIVATE velka_warnings)
@@ -87,10 +87,9 @@ target_compile_definitions(velka_unit_tests PRIVATE
   VELKA_FAKE_JAVA="$<TARGET_FILE:velka_fake_java>"
   VELKA_CHILD_STAND_IN="$<TARGET_FILE:velka_child_stand_in>")
 # Listed when ctest runs, under wine, rather than at every build.
-# A unit test takes at most about ten seconds under wine. Now and then, under wine, a test
-# program's main thread ends but some of its other threads are never ended, so the program
-# does not end; it is ended after 90 seconds and run again (the preset repeats a test that
-# timed out, up to three runs).
+# A unit test takes at most about ten seconds under wine. One that hangs all the same is
+# ended after 90 seconds and run again (the preset repeats a test that timed out, up to three
+# runs); a program whose wine server crashed under it, wine-run.sh runs again at once.
 gtest_discover_tests(velka_unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                      PROPERTIES TIMEOUT 90)
 

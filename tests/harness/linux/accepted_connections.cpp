@@ -11,7 +11,7 @@ namespace velka::test {
 // httplib's own keep-alive timeout: the connections are ended at stop() anyway.
 const int idle_connection_seconds = 5;
 
-void shut_down_accepted_connections(int port) {
+void end_connections_to_port(int port) {
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
     const int fd = std::stoi(entry.path().filename().string());
     sockaddr_in local{};

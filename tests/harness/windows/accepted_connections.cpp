@@ -2,40 +2,31 @@
 
 #include <winsock2.h>
 #include <windows.h>
-#include <winternl.h>
 
-#include <vector>
+#include <cstdint>
 
 namespace velka::test {
 namespace {
 
-// The system's list of open handles, of every process; empty when it cannot be had.
-std::vector<char> system_handles() {
-  constexpr NTSTATUS too_small = static_cast<NTSTATUS>(0xC0000004L);  // INFO_LENGTH_MISMATCH
-  std::vector<char> list(256 * 1024);
-  for (;;) {
-    ULONG needed = 0;
-    const NTSTATUS status =
-        NtQuerySystemInformation(SystemHandleInformation, list.data(),
-                                 static_cast<ULONG>(list.size()), &needed);
-    if (status >= 0) return list;
-    if (status != too_small) return {};
-    list.resize(list.size() * 2);
-  }
+// A process's handle values are multiples of four, handed out from the bottom of its handle
+// table, so its open handles lie below the first long run of unused values. The system's
+// handle list (NtQuerySystemInformation) is not used: wine 8's server crashes while listing
+// a process whose handle table is empty, as a starting program's is, and every program of
+// the prefix is left hanging.
+constexpr std::uintptr_t handle_step = 4;
+constexpr int unused_values_past_the_end = 1024;
+
+bool is_open(HANDLE handle) {
+  DWORD flags = 0;
+  return ::GetHandleInformation(handle, &flags) != 0;
 }
 
-using SocketAddressOf = int(WSAAPI*)(SOCKET, sockaddr*, int*);
-
-bool has_port(SOCKET socket, SocketAddressOf address_of, int port) {
-  sockaddr_in address{};
-  int size = sizeof address;
-  return address_of(socket, reinterpret_cast<sockaddr*>(&address), &size) == 0 &&
-         address.sin_family == AF_INET && ntohs(address.sin_port) == port;
-}
-
-// A socket this process accepted on `port`, or one of its own clients' sockets to it.
-bool is_connection_of_port(SOCKET socket, int port) {
-  return has_port(socket, ::getsockname, port) || has_port(socket, ::getpeername, port);
+// A client socket of this process, connected to `port`.
+bool is_client_of_port(SOCKET socket, int port) {
+  sockaddr_in peer{};
+  int size = sizeof peer;
+  return ::getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &size) == 0 &&
+         peer.sin_family == AF_INET && ntohs(peer.sin_port) == port;
 }
 
 }  // namespace
@@ -43,20 +34,22 @@ bool is_connection_of_port(SOCKET socket, int port) {
 // httplib's own keep-alive timeout: the connections are ended at stop() anyway.
 const int idle_connection_seconds = 5;
 
-// The process's own handles, from the system's list, tried as sockets: a socket is a handle.
-// Under wine, ending the server's side of a connection does not end a worker's wait on it;
-// the client's side ending does, so a client in this process is ended with it.
-void shut_down_accepted_connections(int port) {
-  const std::vector<char> list = system_handles();
-  if (list.empty()) return;
-  const auto& handles = *reinterpret_cast<const SYSTEM_HANDLE_INFORMATION*>(list.data());
-  const DWORD this_process = ::GetCurrentProcessId();
-  for (ULONG i = 0; i < handles.Count; ++i) {
-    const SYSTEM_HANDLE_ENTRY& entry = handles.Handle[i];
-    const auto socket = static_cast<SOCKET>(entry.HandleValue);
-    if (entry.OwnerPid == this_process && is_connection_of_port(socket, port)) {
-      ::shutdown(socket, SD_BOTH);
+// The process's own handles, tried as sockets: a socket is a handle. The clients' sides are
+// ended, which a worker waiting on an idle connection sees at once; it then closes its side
+// itself. The server's sides are left to their workers: under wine, ending one does not end
+// the worker's wait on it, and ending it from here while the worker waits on it is where
+// wine's server now and then crashed.
+void end_connections_to_port(int port) {
+  int unused_in_a_row = 0;
+  for (std::uintptr_t value = handle_step; unused_in_a_row < unused_values_past_the_end;
+       value += handle_step) {
+    if (!is_open(reinterpret_cast<HANDLE>(value))) {
+      ++unused_in_a_row;
+      continue;
     }
+    unused_in_a_row = 0;
+    const auto socket = static_cast<SOCKET>(value);
+    if (is_client_of_port(socket, port)) ::shutdown(socket, SD_BOTH);
   }
 }
 

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <future>
-#include <latch>
 #include <mutex>
 #include <set>
 #include <string>
@@ -16,6 +15,7 @@
 
 #include "harness/environment_variables.h"
 #include "harness/http_server.h"
+#include "harness/start_line.h"
 #include "unit/net/silent_port.h"
 
 namespace velka::net {
@@ -60,7 +60,7 @@ TEST(HttpAgent, FirstUsersOnTwoThreadsShareOneAgentAndItsUserAgent) {
     user_agents.push_back(request.get_header_value("User-Agent"));
   });
 
-  std::latch start(2);
+  test::StartLine start(2);
   const HttpAgent* agents[2] = {};
   bool succeeded[2] = {};
   std::vector<std::thread> workers;

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <barrier>
 #include <memory>
 #include <set>
 #include <thread>
 #include <vector>
+
+#include "harness/start_line.h"
 
 namespace velka {
 namespace {
@@ -72,7 +73,7 @@ TEST(ReusePool, ObjectsOfEndedThreadsAreLentAgainUntouched) {
   constexpr int threads = 3;
   Tally tally;
   ReusePool<Tracked> pool(counting_maker(tally));
-  std::barrier all_holding(threads);
+  test::StartLine all_holding(threads);
   std::vector<std::thread> users;
   for (int user = 0; user < threads; ++user) {
     users.emplace_back([&] {
