@@ -124,7 +124,7 @@ Result<std::vector<DownloadItem>> game_file_items(const Documents& documents,
 struct StageBatches {
   Result<CheckedBatch> game_files;
   Result<CheckedBatch> asset_index;
-  CheckedBatch mods;
+  ModsAhead mods;
 };
 
 Result<CheckedBatch> checked(Result<std::vector<DownloadItem>> items, const InstallRun& run) {
