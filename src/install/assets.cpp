@@ -216,11 +216,16 @@ void check_asset_objects_ahead(AssetsAhead& ahead, ChecksAhead& checks, const Da
       });
 }
 
+bool wait_for_asset_index(AssetsAhead& ahead, ChecksAhead& checks) {
+  std::atomic<std::size_t> ignored = 0;
+  return checks.wait(*ahead.reading, ignored);
+}
+
 void check_asset_objects_again(AssetsAhead& ahead, ChecksAhead& checks, const DataLayout& layout,
                                const std::optional<std::filesystem::path>& official_dir,
                                std::string_view base_url, bool deep) {
+  (void)wait_for_asset_index(ahead, checks);  // first: the reading queues the others
   std::atomic<std::size_t> ignored = 0;
-  (void)checks.wait(*ahead.reading, ignored);  // first: the reading queues the others
   for (const AssetsAhead::Presence& run : ahead.presence) (void)checks.wait(*run.checks, ignored);
   if (ahead.batch.checks) (void)checks.wait(*ahead.batch.checks, ignored);
   ahead = AssetsAhead{};
@@ -231,8 +236,7 @@ Status fetch_asset_objects(AssetsAhead& ahead, ChecksAhead& checks, const DataLa
                            const std::optional<std::filesystem::path>& official_dir,
                            std::string_view base_url, InstallProgress& progress, bool deep,
                            const FetchOptions& options) {
-  std::atomic<std::size_t> unused = 0;
-  if (!checks.wait(*ahead.reading, unused)) return fail("cancelled");
+  if (!wait_for_asset_index(ahead, checks)) return fail("cancelled");
   if (!ahead.read) return ahead.read;
   if (deep) return fetch_checked(std::move(ahead.batch), checks, progress, true, options);
   return fetch_unchecked_entries(ahead, checks, layout, official_dir, base_url, progress, options);

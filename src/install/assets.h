@@ -80,6 +80,9 @@ void check_asset_objects_ahead(AssetsAhead& ahead, ChecksAhead& checks, const Da
                                const std::optional<std::filesystem::path>& official_dir,
                                std::string_view base_url, bool deep);
 
+// Waits until the index is read and its checks queued; false when cancelled.
+bool wait_for_asset_index(AssetsAhead& ahead, ChecksAhead& checks);
+
 // For an index written since `check_asset_objects_ahead`: once everything queued for `ahead`
 // has run, queues it all again.
 void check_asset_objects_again(AssetsAhead& ahead, ChecksAhead& checks, const DataLayout& layout,

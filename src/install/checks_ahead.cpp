@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <system_error>
 
 namespace velka {
@@ -12,7 +13,12 @@ ChecksAhead::ChecksAhead(std::size_t workers, const std::atomic<bool>& cancel)
 ChecksAhead::~ChecksAhead() {
   abandoned_ = true;
   end();
-  threads_.clear();
+  std::vector<platform::WorkerThread> joined;
+  {
+    const std::lock_guard lock(threads_mutex_);
+    threads_stopped_ = true;
+    joined.swap(threads_);
+  }
 }
 
 void ChecksAhead::end() {
@@ -32,26 +38,57 @@ std::shared_ptr<ChecksAhead::List> ChecksAhead::add(std::size_t count,
   list->order_ = std::move(order);
   list->claim_ = std::max<std::size_t>(claim, 1);
   list->verdicts_.assign(count, 0);
+  std::size_t queued = 0;
   {
     const std::lock_guard lock(mutex_);
     lists_.push_back(list);
+    queued = lists_.size();
   }
   queued_.notify_all();
-  // Only now: the first thread takes the first list while the others are still being made.
-  if (!started_.exchange(true)) start_threads();
+  // The first list gets a thread that serves at once, and one that starts the others one by
+  // another: neither the first list nor the thread that queues the next ones waits on them.
+  if (queued == 1) {
+    start_thread(false);
+    start_thread(true);
+  }
   return list;
 }
 
-void ChecksAhead::start_threads() {
+void ChecksAhead::start_thread(bool starts_more) {
+  const std::lock_guard lock(threads_mutex_);
+  if (threads_stopped_ || threads_.size() + 1 >= workers_) return;
   try {
-    while (threads_.size() + 1 < workers_) threads_.emplace_back([this] { serve(); });
+    threads_.emplace_back([this, starts_more] {
+      if (starts_more) {
+        serve_and_start_next();
+      } else {
+        serve(0);
+      }
+    });
   } catch (const std::system_error&) {
     // Fewer threads only make the waits longer: `wait` runs what no thread has taken.
   }
 }
 
+// A thread that starts the next takes a turn of the queue first, when one is waiting, so
+// that no other thread runs it meanwhile.
+void ChecksAhead::serve_and_start_next() {
+  std::size_t position = 0;
+  std::optional<Claim> first;
+  {
+    const std::lock_guard lock(mutex_);
+    if (const std::shared_ptr<List> list = first_untaken(position)) first = take_claim(*list);
+  }
+  start_thread(true);
+  if (first) run_claimed(*first, nullptr);
+  serve(position);
+}
+
 bool ChecksAhead::wait(List& list, std::atomic<std::size_t>& passed) {
   run_checks(list, &passed);
+  std::size_t position = 0;
+  while (list.finished_ < list.positions() && run_other_claim(position)) {
+  }
   std::unique_lock lock(mutex_);
   finished_.wait(lock, [&list] { return list.finished_ == list.positions(); });
   passed = list.passed_.load();
@@ -67,8 +104,7 @@ bool ChecksAhead::passes(const List& list, std::size_t index) noexcept {
   }
 }
 
-void ChecksAhead::serve() {
-  std::size_t position = 0;
+void ChecksAhead::serve(std::size_t position) {
   while (const std::shared_ptr<List> list = next_list(position)) run_checks(*list);
 }
 
@@ -76,33 +112,66 @@ void ChecksAhead::serve() {
 std::shared_ptr<ChecksAhead::List> ChecksAhead::next_list(std::size_t& position) {
   std::unique_lock lock(mutex_);
   while (true) {
-    for (; position < lists_.size(); ++position) {
-      if (lists_[position]->next_ < lists_[position]->positions()) return lists_[position];
-    }
+    if (std::shared_ptr<List> list = first_untaken(position)) return list;
     if (ending_) return nullptr;
     queued_.wait(lock);
   }
 }
 
+// With `mutex_` held.
+std::shared_ptr<ChecksAhead::List> ChecksAhead::first_untaken(std::size_t& position) const {
+  for (; position < lists_.size(); ++position) {
+    if (lists_[position]->next_ < lists_[position]->positions()) return lists_[position];
+  }
+  return nullptr;
+}
+
+// A wait whose list's last checks are under way on other threads takes the next turn of the
+// queue meanwhile rather than sleep: one claim, so that it is soon back.
+bool ChecksAhead::run_other_claim(std::size_t& position) {
+  std::shared_ptr<List> other;
+  {
+    const std::lock_guard lock(mutex_);
+    other = first_untaken(position);
+  }
+  if (other) (void)run_claim(*other, nullptr);
+  return other != nullptr;
+}
+
 void ChecksAhead::run_checks(List& list, std::atomic<std::size_t>* passed_so_far) {
+  while (run_claim(list, passed_so_far)) {
+  }
+}
+
+// Runs the next `claim_` checks of `list` not yet taken; false when none was left.
+bool ChecksAhead::run_claim(List& list, std::atomic<std::size_t>* passed_so_far) {
+  const std::optional<Claim> claim = take_claim(list);
+  if (claim) run_claimed(*claim, passed_so_far);
+  return claim.has_value();
+}
+
+// The next `claim_` checks of `list`, taken; none when none was left.
+std::optional<ChecksAhead::Claim> ChecksAhead::take_claim(List& list) {
   const std::size_t count = list.positions();
-  while (true) {
-    const std::size_t start = list.next_.fetch_add(list.claim_);
-    if (start >= count) return;
-    const std::size_t end = std::min(start + list.claim_, count);
-    std::size_t passed = 0;
-    for (std::size_t position = start; position < end; ++position) {
-      const std::size_t index = list.order_.empty() ? position : list.order_[position];
-      const bool verdict = !cancel_ && !abandoned_ && passes(list, index);
-      list.verdicts_[index] = verdict ? 1 : 0;
-      passed += verdict ? 1 : 0;
-    }
-    const std::size_t passed_now = list.passed_ += passed;
-    if (passed_so_far != nullptr) *passed_so_far = passed_now;
-    if ((list.finished_ += end - start) == count) {
-      const std::lock_guard lock(mutex_);
-      finished_.notify_all();
-    }
+  const std::size_t start = list.next_.fetch_add(list.claim_);
+  if (start >= count) return std::nullopt;
+  return Claim{.list = &list, .start = start, .end = std::min(start + list.claim_, count)};
+}
+
+void ChecksAhead::run_claimed(const Claim& claim, std::atomic<std::size_t>* passed_so_far) {
+  List& list = *claim.list;
+  std::size_t passed = 0;
+  for (std::size_t position = claim.start; position < claim.end; ++position) {
+    const std::size_t index = list.order_.empty() ? position : list.order_[position];
+    const bool verdict = !cancel_ && !abandoned_ && passes(list, index);
+    list.verdicts_[index] = verdict ? 1 : 0;
+    passed += verdict ? 1 : 0;
+  }
+  const std::size_t passed_now = list.passed_ += passed;
+  if (passed_so_far != nullptr) *passed_so_far = passed_now;
+  if ((list.finished_ += claim.end - claim.start) == list.positions()) {
+    const std::lock_guard lock(mutex_);
+    finished_.notify_all();
   }
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/worker_thread.h"
@@ -43,9 +44,9 @@ class ChecksAhead {
   // would spend more on taking them than on the lookups.
   static constexpr std::size_t presence_claim = 16;
 
-  // Checks on up to `workers` threads at once: `workers` - 1 of its own, started by the first
-  // `add`, and the thread that waits. Once `cancel` is set, the checks not yet started fail
-  // without being run.
+  // Checks on up to `workers` threads at once: `workers` - 1 of its own, started from the
+  // first `add` on, and the thread that waits. Once `cancel` is set, the checks not yet
+  // started fail without being run.
   ChecksAhead(std::size_t workers, const std::atomic<bool>& cancel);
   // The checks not yet started fail without being run; waits for those under way.
   ~ChecksAhead();
@@ -64,27 +65,42 @@ class ChecksAhead {
   void end();
 
   // Waits until every check of `list` has its verdict, running its checks not yet taken on
-  // the calling thread meanwhile and keeping `passed` at the number passed so far. False
-  // when cancelled.
+  // the calling thread meanwhile and keeping `passed` at the number passed so far; once all
+  // are taken, it runs other lists' checks while those of `list` are under way. False when
+  // cancelled.
   bool wait(List& list, std::atomic<std::size_t>& passed);
 
  private:
+  // Positions [start, end) of `list`, taken by one thread to run.
+  struct Claim {
+    List* list = nullptr;
+    std::size_t start = 0;
+    std::size_t end = 0;
+  };
+
   static bool passes(const List& list, std::size_t index) noexcept;
-  void start_threads();
-  void serve();
+  void start_thread(bool starts_more);
+  void serve_and_start_next();
+  void serve(std::size_t position);
   std::shared_ptr<List> next_list(std::size_t& position);
+  std::shared_ptr<List> first_untaken(std::size_t& position) const;
+  bool run_other_claim(std::size_t& position);
   void run_checks(List& list, std::atomic<std::size_t>* passed_so_far = nullptr);
+  bool run_claim(List& list, std::atomic<std::size_t>* passed_so_far);
+  static std::optional<Claim> take_claim(List& list);
+  void run_claimed(const Claim& claim, std::atomic<std::size_t>* passed_so_far);
 
   const std::atomic<bool>& cancel_;
   const std::size_t workers_;
-  std::atomic<bool> started_ = false;
   std::atomic<bool> abandoned_ = false;
   std::mutex mutex_;
   std::condition_variable queued_;    // a thread waits here for a list or the end
   std::condition_variable finished_;  // `wait` waits here for a list's last verdict
   std::vector<std::shared_ptr<List>> lists_;
   bool ending_ = false;
-  std::vector<platform::WorkerThread> threads_;  // last: they end before the rest goes
+  std::mutex threads_mutex_;  // for the two below: the threads start one another
+  bool threads_stopped_ = false;
+  std::vector<platform::WorkerThread> threads_;
 };
 
 }  // namespace velka

@@ -124,7 +124,7 @@ Result<std::vector<DownloadItem>> game_file_items(const Documents& documents,
 struct StageBatches {
   Result<CheckedBatch> game_files;
   Result<CheckedBatch> asset_index;
-  CheckedBatch mods;
+  ModsAhead mods;
 };
 
 Result<CheckedBatch> checked(Result<std::vector<DownloadItem>> items, const InstallRun& run) {
@@ -171,12 +171,54 @@ Status install_asset_index(Result<CheckedBatch> batch, InstallProgress& progress
   return {};
 }
 
-// The stages after the documents are written, each only when the one before succeeded.
-Status install_from_documents(const Config& config, InstallProgress& progress,
-                              const InstallRun& run) {
+// The "Assets" stage. Once its index is read, no list is queued any more: the threads of the
+// checks then end as they run out of lists, rather than wait asleep to be woken at the end.
+Status install_assets_stage(InstallProgress& progress, const InstallRun& run) {
+  progress.set_stage("Assets");
+  (void)wait_for_asset_index(run.assets, run.checks);
+  run.checks.end();
+  return fetch_asset_objects(run.assets, run.checks, run.context.layout, run.official_dir,
+                             run.context.asset_object_base, progress, run.deep, run.fetch);
+}
+
+// The documents are let go as soon as the batches are made from them: nothing later reads
+// them.
+Result<StageBatches> batches_from_documents(const Config& config, const InstallRun& run) {
   const Result<Documents> documents = parse_documents(run.context);
   if (!documents) return documents.failure();
-  StageBatches batches = check_stages_ahead(*documents, config, run);
+  return check_stages_ahead(*documents, config, run);
+}
+
+// The stage batches made on a thread of the checks ahead from the start of the run, beside
+// the asset index's reading: the documents' value trees are built and freed there rather than
+// on the install thread. Must outlive the `ChecksAhead` it was queued on.
+struct BatchesAhead {
+  std::shared_ptr<ChecksAhead::List> making;
+  std::optional<Result<StageBatches>> made;
+};
+
+void make_batches_ahead(BatchesAhead& ahead, const Config& config, const InstallRun& run) {
+  ahead.making = run.checks.add(1, [&ahead, &config, run](std::size_t) {
+    ahead.made = batches_from_documents(config, run);
+    return true;
+  });
+}
+
+// The batches made ahead; made here when a cancel kept the thread from making them.
+Result<StageBatches> take_batches(BatchesAhead& ahead, const Config& config,
+                                  const InstallRun& run) {
+  std::atomic<std::size_t> ignored = 0;
+  (void)run.checks.wait(*ahead.making, ignored);
+  if (!ahead.made) return batches_from_documents(config, run);
+  return std::move(*ahead.made);
+}
+
+// The stages after the documents are written, each only when the one before succeeded.
+Status install_from_documents(const Config& config, InstallProgress& progress,
+                              const InstallRun& run, BatchesAhead& ahead) {
+  Result<StageBatches> made = take_batches(ahead, config, run);
+  if (!made) return made.failure();
+  StageBatches& batches = *made;
   if (Status done = install_runtime(progress, run); !done) return done;
   if (Status done = fetch_stage("Game files", std::move(batches.game_files), progress, run);
       !done) {
@@ -185,14 +227,7 @@ Status install_from_documents(const Config& config, InstallProgress& progress,
   if (Status done = install_asset_index(std::move(batches.asset_index), progress, run); !done) {
     return done;
   }
-  progress.set_stage("Assets");
-  if (Status done =
-          fetch_asset_objects(run.assets, run.checks, run.context.layout, run.official_dir,
-                              run.context.asset_object_base, progress, run.deep, run.fetch);
-      !done) {
-    return done;
-  }
-  run.checks.end();  // every list is queued by now: the threads end with the last one taken
+  if (Status done = install_assets_stage(progress, run); !done) return done;
   progress.set_stage("Mods");
   return install_mods(config, std::move(batches.mods), run.checks, progress, run.deep,
                       mods_context(run));
@@ -206,7 +241,8 @@ Status run_install(Config config, InstallProgress& progress, bool deep,
   if (Status created = create_folders(layout); !created) return created;
   const bool first_run = options_txt_missing(layout);
   FetchWorkers workers;
-  AssetsAhead assets;  // before the checks, which use it until they end
+  AssetsAhead assets;  // before the checks, which use them until they end
+  BatchesAhead batches;
   ChecksAhead checks(context.fetch.workers, progress.cancel);
   InstallRun run{.context = context,
                  .official_dir = look_up_official_dir(context),
@@ -218,9 +254,11 @@ Status run_install(Config config, InstallProgress& progress, bool deep,
   // First in the queue: the asset index is the longest to read, and its objects the most.
   check_asset_objects_ahead(assets, checks, layout, run.official_dir, context.asset_object_base,
                             deep);
+  // Then the batches: the documents take a while to read too.
+  make_batches_ahead(batches, config, run);
   progress.set_stage("Version files");
   if (Status written = write_version_documents(context); !written) return written;
-  if (Status installed = install_from_documents(config, progress, run); !installed) {
+  if (Status installed = install_from_documents(config, progress, run, batches); !installed) {
     return installed;
   }
   progress.set_stage("Resource pack");

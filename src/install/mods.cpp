@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -26,11 +28,13 @@ Status check_file_names(std::span<const ModEntry> table) {
 }
 
 // Removes a file or symbolic link; a directory of the same name stays. Errors are ignored.
-void remove_file_entry(const fs::path& path) {
+// Whether there was one to remove.
+bool remove_file_entry(const fs::path& path) {
   std::error_code error;
   const fs::file_status status = fs::symlink_status(path, error);
-  if (error || !fs::exists(status) || fs::is_directory(status)) return;
+  if (error || !fs::exists(status) || fs::is_directory(status)) return false;
   fs::remove(path, error);
+  return true;
 }
 
 bool is_selected(const ModEntry& entry, const std::vector<ModEntry>& selected) {
@@ -38,10 +42,13 @@ bool is_selected(const ModEntry& entry, const std::vector<ModEntry>& selected) {
       selected, [&entry](const ModEntry& chosen) { return chosen.slug == entry.slug; });
 }
 
-void remove_unselected(const std::vector<ModEntry>& selected, const ModsContext& context) {
+// Whether one of them was there.
+bool remove_unselected(const std::vector<ModEntry>& selected, const ModsContext& context) {
+  bool removed = false;
   for (const auto& entry : context.table) {
-    if (!is_selected(entry, selected)) remove_file_entry(context.mods_dir / entry.file);
+    if (!is_selected(entry, selected)) removed |= remove_file_entry(context.mods_dir / entry.file);
   }
+  return removed;
 }
 
 // Whether a switched-off row names the file of a switched-on one: removing it then undoes
@@ -88,41 +95,103 @@ bool is_stale_version(std::string_view name, std::span<const ModEntry> table) {
   return false;
 }
 
-void prune_stale_versions(const ModsContext& context) {
+std::vector<fs::path> stale_versions(const ModsContext& context) {
+  std::vector<fs::path> stale;
   std::error_code error;
   fs::directory_iterator entries(context.mods_dir, error);
-  if (error) return;
-  std::vector<fs::path> stale;
+  if (error) return stale;
   for (; entries != fs::directory_iterator(); entries.increment(error)) {
     if (error) break;
     const fs::path& path = entries->path();
     if (is_stale_version(path_utf8(path.filename()), context.table)) stale.push_back(path);
   }
-  for (const auto& path : stale) remove_file_entry(path);
+  return stale;
 }
 
-Status write_companions(const fs::path& mods_dir) {
+}  // namespace
+
+// What the stage reads of the folder besides its batch: the stale versions there, and
+// whether each companion mod (in the order of `embedded_jars`) holds its bytes.
+struct ModsFolder {
+  std::vector<fs::path> stale;
+  std::vector<char> companions_in_place;
+};
+
+// The folder as read ahead of the stage; none until then, or when the reading did not run.
+struct ModsFolderAhead {
+  std::optional<ModsFolder> read;
+};
+
+namespace {
+
+ModsFolder read_mods_folder(const ModsContext& context) {
+  ModsFolder folder{.stale = stale_versions(context), .companions_in_place = {}};
   for (const auto& jar : embedded_jars()) {
-    const fs::path path = mods_dir / jar.name;
-    if (Status written = replace_when_different(path, as_text(jar.content)); !written) {
+    const bool in_place = file_holds(context.mods_dir / jar.name, as_text(jar.content));
+    folder.companions_in_place.push_back(in_place ? 1 : 0);
+  }
+  return folder;
+}
+
+// The folder read ahead holds for the stage when the stage changed nothing in it before: it
+// removed no file and fetched none. Else it is read again.
+ModsFolder mods_folder_now(ModsAhead& ahead, ChecksAhead& checks, bool unchanged,
+                           const ModsContext& context) {
+  std::atomic<std::size_t> ignored = 0;
+  if (unchanged && checks.wait(*ahead.reading, ignored) && ahead.folder->read) {
+    return std::move(*ahead.folder->read);
+  }
+  return read_mods_folder(context);
+}
+
+Status write_companions(const fs::path& mods_dir, const std::vector<char>& in_place) {
+  const std::span<const EmbeddedJar> jars = embedded_jars();
+  for (std::size_t i = 0; i < jars.size(); ++i) {
+    if (in_place[i] != 0) continue;
+    const fs::path path = mods_dir / jars[i].name;
+    if (Status written = replace_when_different(path, as_text(jars[i].content)); !written) {
       return fail("write {}: {}", path_text(path), written.error());
     }
   }
   return {};
 }
 
+// Fetches the batch; then prunes the stale versions and writes the companion mods whose
+// bytes differ.
+Status fetch_and_tidy(ModsAhead ahead, ChecksAhead& checks, bool removed,
+                      InstallProgress& progress, bool deep, const ModsContext& context) {
+  const std::shared_ptr<ChecksAhead::List> batch_checks = ahead.batch.checks;
+  const std::size_t batch_size = ahead.batch.items->size();
+  if (Status fetched =
+          fetch_checked(std::move(ahead.batch), checks, progress, deep, context.fetch);
+      !fetched) {
+    return fetched;
+  }
+  const bool unchanged = !removed && batch_checks->passed_count() == batch_size;
+  const ModsFolder folder = mods_folder_now(ahead, checks, unchanged, context);
+  for (const auto& path : folder.stale) remove_file_entry(path);
+  return write_companions(context.mods_dir, folder.companions_in_place);
+}
+
 }  // namespace
 
-CheckedBatch check_mods_ahead(ChecksAhead& checks, const Config& config, bool deep,
-                              const ModsContext& context) {
+ModsAhead check_mods_ahead(ChecksAhead& checks, const Config& config, bool deep,
+                           const ModsContext& context) {
   std::vector<DownloadItem> items;
   if (check_file_names(context.table)) {
     items = download_items(selected_mods(config, context.table), context.mods_dir);
   }
-  return check_ahead(checks, std::move(items), deep);
+  ModsAhead ahead{.batch = check_ahead(checks, std::move(items), deep),
+                  .reading = nullptr,
+                  .folder = std::make_shared<ModsFolderAhead>()};
+  ahead.reading = checks.add(1, [folder = ahead.folder, context](std::size_t) {
+    folder->read = read_mods_folder(context);
+    return true;
+  });
+  return ahead;
 }
 
-Status install_mods(const Config& config, CheckedBatch batch, ChecksAhead& checks,
+Status install_mods(const Config& config, ModsAhead ahead, ChecksAhead& checks,
                     InstallProgress& progress, bool deep, const ModsContext& context) {
   if (Status names = check_file_names(context.table); !names) return names;
   std::error_code error;
@@ -132,16 +201,11 @@ Status install_mods(const Config& config, CheckedBatch batch, ChecksAhead& check
   const bool checked_file_removed = removes_a_selected_file(selected, context.table);
   if (checked_file_removed) {
     std::atomic<std::size_t> ignored = 0;
-    (void)checks.wait(*batch.checks, ignored);
+    (void)checks.wait(*ahead.batch.checks, ignored);
   }
-  remove_unselected(selected, context);
-  if (checked_file_removed) batch = check_ahead(checks, std::move(*batch.items), deep);
-  if (Status fetched = fetch_checked(std::move(batch), checks, progress, deep, context.fetch);
-      !fetched) {
-    return fetched;
-  }
-  prune_stale_versions(context);
-  return write_companions(context.mods_dir);
+  const bool removed = remove_unselected(selected, context);
+  if (checked_file_removed) ahead.batch = check_ahead(checks, std::move(*ahead.batch.items), deep);
+  return fetch_and_tidy(std::move(ahead), checks, removed, progress, deep, context);
 }
 
 Status install_mods(const Config& config, InstallProgress& progress, bool deep,

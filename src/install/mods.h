@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <span>
 
 #include "install/fetcher.h"
@@ -20,13 +21,21 @@ struct ModsContext {
   FetchOptions fetch = {};
 };
 
-// The mods stage's batch, the switched-on mods, with its in-place checks queued on `checks`
-// ahead of the stage (none when a file name is refused).
-CheckedBatch check_mods_ahead(ChecksAhead& checks, const Config& config, bool deep,
-                              const ModsContext& context);
+struct ModsFolderAhead;
 
-// `install_mods` with its batch from `check_mods_ahead`.
-Status install_mods(const Config& config, CheckedBatch batch, ChecksAhead& checks,
+// What the mods stage reads, queued on `checks` ahead of the stage: its batch, the switched-on
+// mods, with their in-place checks (none when a file name is refused), then the reading of
+// what else the folder holds: stale versions, and the companion mods' bytes.
+struct ModsAhead {
+  CheckedBatch batch;
+  std::shared_ptr<ChecksAhead::List> reading;
+  std::shared_ptr<ModsFolderAhead> folder;
+};
+ModsAhead check_mods_ahead(ChecksAhead& checks, const Config& config, bool deep,
+                           const ModsContext& context);
+
+// `install_mods` with what `check_mods_ahead` queued.
+Status install_mods(const Config& config, ModsAhead ahead, ChecksAhead& checks,
                     InstallProgress& progress, bool deep, const ModsContext& context);
 
 // Brings mods/ to the state `config` asks for: removes the table's switched-off jars,

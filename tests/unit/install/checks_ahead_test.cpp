@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -74,6 +75,43 @@ TEST(ChecksAhead, AListQueuedByACheckRunsAndAThrowingCheckFails) {
   ASSERT_NE(inner, nullptr);
   ASSERT_TRUE(checks.wait(*inner, passed));
   EXPECT_EQ(passed.load(), 10u);
+}
+
+// Polls `done` until it holds or a generous deadline passes; whether it held.
+template <typename Condition>
+bool holds_soon(const Condition& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+// A wait whose list's last check is under way elsewhere runs the next list's checks
+// meanwhile: here that check passes only once the other list is done, and the one thread
+// of its own is inside it, so the waiting thread must run them all.
+TEST(ChecksAhead, AWaitRunsOtherListsWhileItsOwnChecksAreUnderWay) {
+  const std::atomic<bool> cancel = false;
+  ChecksAhead checks(2, cancel);
+  std::atomic<bool> started = false;
+  std::atomic<std::size_t> others_run = 0;
+  const auto blocked = checks.add(1, [&](std::size_t) {
+    started = true;
+    return holds_soon([&] { return others_run == 20; });
+  });
+  ASSERT_TRUE(holds_soon([&] { return started.load(); }));
+  const std::thread::id waiting = std::this_thread::get_id();
+  const auto others = checks.add(20, [&others_run, waiting](std::size_t) {
+    const bool on_waiting_thread = std::this_thread::get_id() == waiting;
+    ++others_run;
+    return on_waiting_thread;
+  });
+  std::atomic<std::size_t> passed = 0;
+  ASSERT_TRUE(checks.wait(*blocked, passed));
+  EXPECT_TRUE(blocked->passed(0));
+  ASSERT_TRUE(checks.wait(*others, passed));
+  EXPECT_EQ(passed.load(), 20u);
 }
 
 // Once cancelled, no further check runs, the lists still finish, and the wait says so.
