@@ -81,12 +81,16 @@ start_program() {
 }
 
 # Wine 8's server crashes now and then (in its asynchronous socket I/O); the programs of the
-# prefix then wait for it forever, or end at once for want of it. The watch ends with the
-# server; a program whose server ended under it is stopped and run once more, with a new
-# server, rather than left to ctest's timeout or counted as the test's failure.
+# prefix then wait for it forever, or end at once for want of it, silently. The watch ends
+# with the server, but not always: when another test starts a new server at once, the new
+# one may take the server's lock before the watch does. A program whose server ended under
+# it, or that failed without printing anything (every program run here prints something
+# when it fails), is stopped and run once more with a server, rather than left to ctest's
+# timeout or counted as the test's failure.
 server_ended_under_program() {
   [ "$ended" = "$server_watch" ] && return 0
   [ "$status" -ne 0 ] || return 1
+  [ -s "$output/out" ] || [ -s "$output/err" ] || return 0
   sleep 0.5  # a program may see its server go a moment before the watch does
   ! kill -0 "$server_watch" 2>/dev/null
 }
@@ -101,7 +105,8 @@ if server_ended_under_program; then
   server_watch=
   kill -KILL "$program" 2>/dev/null || true
   wait "${followers[@]}" 2>/dev/null || true
-  echo "wine-run.sh: wine's server ended while the program ran; it runs once more" >&2
+  echo "wine-run.sh: wine's server ended while the program ran, or the program failed" \
+    "without a word (status $status); it runs once more" >&2
   start_server
   start_program "$@"
   status=0
