@@ -37,6 +37,9 @@ namespace fs = std::filesystem;
 
 const fs::path fake_java = fs::path(VELKA_SOURCE_DIR) / "tests" / "tools" / "fake_java.sh";
 
+// How long a launcher asked to close is given to end before it is asked again.
+constexpr std::chrono::seconds close_grace{10};
+
 std::string read_file(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -179,16 +182,22 @@ class WindowFlow : public GuiTest {
   }
 
   // After a handed-over game has ended, the launcher may still hide itself before it shows
-  // itself again: ask until its window is there to be asked.
+  // itself again, and a close asked for just before it hides goes with the hidden window:
+  // ask, whenever its window is there to be asked, until the launcher has ended.
   void close_window(RunningProcess& window) {
     const auto deadline = std::chrono::steady_clock::now() + patience;
-    while (!display().close_window_politely(launcher_window_title, window.pid())) {
-      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the launcher never came back";
-      display().wait_for_window(launcher_window_title, 1s, window.pid());
+    for (;;) {
+      if (display().close_window_politely(launcher_window_title, window.pid())) {
+        if (const auto status = window.wait_for_exit(close_grace)) {
+          EXPECT_EQ(status->exit_code, 0) << window.stderr_text();
+          return;
+        }
+      } else {
+        display().wait_for_window(launcher_window_title, 1s, window.pid());
+      }
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+          << "the launcher never ended: " << window.stderr_text();
     }
-    const auto status = window.wait_for_exit(patience);
-    ASSERT_TRUE(status.has_value()) << window.stderr_text();
-    EXPECT_EQ(status->exit_code, 0) << window.stderr_text();
   }
 
  private:
