@@ -1,8 +1,9 @@
 // The launcher window's start against its floor: from exec to the second buffer swap (the
 // second frame on screen) of the launcher and of a trivial SDL2 + OpenGL program that only
 // clears and swaps, both full-screen on one private Xvfb display with openbox and software
-// OpenGL. A preloaded swap clock reports the instant of each program's second swap, so
-// neither program is changed for the measurement; the summary gives the ratio.
+// OpenGL (Mesa's llvmpipe, on as many threads as it chooses). A preloaded swap clock reports
+// the instant of each program's second swap, so neither program is changed for the
+// measurement; the summary gives the ratio.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -53,7 +54,11 @@ std::optional<double> seconds_to_second_swap(const std::vector<std::string>& arg
   if (pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
   test::UniqueFd read_end(fds[0]);
   test::UniqueFd write_end(fds[1]);
-  display().apply_to(env).set("LD_PRELOAD", VELKA_SWAP_CLOCK).set("VELKA_SWAP_CLOCK_FD", "3");
+  // The display's programs draw on two threads of the software renderer so that many tests
+  // can share the machine; here, as on a player's computer without a graphics card, the
+  // renderer takes as many threads as it finds cores.
+  display().apply_to(env).unset("LP_NUM_THREADS");
+  env.set("LD_PRELOAD", VELKA_SWAP_CLOCK).set("VELKA_SWAP_CLOCK_FD", "3");
   const Clock::time_point started = Clock::now();
   test::RunningProcess program(argv, env, write_end.get());
   write_end.reset();
