@@ -71,11 +71,12 @@ std::optional<double> seconds_to_second_swap(const std::vector<std::string>& arg
 
 void time_starts(benchmark::State& state, const std::vector<std::string>& argv) {
   // One data folder and home for every start: the timed starts find them as a player's
-  // starts after the first do, with the graphics driver's shader cache in the home filled by
-  // an untimed first start.
+  // later starts do. Two untimed starts come first, to fill the graphics driver's shader
+  // cache in the home: under llvmpipe the first start leaves one of its compiled shaders
+  // unstored, so the second still compiles for about 40 ms, and the third nothing.
   const test::TempDir root;
   const test::CleanEnvironment env = test::CleanEnvironment::for_home(root);
-  (void)seconds_to_second_swap(argv, env);
+  for (int warm_up = 0; warm_up < 2; ++warm_up) (void)seconds_to_second_swap(argv, env);
   for (auto _ : state) {
     const std::optional<double> seconds = seconds_to_second_swap(argv, env);
     if (!seconds) {
