@@ -1,8 +1,9 @@
 // The launcher window's start against its floor: from exec to the second buffer swap (the
 // second frame on screen) of the launcher and of a trivial SDL2 + OpenGL program that only
 // clears and swaps, both full-screen on one private Xvfb display with openbox and software
-// OpenGL. A preloaded swap clock reports the instant of each program's second swap, so
-// neither program is changed for the measurement; the summary gives the ratio.
+// OpenGL (Mesa's llvmpipe, on as many threads as it chooses). A preloaded swap clock reports
+// the instant of each program's second swap, so neither program is changed for the
+// measurement; the summary gives the ratio.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -53,7 +54,11 @@ std::optional<double> seconds_to_second_swap(const std::vector<std::string>& arg
   if (pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
   test::UniqueFd read_end(fds[0]);
   test::UniqueFd write_end(fds[1]);
-  display().apply_to(env).set("LD_PRELOAD", VELKA_SWAP_CLOCK).set("VELKA_SWAP_CLOCK_FD", "3");
+  // The display's programs draw on two threads of the software renderer so that many tests
+  // can share the machine; here, as on a player's computer without a graphics card, the
+  // renderer takes as many threads as it finds cores.
+  display().apply_to(env).unset("LP_NUM_THREADS");
+  env.set("LD_PRELOAD", VELKA_SWAP_CLOCK).set("VELKA_SWAP_CLOCK_FD", "3");
   const Clock::time_point started = Clock::now();
   test::RunningProcess program(argv, env, write_end.get());
   write_end.reset();
@@ -66,11 +71,12 @@ std::optional<double> seconds_to_second_swap(const std::vector<std::string>& arg
 
 void time_starts(benchmark::State& state, const std::vector<std::string>& argv) {
   // One data folder and home for every start: the timed starts find them as a player's
-  // starts after the first do, with the graphics driver's shader cache in the home filled by
-  // an untimed first start.
+  // later starts do. Two untimed starts come first, to fill the graphics driver's shader
+  // cache in the home: under llvmpipe the first start leaves one of its compiled shaders
+  // unstored, so the second still compiles for about 40 ms, and the third nothing.
   const test::TempDir root;
   const test::CleanEnvironment env = test::CleanEnvironment::for_home(root);
-  (void)seconds_to_second_swap(argv, env);
+  for (int warm_up = 0; warm_up < 2; ++warm_up) (void)seconds_to_second_swap(argv, env);
   for (auto _ : state) {
     const std::optional<double> seconds = seconds_to_second_swap(argv, env);
     if (!seconds) {

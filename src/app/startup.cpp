@@ -3,6 +3,7 @@
 #include "accounts/launcher_account.h"
 #include "app/startup_estimate.h"
 #include "install/options_file.h"
+#include "settings/message_catalog.h"
 #include "ui/click_sound.h"
 #include "ui/fonts.h"
 #include "ui/theme.h"
@@ -51,7 +52,7 @@ std::unique_ptr<LauncherApp> create_main_app(ui::UiContext& ctx, std::unique_ptr
       choose_ui_language(app->shared.config, get_game_option(env.layout.options_txt_path(), "lang"),
                          windows_ui_language());
   app->shared.set_language(choice.language);
-  ui::setup_fonts(ctx, app->shared.config.launcher_font, choice.cyrillic);
+  ui::setup_fonts(ctx, app->shared.config.launcher_font, choice.cyrillic, message_characters());
 
   app->accounts.load(std::move(launcher_account));
   LaunchWindowHooks hooks = launch_window_hooks(ctx);

@@ -1,11 +1,18 @@
 #include "install/checks_ahead.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 namespace velka {
+namespace {
+
+constexpr std::chrono::microseconds last_checks_spin{200};
+
+}  // namespace
 
 ChecksAhead::ChecksAhead(std::size_t workers, const std::atomic<bool>& cancel)
     : cancel_(cancel), workers_(workers) {}
@@ -45,8 +52,8 @@ std::shared_ptr<ChecksAhead::List> ChecksAhead::add(std::size_t count,
     queued = lists_.size();
   }
   queued_.notify_all();
-  // The first list gets a thread that serves at once, and one that starts the others one by
-  // another: neither the first list nor the thread that queues the next ones waits on them.
+  // The first list gets a thread that serves at once, and one that starts the others: neither
+  // the first list nor the thread that queues the next ones waits on them.
   if (queued == 1) {
     start_thread(false);
     start_thread(true);
@@ -54,40 +61,40 @@ std::shared_ptr<ChecksAhead::List> ChecksAhead::add(std::size_t count,
   return list;
 }
 
-void ChecksAhead::start_thread(bool starts_more) {
+bool ChecksAhead::start_thread(bool starts_the_rest) {
   const std::lock_guard lock(threads_mutex_);
-  if (threads_stopped_ || threads_.size() + 1 >= workers_) return;
+  if (threads_stopped_ || threads_.size() + 1 >= workers_) return false;
   try {
-    threads_.emplace_back([this, starts_more] {
-      if (starts_more) {
-        serve_and_start_next();
-      } else {
-        serve(0);
-      }
+    threads_.emplace_back([this, starts_the_rest] {
+      if (starts_the_rest) start_the_rest();
+      serve(0);
     });
   } catch (const std::system_error&) {
     // Fewer threads only make the waits longer: `wait` runs what no thread has taken.
+    return false;
   }
+  return true;
 }
 
-// A thread that starts the next takes a turn of the queue first, when one is waiting, so
-// that no other thread runs it meanwhile.
-void ChecksAhead::serve_and_start_next() {
-  std::size_t position = 0;
-  std::optional<Claim> first;
-  {
-    const std::lock_guard lock(mutex_);
-    if (const std::shared_ptr<List> list = first_untaken(position)) first = take_claim(*list);
+// Starts every thread still missing, one right after another. A thread just started can
+// wait a long while for a processor (half a millisecond on a virtual machine whose idle
+// processors sleep): started in a chain, each by the one before, the threads would add
+// those waits up.
+void ChecksAhead::start_the_rest() {
+  while (start_thread(false)) {
   }
-  start_thread(true);
-  if (first) run_claimed(*first, nullptr);
-  serve(position);
 }
 
 bool ChecksAhead::wait(List& list, std::atomic<std::size_t>& passed) {
   run_checks(list, &passed);
   std::size_t position = 0;
   while (list.finished_ < list.positions() && run_other_claim(position)) {
+  }
+  // The last checks under way mostly end within microseconds: a short spin before sleeping
+  // spares the wait the time a sleeping thread takes to be woken and given a processor again.
+  const auto spin_until = std::chrono::steady_clock::now() + last_checks_spin;
+  while (list.finished_ < list.positions() && std::chrono::steady_clock::now() < spin_until) {
+    std::this_thread::yield();
   }
   std::unique_lock lock(mutex_);
   finished_.wait(lock, [&list] { return list.finished_ == list.positions(); });

@@ -79,8 +79,9 @@ class ChecksAhead {
   };
 
   static bool passes(const List& list, std::size_t index) noexcept;
-  void start_thread(bool starts_more);
-  void serve_and_start_next();
+  // False when no thread was started: all are running, or the system has none to give.
+  bool start_thread(bool starts_the_rest);
+  void start_the_rest();
   void serve(std::size_t position);
   std::shared_ptr<List> next_list(std::size_t& position);
   std::shared_ptr<List> first_untaken(std::size_t& position) const;

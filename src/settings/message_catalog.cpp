@@ -1,6 +1,9 @@
 #include "settings/message_catalog.h"
 
+#include <set>
+
 #include "settings/messages/message_columns.h"
+#include "util/unicode.h"
 
 namespace velka {
 namespace {
@@ -32,6 +35,21 @@ const MessageColumn& column_for(UiLanguage language) {
 
 std::string_view tr(UiLanguage language, MessageId id) {
   return column_for(language)[static_cast<std::size_t>(id)];
+}
+
+const std::u16string& message_characters() {
+  static const std::u16string characters = [] {
+    std::set<char16_t> found;
+    for (const UiLanguage language : all_ui_languages) {
+      for (std::size_t id = 0; id < message_count; ++id) {
+        for (const char32_t c : code_points(tr(language, static_cast<MessageId>(id)))) {
+          if (c <= 0xFFFF) found.insert(static_cast<char16_t>(c));
+        }
+      }
+    }
+    return std::u16string(found.begin(), found.end());
+  }();
+  return characters;
 }
 
 std::string tr_args(UiLanguage language, MessageId id,

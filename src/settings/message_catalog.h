@@ -215,6 +215,11 @@ inline constexpr std::size_t message_count = 196;
 // The template of a message in a language: constant data, no copy.
 std::string_view tr(UiLanguage language, MessageId id);
 
+// Every character of every message in every language, each once, in ascending order: all
+// that the launcher's own texts can draw. Characters beyond U+FFFF are left out, as the
+// window's fonts hold none.
+const std::u16string& message_characters();
+
 // The template with its slots filled: each argument in turn replaces the first "{}" left
 // in the text at that moment. Spare arguments are dropped; spare slots stay "{}".
 std::string tr_args(UiLanguage language, MessageId id, std::initializer_list<std::string_view> args);

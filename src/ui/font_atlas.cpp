@@ -57,9 +57,26 @@ constexpr ImWchar player_text_ranges[] = {
     0,
 };
 
-// The title family draws only the launcher's own large titles; every other family also
-// draws what players wrote. Large glyphs are the costly part of a bake.
-std::vector<ImWchar> family_ranges(FontFamily family) {
+// Ascending characters as ranges, each run of consecutive characters one range.
+std::vector<ImWchar> ranges_of(std::u16string_view characters) {
+  std::vector<ImWchar> ranges;
+  for (const char16_t c : characters) {
+    if (c == 0) continue;
+    if (!ranges.empty() && ranges.back() + 1 == c) {
+      ranges.back() = c;
+    } else {
+      ranges.insert(ranges.end(), {c, c});
+    }
+  }
+  ranges.push_back(0);
+  return ranges;
+}
+
+// The title family draws only the launcher's own large titles, so when the definitions name
+// the characters of those texts it is baked for them alone: large glyphs are the costly part
+// of a bake. Every other family also draws what players wrote.
+std::vector<ImWchar> family_ranges(FontFamily family, std::u16string_view title_characters) {
+  if (family == FontFamily::title && !title_characters.empty()) return ranges_of(title_characters);
   std::vector<ImWchar> ranges;
   const auto append = [&ranges](const ImWchar* list) {
     for (; list[0] != 0; list += 2) ranges.insert(ranges.end(), {list[0], list[1]});
@@ -176,7 +193,7 @@ void FontAtlas::bake(const FontBake& bake_plan) {
 // ImGui reads a face's ranges when the atlas is built, so they are kept until the next
 // rebuild.
 const ImWchar* FontAtlas::ranges_for(FontFamily family, const FontFace& face) {
-  std::vector<ImWchar> ranges = family_ranges(family);
+  std::vector<ImWchar> ranges = family_ranges(family, definitions_.title_characters);
   if (!face.left_to_next_faces.empty()) ranges = ranges_without(ranges, face.left_to_next_faces);
   return face_ranges_.emplace_back(std::move(ranges)).data();
 }

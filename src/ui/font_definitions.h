@@ -27,6 +27,9 @@ struct FontFace {
 struct FontDefinitions {
   std::vector<FontFace> faces;
   std::map<FontFamily, std::vector<std::string>> families;
+  // The characters of every text the title family draws, in ascending order; the title family
+  // is baked for these alone. Empty: for all the scripts of the launcher's texts.
+  std::u16string title_characters;
 
   bool operator==(const FontDefinitions&) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <utility>
 
 #include "embedded/embedded_files.h"
 #include "ui/runner.h"
@@ -117,8 +118,11 @@ FontDefinitions launcher_font_definitions(std::string_view launcher_font_id, boo
   return definitions;
 }
 
-void setup_fonts(UiContext& ctx, std::string_view launcher_font_id, bool cyrillic) {
-  ctx.set_fonts(launcher_font_definitions(launcher_font_id, cyrillic));
+void setup_fonts(UiContext& ctx, std::string_view launcher_font_id, bool cyrillic,
+                 std::u16string_view title_characters) {
+  FontDefinitions definitions = launcher_font_definitions(launcher_font_id, cyrillic);
+  definitions.title_characters = title_characters;
+  ctx.set_fonts(std::move(definitions));
 }
 
 }  // namespace velka::ui

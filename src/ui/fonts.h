@@ -49,7 +49,9 @@ std::vector<std::string> font_family_list(bool cyrillic_order,
 // UI language (Russian or Ukrainian).
 FontDefinitions launcher_font_definitions(std::string_view launcher_font_id, bool cyrillic);
 
-// Hands the window the definitions above; it rebuilds its fonts only when they changed.
-void setup_fonts(UiContext& ctx, std::string_view launcher_font_id, bool cyrillic);
+// Hands the window the definitions above, the title family limited to `title_characters`
+// (the characters of the launcher's own texts); it rebuilds its fonts only when they changed.
+void setup_fonts(UiContext& ctx, std::string_view launcher_font_id, bool cyrillic,
+                 std::u16string_view title_characters);
 
 }  // namespace velka::ui

@@ -132,6 +132,20 @@ std::string lossy_utf8(std::string_view bytes, std::size_t max_characters) {
   return text;
 }
 
+std::u32string code_points(std::string_view text) {
+  std::u32string points;
+  for (std::size_t pos = 0; pos < text.size();) {
+    if (const auto decoded = decode_at(text, pos)) {
+      points.push_back(decoded->value);
+      pos += decoded->length;
+    } else {
+      points.push_back(U'\uFFFD');
+      pos += ill_formed_length(text, pos);
+    }
+  }
+  return points;
+}
+
 std::string_view trim_unicode_whitespace(std::string_view text) {
   std::size_t begin = 0;
   while (begin < text.size()) {

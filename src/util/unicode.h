@@ -16,6 +16,9 @@ bool is_valid_utf8(std::string_view text);
 std::string lossy_utf8(std::string_view bytes,
                        std::size_t max_characters = std::string_view::npos);
 
+// The code points of UTF-8 text, each ill-formed stretch given as one U+FFFD.
+std::u32string code_points(std::string_view text);
+
 // UTF-16 text as UTF-8, each unpaired surrogate replaced by U+FFFD.
 std::string lossy_utf8_from_utf16(std::u16string_view units);
 

@@ -35,7 +35,7 @@ class AlreadyOpenApp : public ui::App {
 
 std::unique_ptr<ui::App> create_already_open_app(ui::UiContext& ctx) {
   ui::apply_base_style(ctx);
-  ui::setup_fonts(ctx, "rajdhani", is_cyrillic(windows_ui_language()));
+  ui::setup_fonts(ctx, "rajdhani", is_cyrillic(windows_ui_language()), message_characters());
   return std::make_unique<AlreadyOpenApp>();
 }
 

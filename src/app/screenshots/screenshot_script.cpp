@@ -161,7 +161,8 @@ void save_delivered_pictures(ScreenshotScriptState& script, ui::UiContext& ctx,
 
 void show_language(LauncherApp& app, ui::UiContext& ctx, UiLanguage language) {
   app.shared.set_language(language);
-  ui::setup_fonts(ctx, app.shared.config.launcher_font, is_cyrillic(language));
+  ui::setup_fonts(ctx, app.shared.config.launcher_font, is_cyrillic(language),
+                  message_characters());
 }
 
 ImportSectionState::Message import_line(UiLanguage language, MessageId id, std::string_view slot,

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "settings/message_catalog.h"
 #include "ui/fonts.h"
 #include "ui/palette.h"
 
@@ -82,7 +83,8 @@ void apply_changes(const PickerParts& pickers, ui::UiContext& ctx, const PickerC
   if (changes.language) {
     const std::optional<StatusText> failure =
         apply_language_change(config, shared.language(), files);
-    ui::setup_fonts(ctx, config.launcher_font, is_cyrillic(shared.language()));
+    ui::setup_fonts(ctx, config.launcher_font, is_cyrillic(shared.language()),
+                    message_characters());
     if (failure) shared.show_error(failure->text);
   }
   if (changes.game_font) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "util/unicode.h"
 
 namespace velka {
@@ -26,6 +29,22 @@ TEST(MessageCatalog, EveryLanguageHasEveryMessageWithTheSameSlots) {
           << "message " << i << " in " << language_code(language) << ": " << text;
       EXPECT_TRUE(is_valid_utf8(text)) << i;
       EXPECT_EQ(text.find_first_of("\r\n"), std::string_view::npos) << i;
+    }
+  }
+}
+
+TEST(MessageCatalog, MessageCharactersHoldEveryCharacterOfEveryMessageOnce) {
+  const std::u16string& characters = message_characters();
+  EXPECT_EQ(std::adjacent_find(characters.begin(), characters.end(), std::greater_equal<>()),
+            characters.end())
+      << "strictly ascending";
+  for (std::size_t i = 0; i < message_count; ++i) {
+    for (UiLanguage language : all_ui_languages) {
+      for (const char32_t c : code_points(tr(language, static_cast<MessageId>(i)))) {
+        EXPECT_TRUE(std::binary_search(characters.begin(), characters.end(), c))
+            << "U+" << std::hex << static_cast<std::uint32_t>(c) << " of message " << std::dec
+            << i << " in " << language_code(language);
+      }
     }
   }
 }

@@ -215,13 +215,17 @@ TEST(Fonts, FamilyListPutsTheCyrillicFaceFirstOnlyUnderTheCyrillicOrder) {
   EXPECT_EQ(font_family_list(false, {}, "ui-semibold"), (Names{"ui-semibold", "cyr-body"}));
 }
 
-TEST(Fonts, SetupHandsTheDefinitionsToTheWindow) {
+TEST(Fonts, SetupHandsTheDefinitionsToTheWindowWithTheTitleCharacters) {
   test::FakeUiContext ctx;
-  setup_fonts(ctx, "poppins", true);
-  setup_fonts(ctx, "poppins", false);
+  setup_fonts(ctx, "poppins", true, u"AB");
+  setup_fonts(ctx, "poppins", false, u"AB");
   ASSERT_EQ(ctx.fonts_set.size(), 2u);
-  EXPECT_EQ(ctx.fonts_set[0], launcher_font_definitions("poppins", true));
-  EXPECT_EQ(ctx.fonts_set[1], launcher_font_definitions("poppins", false));
+  FontDefinitions cyrillic = launcher_font_definitions("poppins", true);
+  cyrillic.title_characters = u"AB";
+  FontDefinitions latin = launcher_font_definitions("poppins", false);
+  latin.title_characters = u"AB";
+  EXPECT_EQ(ctx.fonts_set[0], cyrillic);
+  EXPECT_EQ(ctx.fonts_set[1], latin);
   EXPECT_NE(ctx.fonts_set[0], ctx.fonts_set[1]);
 }
 

@@ -131,6 +131,22 @@ TEST(FontAtlas, TheWindowsFamiliesDrawGreekLatinExtendedBAndEmoji) {
   }
 }
 
+// The large titles are the launcher's own texts: the title family is baked for their
+// characters alone, every other family for all the scripts.
+TEST(FontAtlas, TheTitleFamilyIsBakedForTheTitleCharactersAlone) {
+  FontDefinitions definitions = launcher_font_definitions("rajdhani", false);
+  definitions.title_characters = u"AZ\u0416";
+  const BakedFont title(definitions, 64.0f, 1.0f, FontFamily::title);
+  for (const ImWchar c : {ImWchar{'A'}, ImWchar{'Z'}, zhe}) {
+    EXPECT_NE(title.font->FindGlyphNoFallback(c), nullptr) << std::hex << c;
+  }
+  for (const ImWchar c : {ImWchar{'B'}, ImWchar{0x2192}}) {
+    EXPECT_EQ(title.font->FindGlyphNoFallback(c), nullptr) << std::hex << c;
+  }
+  const BakedFont body(definitions, 15.0f, 1.0f, FontFamily::proportional);
+  EXPECT_NE(body.font->FindGlyphNoFallback('B'), nullptr);
+}
+
 // A glyph as the atlas holds it: its width and height in pixels, then its coverage row by row.
 std::vector<unsigned char> baked_pixels(ImFontAtlas& atlas, const ImFontGlyph& glyph) {
   unsigned char* pixels = nullptr;

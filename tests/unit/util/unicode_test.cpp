@@ -47,6 +47,19 @@ TEST(LossyUtf8, ReplacesEachMaximalIllFormedPart) {
   for (const auto& c : cases) EXPECT_EQ(lossy_utf8(c.bytes), c.text) << c.bytes;
 }
 
+TEST(CodePoints, DecodesEachCharacterAndEachIllFormedStretchAsOne) {
+  const std::vector<std::pair<std::string, std::u32string>> cases = {
+      {"", U""},
+      {"a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", U"a\u00E9\u20AC\U0001F600"},
+      {"a\xFF"
+       "b",
+       U"a\uFFFDb"},
+      {"\xE2\x82x", U"\uFFFDx"},
+      {"\xC0\xAF", U"\uFFFD\uFFFD"},
+  };
+  for (const auto& [bytes, points] : cases) EXPECT_EQ(code_points(bytes), points) << bytes;
+}
+
 TEST(Utf8SequenceLength, FollowsTheLeadByte) {
   EXPECT_EQ(utf8_sequence_length('a'), 1u);
   EXPECT_EQ(utf8_sequence_length(0xC3), 2u);

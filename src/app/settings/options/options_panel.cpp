@@ -20,7 +20,8 @@ PickerFiles picker_files(const OptionsPanelParts& panel) {
 
 void reload_launcher_font(const OptionsPanelParts& panel, ui::UiContext& ctx) {
   panel.shared.save_settings();
-  ui::setup_fonts(ctx, panel.shared.config.launcher_font, is_cyrillic(panel.shared.language()));
+  ui::setup_fonts(ctx, panel.shared.config.launcher_font, is_cyrillic(panel.shared.language()),
+                  message_characters());
 }
 
 void rebuild_resource_packs(const OptionsPanelParts& panel) {

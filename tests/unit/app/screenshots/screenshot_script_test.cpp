@@ -12,6 +12,7 @@
 #include "../../ui/widgets_test_support.h"
 #include "app/launcher_app.h"
 #include "harness/temp_dir.h"
+#include "settings/message_catalog.h"
 #include "ui/fonts.h"
 #include "util/file_io.h"
 #include "util/png.h"
@@ -199,6 +200,13 @@ TEST(ScreenshotNames, PicturesTakeTheOldestNameAndOneTooManyIsDropped) {
 
 // A window without a window: a picture asked for arrives with the next frame, as the runner
 // delivers it, and the test can slip in one nobody asked for.
+// The fonts the script hands the window for the default launcher font.
+ui::FontDefinitions launcher_fonts(bool cyrillic) {
+  ui::FontDefinitions definitions = ui::launcher_font_definitions("rajdhani", cyrillic);
+  definitions.title_characters = message_characters();
+  return definitions;
+}
+
 class PhotographedContext : public ui::test::FakeUiContext {
  public:
   void send(ui::ViewportCommand command) override {
@@ -294,10 +302,10 @@ TEST_F(ScreenshotScriptRun, WalksTheScreensAndSavesEveryPictureUnderItsName) {
   run_until(850);
   EXPECT_EQ(app.shared.language(), UiLanguage::ru_ru);
   ASSERT_FALSE(ctx_.fonts_set.empty());
-  EXPECT_EQ(ctx_.fonts_set.back(), ui::launcher_font_definitions("rajdhani", true));
+  EXPECT_EQ(ctx_.fonts_set.back(), launcher_fonts(true));
   run_until(1000);
   EXPECT_EQ(app.shared.config.ui_scale, 0.8f);
-  EXPECT_EQ(ctx_.fonts_set.back(), ui::launcher_font_definitions("rajdhani", false));
+  EXPECT_EQ(ctx_.fonts_set.back(), launcher_fonts(false));
   run_until(1972);
   EXPECT_EQ(app.shared.language(), UiLanguage::uk_ua);
   EXPECT_EQ(app.shared.config.ui_scale, 1.4f);
