@@ -146,13 +146,15 @@ void install_over_complete_folder(benchmark::State& state, bool deep) {
   report_files(state, s.files.size());
 }
 
+// Forty passes a repetition, and as many lstat rounds in its floor: a pass of a millisecond
+// and a half varies by a third from one repetition of five to the next on a shared machine.
 void normal_pass(benchmark::State& state) {
   install_over_complete_folder(state, false);
 }
 BENCHMARK(normal_pass)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(5)
+    ->Iterations(40)
     ->Apply(repeat_for_ratios);
 
 void deep_verify(benchmark::State& state) {
@@ -199,7 +201,7 @@ BENCHMARK(lstat_every_file_on_8_threads)
     ->Name("lstat_8_threads")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(10)
+    ->Iterations(40)
     ->Apply(repeat_for_ratios);
 
 // A hashing tool in 8 processes over the files a deep verify hashes.
