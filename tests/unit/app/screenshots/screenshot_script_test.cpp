@@ -198,8 +198,6 @@ TEST(ScreenshotNames, PicturesTakeTheOldestNameAndOneTooManyIsDropped) {
   EXPECT_TRUE(names.empty());
 }
 
-// A window without a window: a picture asked for arrives with the next frame, as the runner
-// delivers it, and the test can slip in one nobody asked for.
 // The fonts the script hands the window for the default launcher font.
 ui::FontDefinitions launcher_fonts(bool cyrillic) {
   ui::FontDefinitions definitions = ui::launcher_font_definitions("rajdhani", cyrillic);
@@ -207,6 +205,8 @@ ui::FontDefinitions launcher_fonts(bool cyrillic) {
   return definitions;
 }
 
+// A window without a window: a picture asked for arrives with the next frame, as the runner
+// delivers it, and the test can slip in one nobody asked for.
 class PhotographedContext : public ui::test::FakeUiContext {
  public:
   void send(ui::ViewportCommand command) override {
