@@ -264,6 +264,37 @@ TEST(JoinInside, RefusesEmptyAbsoluteAndParentPaths) {
   }
 }
 
+// Plain text is read by a scanner of our own, anything else by the JSON library: either way
+// the tree is the one the library's reader builds.
+TEST(ParseVersionDocument, BuildsTheTreeTheJsonLibraryBuilds) {
+  const std::vector<std::string> texts = {
+      std::string(embedded_version_json_text()),
+      std::string(embedded_fabric_json_text()),
+      R"({"a":[1,-2,0,{"b":null,"c":true,"d":false}],"e":"x","f":[],"g":{}})",
+      " { \"a\" :\t[ 1 , \"two\" ] ,\r\n \"b\" : { } } \n",
+      R"({"a":1,"b":{"c":2},"a":3})",                // a repeated key: the last counts
+      R"({"a":1.5,"b":-0,"c":2e3})",                 // fractions and exponents
+      R"({"a":"caf\u00e9 \"quoted\"\n","b":"\/"})",  // escapes
+      "{\"a\":\"caf\xC3\xA9\"}",                     // text beyond ASCII
+      R"({"a":18446744073709551615,"b":18446744073709551616,"c":-9223372036854775808})",
+      "7",
+      R"("text")",
+  };
+  for (const std::string& text : texts) {
+    const auto parsed = parse_version_document(text);
+    ASSERT_TRUE(parsed) << text << ": " << parsed.error();
+    EXPECT_EQ(*parsed, json::parse(text)) << text;
+  }
+}
+
+TEST(ParseVersionDocument, RefusesWhatTheJsonLibraryRefuses) {
+  for (const std::string text :
+       {"", "{", "{\"a\":1,}", "[1 2]", "{\"a\":01}", "{\"a\":1} x", "{\"a\" 1}", "nul", "\"a"}) {
+    EXPECT_FALSE(parse_version_document(text)) << text;
+    EXPECT_FALSE(json::accept(text)) << text;
+  }
+}
+
 TEST(ParseVersionDocument, GivesTheReadersErrorText) {
   const auto parsed = parse_version_document("{\"id\": ");
   ASSERT_FALSE(parsed);
