@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <iterator>
 #include <set>
 
 #include "install/document_values.h"
@@ -74,7 +75,8 @@ Status fabric_library_items(const nlohmann::json& fabric, const DataLayout& layo
     item->url = fabric_url(entry, relative);
     found.push_back(std::move(*item));
   }
-  items.insert(items.end(), found.begin(), found.end());
+  items.insert(items.end(), std::make_move_iterator(found.begin()),
+               std::make_move_iterator(found.end()));
   return {};
 }
 
@@ -96,7 +98,8 @@ Status vanilla_library_items(const nlohmann::json& version, const DataLayout& la
     item->url = document_text(artifact, "url");
     found.push_back(std::move(*item));
   }
-  items.insert(items.end(), found.begin(), found.end());
+  items.insert(items.end(), std::make_move_iterator(found.begin()),
+               std::make_move_iterator(found.end()));
   return {};
 }
 
