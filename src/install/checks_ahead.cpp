@@ -52,12 +52,9 @@ std::shared_ptr<ChecksAhead::List> ChecksAhead::add(std::size_t count,
     queued = lists_.size();
   }
   queued_.notify_all();
-  // The first list gets a thread that serves at once, and one that starts the others: neither
-  // the first list nor the thread that queues the next ones waits on them.
-  if (queued == 1) {
-    start_thread(false);
-    start_thread(true);
-  }
+  // The first list gets one thread, which starts the others: the thread that queues the lists
+  // waits for no more than one start.
+  if (queued == 1) start_thread(true);
   return list;
 }
 

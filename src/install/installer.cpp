@@ -256,6 +256,9 @@ Status run_install(Config config, InstallProgress& progress, bool deep,
                             deep);
   // Then the batches: the documents take a while to read too.
   make_batches_ahead(batches, config, run);
+  // The index is read here while the threads start: a thread just started can wait long
+  // for a processor, and the checks of most files come from the index.
+  (void)wait_for_asset_index(assets, checks);
   progress.set_stage("Version files");
   if (Status written = write_version_documents(context); !written) return written;
   if (Status installed = install_from_documents(config, progress, run, batches); !installed) {
