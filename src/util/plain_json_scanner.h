@@ -22,8 +22,8 @@ enum class PlainScan {
 
 // Reads JSON text whose strings are plain printable ASCII without escapes and whose numbers
 // are integers, making the calls of the JSON library's SAX interface on `Handler` in the
-// order the library's own parser makes them. The library's reader takes several times as
-// long on the documents an install reads, which are almost always such text. It is strict:
+// order the library's own parser makes them. The library's reader takes up to twice as long
+// on the documents an install reads, which are almost always such text. It is strict:
 // anything else makes it give up, so it never takes text the library would refuse, and the
 // caller then reads the text with the library.
 //
