@@ -10,7 +10,11 @@
 namespace velka {
 namespace {
 
-constexpr std::chrono::microseconds last_checks_spin{200};
+// How long a thread with nothing to do stays awake before it sleeps. What it waits for (the
+// last checks of a list, the next list while the asset index is read) mostly comes within
+// microseconds, and a sleeping thread takes long to be woken and given a processor again:
+// up to half a millisecond on a virtual machine whose idle processors sleep.
+constexpr std::chrono::microseconds spin_before_sleep{200};
 
 }  // namespace
 
@@ -87,9 +91,7 @@ bool ChecksAhead::wait(List& list, std::atomic<std::size_t>& passed) {
   std::size_t position = 0;
   while (list.finished_ < list.positions() && run_other_claim(position)) {
   }
-  // The last checks under way mostly end within microseconds: a short spin before sleeping
-  // spares the wait the time a sleeping thread takes to be woken and given a processor again.
-  const auto spin_until = std::chrono::steady_clock::now() + last_checks_spin;
+  const auto spin_until = std::chrono::steady_clock::now() + spin_before_sleep;
   while (list.finished_ < list.positions() && std::chrono::steady_clock::now() < spin_until) {
     std::this_thread::yield();
   }
@@ -114,10 +116,17 @@ void ChecksAhead::serve(std::size_t position) {
 
 // The first list from `position` on with checks not yet taken; none once the queue ends.
 std::shared_ptr<ChecksAhead::List> ChecksAhead::next_list(std::size_t& position) {
+  const auto spin_until = std::chrono::steady_clock::now() + spin_before_sleep;
   std::unique_lock lock(mutex_);
   while (true) {
     if (std::shared_ptr<List> list = first_untaken(position)) return list;
     if (ending_) return nullptr;
+    if (std::chrono::steady_clock::now() < spin_until) {
+      lock.unlock();
+      std::this_thread::yield();
+      lock.lock();
+      continue;
+    }
     queued_.wait(lock);
   }
 }
