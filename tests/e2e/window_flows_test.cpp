@@ -493,10 +493,13 @@ std::optional<ScreenBox> verify_button(const RgbaImage& screen) {
   return box_above_the_end(screen, 2, 0);
 }
 
-// The offline name's field: the last box of the account row, the first row of boxes.
+// The offline name's field: the last box of the account row, the first row of boxes, which
+// reads as two: the two kinds of account not chosen (sharing an edge, they make one box),
+// then the field. None in a frame drawn before the screen's glyphs were baked, whose wider
+// stand-in characters push the field to a row of its own.
 std::optional<ScreenBox> name_field(const RgbaImage& screen) {
   const auto rows = box_rows(outlined_boxes(screen, outline_colour, widget_fill, 100));
-  if (rows.empty()) return std::nullopt;
+  if (rows.empty() || rows.front().size() != 2) return std::nullopt;
   return rows.front().back();
 }
 
