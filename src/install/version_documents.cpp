@@ -30,9 +30,9 @@ DownloadItem described_item(const nlohmann::json& description, std::filesystem::
 std::string_view embedded_version_json_text() { return as_text(embedded::game_version_json()); }
 std::string_view embedded_fabric_json_text() { return as_text(embedded::fabric_profile_json()); }
 
-// The documents are plain ASCII text, which our scanner reads several times faster than the
-// JSON library; the tree is built by the library's own builder, as its reader would build it.
-// Other text, errors included, is left to the library's reader.
+// The documents are plain ASCII text, which our scanner reads in about half the time the JSON
+// library's reader takes; the tree is built by the library's own builder, as its reader would
+// build it. Other text, errors included, is left to the library's reader.
 Result<nlohmann::json> parse_version_document(std::string_view text) {
   nlohmann::json value;
   nlohmann::detail::json_sax_dom_parser<nlohmann::json> builder(value, false);
