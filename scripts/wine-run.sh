@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a Windows program of the build under wine: the Windows build's tests and tools run
 # through it. One wine prefix per test run (VELKA_WINEPREFIX; scripts/test.sh makes a fresh
-# one), made on first use with Windows 10 as the version wine reports.
+# one), made on first use with Windows 10 as the version wine reports and no audio driver.
 set -euo pipefail
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export WINEPREFIX="${VELKA_WINEPREFIX:-$repo_root/build/windows/wineprefix}"
@@ -10,8 +10,13 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
 
+# No audio driver: this machine has no sound device, and wine's PulseAudio driver, loaded
+# when a click's sound starts just before a program ends, at times aborts that program in
+# its exit (an assertion in pa_context_disconnect) after everything it did had passed.
 make_prefix() {
-  wineboot --init && winecfg -v win10 && wineserver --wait
+  wineboot --init && winecfg -v win10 &&
+    wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /t REG_SZ /d '' /f &&
+    wineserver --wait
 }
 
 # Once, in CI, a new prefix failed at once (exit 53, "failed to open") while another
