@@ -202,18 +202,27 @@ void FontAtlas::scale_fonts(float zoom) {
   for (ImFont* font : atlas_.Fonts) font->Scale = 1.0f / zoom;
 }
 
+// A family not baked yet borrows another's nearest size for a frame rather than drawing with
+// the built-in face, whose stand-in characters would show a "?" for every letter beyond
+// Latin-1 and lay the text out wider. The title family lends to no other: it may hold only
+// the titles' characters.
 ImFont* FontAtlas::nearest_baked(const FontKey& key) const {
-  ImFont* nearest = default_font_;
-  int best_distance = 0;
-  for (const auto& [baked_key, font] : baked_) {
-    if (baked_key.family != key.family) continue;
-    const int distance = std::abs(baked_key.quarter_points - key.quarter_points);
-    if (nearest == default_font_ || distance < best_distance) {
-      nearest = font;
-      best_distance = distance;
+  const auto nearest_of = [this, &key](auto&& lends) {
+    ImFont* nearest = nullptr;
+    int best_distance = 0;
+    for (const auto& [baked_key, font] : baked_) {
+      if (!lends(baked_key.family)) continue;
+      const int distance = std::abs(baked_key.quarter_points - key.quarter_points);
+      if (nearest == nullptr || distance < best_distance) {
+        nearest = font;
+        best_distance = distance;
+      }
     }
-  }
-  return nearest;
+    return nearest;
+  };
+  if (ImFont* same = nearest_of([&key](FontFamily f) { return f == key.family; })) return same;
+  if (ImFont* other = nearest_of([](FontFamily f) { return f != FontFamily::title; })) return other;
+  return default_font_;
 }
 
 }  // namespace velka::ui

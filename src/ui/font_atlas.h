@@ -25,8 +25,9 @@ class FontAtlas {
   explicit FontAtlas(ImFontAtlas& atlas);
 
   void set_definitions(FontDefinitions definitions);
-  // The baked font for the key, else the nearest baked size of the family, else the
-  // default font; a key not seen before is recorded for the next rebuild.
+  // The baked font for the key, else the nearest baked size of the family, else of another
+  // family but the title's, else the default font; a key not seen before is recorded for
+  // the next rebuild.
   ImFont* font(FontFamily family, float size);
 
   bool outdated(float zoom) const;

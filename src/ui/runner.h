@@ -87,12 +87,14 @@ class UiContext {
   virtual void set_zoom(float zoom) = 0;
 
   // Fonts: the definitions take effect from the next frame; equal definitions cost nothing.
-  // Until the first definitions arrive, and for a family they leave without faces, the
-  // toolkit's built-in face stands in (it is also ImGui's default font).
+  // Until the first definitions arrive, and for a family they leave without faces while no
+  // other family is baked, the toolkit's built-in face stands in (it is also ImGui's default
+  // font).
   virtual void set_fonts(FontDefinitions definitions) = 0;
   // The family at a size in logical points (quantised to quarter points, kept within 4 to
   // 128). A size not baked yet is baked before the next frame, and until then the nearest
-  // baked size of the family stands in. The pointer is valid for the current frame only:
+  // baked size of the family stands in, or of another family but the title's when the family
+  // has none yet. The pointer is valid for the current frame only:
   // fonts are rebaked between frames.
   virtual ImFont* font(FontFamily family, float size) = 0;
 

@@ -208,6 +208,28 @@ TEST(FontAtlas, ASizeNotBakedYetStandsInWithTheNearestBakedSize) {
   EXPECT_FALSE(fonts.outdated(1.0f));
 }
 
+// A screen opening with a family not baked yet (SETTINGS' bold labels in Ukrainian) draws its
+// first frame with another family's glyphs, not the built-in face's "?" for every Cyrillic
+// letter; the title family, baked for the titles' characters alone, lends to no other.
+TEST(FontAtlas, AFamilyNotBakedYetBorrowsAnotherThatHasTheScripts) {
+  ImFontAtlas atlas;
+  FontAtlas fonts(atlas);
+  FontDefinitions definitions = launcher_font_definitions("rajdhani", false);
+  definitions.title_characters = u"AZ";
+  fonts.set_definitions(definitions);
+  fonts.font(FontFamily::title, 20.0f);
+  fonts.rebuild(1.0f);
+  EXPECT_EQ(fonts.font(FontFamily::bold, 20.0f), atlas.Fonts[0])
+      << "the title family lends to no other";
+
+  fonts.font(FontFamily::proportional, 14.0f);
+  fonts.font(FontFamily::proportional, 30.0f);
+  fonts.rebuild(1.0f);
+  ImFont* stand_in = fonts.font(FontFamily::semibold, 26.0f);
+  EXPECT_FLOAT_EQ(stand_in->FontSize, 30.0f) << "the nearest size of the family lent";
+  EXPECT_NE(stand_in->FindGlyphNoFallback(zhe), nullptr);
+}
+
 TEST(FontAtlas, AFamilyWithoutFacesDrawsWithTheBuiltInFaceAndIsNotRebakedAgain) {
   ImFontAtlas atlas;
   FontAtlas fonts(atlas);
