@@ -495,8 +495,8 @@ std::optional<ScreenBox> verify_button(const RgbaImage& screen) {
 
 // The offline name's field: the last box of the account row, the first row of boxes, which
 // reads as two: the two kinds of account not chosen (sharing an edge, they make one box),
-// then the field. None in a frame drawn before the screen's glyphs were baked, whose wider
-// stand-in characters push the field to a row of its own.
+// then the field. None in a frame drawn before the screen's own fonts were baked, whose
+// stand-in fonts may lay the row out wider and push the field to a row of its own.
 std::optional<ScreenBox> name_field(const RgbaImage& screen) {
   const auto rows = box_rows(outlined_boxes(screen, outline_colour, widget_fill, 100));
   if (rows.empty() || rows.front().size() != 2) return std::nullopt;
