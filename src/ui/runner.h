@@ -94,8 +94,8 @@ class UiContext {
   // The family at a size in logical points (quantised to quarter points, kept within 4 to
   // 128). A size not baked yet is baked before the next frame, and until then the nearest
   // baked size of the family stands in, or of another family but the title's when the family
-  // has none yet. The pointer is valid for the current frame only:
-  // fonts are rebaked between frames.
+  // has none yet. The pointer is valid for the current frame only: fonts are rebaked between
+  // frames.
   virtual ImFont* font(FontFamily family, float size) = 0;
 
   // An empty texture (null id) when the image is empty, its pixel count does not match
