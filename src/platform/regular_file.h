@@ -5,14 +5,56 @@
 #include <optional>
 #include <string>
 
+#include "util/result.h"
+
 namespace velka::platform {
 
+// Why a file was not read.
+enum class UnreadFile : std::uint8_t {
+  missing,      // nothing by that name, nor behind a link
+  folder,       // a folder, which no file is written over either
+  not_regular,  // a pipe, a device or a socket: never waited on nor read
+  too_large,    // more bytes than the limit, or grew past it while it was read
+  failed,       // it could not be opened, read or held in memory
+};
+
+// A file read whole within a limit: its bytes, or why there are none.
+struct FileRead {
+  std::optional<std::string> bytes;
+  UnreadFile unread = UnreadFile::failed;  // when there are no bytes
+
+  // Turned away for its kind or its size: what it holds was never seen, so the launcher
+  // must not write over it either.
+  bool refused() const {
+    return !bytes && (unread == UnreadFile::not_regular || unread == UnreadFile::too_large);
+  }
+};
+
 // The bytes of the regular file that `path` names (a link to one counts), when there are
-// at most `max_bytes` of them. None for a pipe, a device, a socket or a folder, which are
-// never waited on nor read; for a file that is or grows larger than `max_bytes` while it is
-// read, of which no more than `max_bytes` + 1 bytes are read; and when it cannot be opened,
-// read or held in memory.
-std::optional<std::string> read_regular_file(const std::filesystem::path& path,
-                                             std::uint64_t max_bytes);
+// at most `max_bytes` of them. A pipe, a device, a socket or a folder is opened without
+// waiting on it and never read; of a file that is or grows larger than `max_bytes` while it
+// is read, no more than `max_bytes` + 1 bytes are read. Every file the launcher reads whole
+// is read here, each kind with a limit far above any real file of its kind.
+FileRead read_bounded_file(const std::filesystem::path& path, std::uint64_t max_bytes);
+
+// The bytes alone, for readers to which any failure is the same.
+inline std::optional<std::string> read_regular_file(const std::filesystem::path& path,
+                                                    std::uint64_t max_bytes) {
+  return read_bounded_file(path, max_bytes).bytes;
+}
+
+// Why `read_bounded_file` would refuse `path` (`FileRead::refused`), found without reading
+// it; none when it would not. What a writer asks before it replaces a file that it did not
+// read first.
+std::optional<UnreadFile> reading_refusal(const std::filesystem::path& path,
+                                          std::uint64_t max_bytes);
+
+// Why a file was not read, as an error text: "not a regular file", "larger than
+// {max_bytes} bytes", and so on.
+Error unread_file_error(UnreadFile unread, std::uint64_t max_bytes);
+
+// For a writer that replaces `path` without reading it first: the error when
+// `read_bounded_file` would refuse it, which the writer then leaves as it is.
+Status check_rewritable(const std::filesystem::path& path, std::uint64_t max_bytes);
 
 }  // namespace velka::platform

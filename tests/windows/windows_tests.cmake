@@ -55,7 +55,9 @@ set(linux_facility_tests
   unit/install/installer_test.cpp
   unit/main/sign_in_navigation_test.cpp
   unit/main/sign_in_result_file_test.cpp
-  # the hostile-log harness measures peak memory with getrusage
+  # the hostile-file harness makes FIFOs and measures peak memory with getrusage; the
+  # Windows reader's own test below unit/platform/windows/ stands for it
+  unit/app/unreadable_files_test.cpp
   unit/logs/game_logs_test.cpp
   unit/logs/log_tracker_test.cpp
   # SDL's own audio through its disk driver: Windows plays the click with PlaySoundW
@@ -71,6 +73,7 @@ set(linux_facility_tests
   unit/platform/instance_lock_test.cpp
   unit/platform/process_test.cpp
   unit/platform/process_usage_test.cpp
+  unit/platform/regular_file_test.cpp
   unit/platform/system_facts_test.cpp
   unit/platform/user_seal_test.cpp
   unit/platform/volumes_test.cpp

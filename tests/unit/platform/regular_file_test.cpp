@@ -1,0 +1,75 @@
+#include "platform/regular_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "harness/temp_dir.h"
+
+namespace velka::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t limit = 8;
+
+TEST(BoundedFileRead, SaysWhyAFileWasNotReadAndWhichFilesNoWriterMayReplace) {
+  struct Case {
+    std::string name;
+    std::function<void(const fs::path& path)> make;
+    std::optional<std::string> bytes;
+    UnreadFile unread;
+    bool refused;
+  };
+  const auto write = [](std::string text) {
+    return [text](const fs::path& path) { std::ofstream(path, std::ios::binary) << text; };
+  };
+  const std::vector<Case> cases = {
+      {"a file at the limit", write("12345678"), "12345678", UnreadFile::failed, false},
+      {"an empty file", write(""), "", UnreadFile::failed, false},
+      {"a file one byte over", write("123456789"), std::nullopt, UnreadFile::too_large, true},
+      {"nothing", [](const fs::path&) {}, std::nullopt, UnreadFile::missing, false},
+      {"a link to nothing", [](const fs::path& path) { fs::create_symlink("nowhere", path); },
+       std::nullopt, UnreadFile::missing, false},
+      {"a folder", [](const fs::path& path) { fs::create_directory(path); }, std::nullopt,
+       UnreadFile::folder, false},
+      {"a FIFO without a writer",
+       [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, std::nullopt,
+       UnreadFile::not_regular, true},
+      {"a link to /dev/zero", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); },
+       std::nullopt, UnreadFile::not_regular, true},
+      {"a link to a file over the limit",
+       [&](const fs::path& path) {
+         write("123456789")(path.parent_path() / "big");
+         fs::create_symlink("big", path);
+       },
+       std::nullopt, UnreadFile::too_large, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const fs::path path = dir.path() / "file";
+    c.make(path);
+    const FileRead read = read_bounded_file(path, limit);
+    EXPECT_EQ(read.bytes, c.bytes);
+    if (!c.bytes) {
+      EXPECT_EQ(read.unread, c.unread);
+    }
+    EXPECT_EQ(read.refused(), c.refused);
+    EXPECT_EQ(reading_refusal(path, limit).has_value(), c.refused);
+    EXPECT_EQ(check_rewritable(path, limit).ok(), !c.refused);
+  }
+}
+
+TEST(BoundedFileRead, ARefusalSaysWhy) {
+  EXPECT_EQ(unread_file_error(UnreadFile::not_regular, limit).message, "not a regular file");
+  EXPECT_EQ(unread_file_error(UnreadFile::too_large, limit).message, "larger than 8 bytes");
+}
+
+}  // namespace
+}  // namespace velka::platform
