@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "util/file_io.h"
+#include "platform/regular_file.h"
 #include "util/rfc3339.h"
 
 namespace velka {
@@ -18,7 +18,7 @@ constexpr const char* kAccountFiles[] = {"launcher_accounts_microsoft_store.json
 
 // Invalid UTF-8 needs no separate check: the parser rejects it.
 std::optional<json> read_json_file(const std::filesystem::path& path) {
-  const auto text = read_whole_file(path);
+  const auto text = platform::read_regular_file(path, max_launcher_accounts_file_bytes);
   if (!text) return std::nullopt;
   auto parsed = json::parse(*text, nullptr, /*allow_exceptions=*/false);
   if (parsed.is_discarded()) return std::nullopt;

@@ -2,13 +2,20 @@
 
 #include <string_view>
 
-#include "util/file_io.h"
+#include "platform/regular_file.h"
 #include "util/unicode.h"
 
 namespace velka {
+namespace {
+
+// The most login-result.txt may hold: one line with a name or an error text. A larger file,
+// or one that is no regular file, says nothing.
+constexpr std::uint64_t max_login_result_bytes = 1 << 20;
+
+}  // namespace
 
 std::string read_login_text(const std::filesystem::path& file) {
-  return trimmed(read_whole_file(file).value_or(std::string()));
+  return trimmed(platform::read_regular_file(file, max_login_result_bytes).value_or(std::string()));
 }
 
 SignInResult read_login_result(const std::filesystem::path& file) {

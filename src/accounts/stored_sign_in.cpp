@@ -10,9 +10,10 @@
 #include <utility>
 
 #include "platform/file_replace.h"
+#include "platform/regular_file.h"
 #include "platform/user_seal.h"
 #include "util/base64.h"
-#include "util/file_io.h"
+#include "util/path_text.h"
 #include "util/unicode.h"
 
 namespace velka {
@@ -171,7 +172,7 @@ std::optional<MsAccount> parse_account_json(std::string_view text) {
 }
 
 std::optional<MsAccount> load_account(const std::filesystem::path& file) {
-  const auto text = read_whole_file(file);
+  const auto text = platform::read_regular_file(file, max_account_file_bytes);
   if (!text) return std::nullopt;
   return parse_account_json(*text);
 }
@@ -188,6 +189,9 @@ std::string account_json_text(const MsAccount& account) {
 }
 
 Status save_account(const MsAccount& account, const std::filesystem::path& file) {
+  if (Status rewritable = platform::check_rewritable(file, max_account_file_bytes); !rewritable) {
+    return fail("{}: {}", path_text(file), rewritable.error());
+  }
   std::error_code ignored;
   std::filesystem::create_directories(file.parent_path(), ignored);
   return platform::replace_file_contents(file, account_json_text(account),

@@ -25,6 +25,10 @@ bool token_still_valid(std::string_view access_token, std::int64_t expires_at, s
 // True when the stored sign-in expires before now + three hours; never overflows.
 bool refresh_due_at_start(std::int64_t expires_at, std::int64_t now);
 
+// The most `account.json` may hold; a real one holds a few kilobytes. A larger file, or one
+// that is no regular file, cannot be read.
+inline constexpr std::uint64_t max_account_file_bytes = 1 << 20;
+
 // The stored sign-in, read strictly: a missing or unreadable file, text that is not one
 // JSON object, a value of the wrong type or a field given twice all give none. Missing
 // fields are empty (0 for `expires_at`); other keys are ignored.
@@ -36,7 +40,8 @@ std::optional<MsAccount> load_account(const std::filesystem::path& file);
 std::string account_json_text(const MsAccount& account);
 
 // Writes the file readable by the owner alone, replacing any earlier one atomically and
-// creating its folder. Callers that must not report a failure ignore the answer.
+// creating its folder; a file that could not be read for its kind or size is left as it is,
+// and that is the error. Callers that must not report a failure ignore the answer.
 Status save_account(const MsAccount& account, const std::filesystem::path& file);
 
 // Unseals the stored refresh token and runs the token chain with it. Blocks.

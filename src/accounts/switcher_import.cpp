@@ -13,6 +13,7 @@
 #include "platform/file_status.h"
 #include "platform/file_tree.h"
 #include "platform/platform_values.h"
+#include "platform/regular_file.h"
 #include "util/path_text.h"
 #include "util/unicode.h"
 
@@ -22,6 +23,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view accounts_folder_name = "_IAS_ACCOUNTS_DO_NOT_SEND_TO_ANYONE";
+
+// The most one file the import copies may hold: the switcher's account files and its
+// ias.json hold a few kilobytes. A larger file, or one that is no regular file, is not copied.
+constexpr std::uint64_t max_switcher_file_bytes = 16 << 20;
 
 // ---- Texts: names that are not UTF-8, and the debug form of a label ----
 
@@ -205,7 +210,10 @@ void copy_switcher_settings(const fs::path& game_dir, const fs::path& data_dir) 
   const auto source = game_dir / "config" / "ias.json";
   const auto target = data_dir / "config" / "ias.json";
   std::error_code ignored;
-  if (!fs::is_regular_file(source, ignored) || has_entry(target)) return;
+  if (!fs::is_regular_file(source, ignored) || has_entry(target) ||
+      platform::reading_refusal(source, max_switcher_file_bytes)) {
+    return;
+  }
   fs::create_directories(target.parent_path(), ignored);
   fs::copy_file(source, target, ignored);  // never replaces: a file that appeared stays
 }
@@ -260,6 +268,12 @@ Status copy_as_file(const fs::path& source, const fs::path& target) {
   // A link to a folder is not followed (it may lead into a cycle) and cannot be a file.
   if (fs::is_directory(source, error)) {
     return system_failure(std::make_error_code(std::errc::is_a_directory));
+  }
+  // A pipe is never waited on, a device never read from, and a file over the limit never
+  // copied; the error names the entry.
+  if (const auto refused = platform::reading_refusal(source, max_switcher_file_bytes)) {
+    return fail("{}: {}", path_text(source),
+                platform::unread_file_error(*refused, max_switcher_file_bytes).message);
   }
   // Replaced, not written through: a link at the target is removed, not followed.
   if (!is_real_folder(target)) fs::remove(target, error);

@@ -1,6 +1,6 @@
 #include "app/startup_estimate.h"
 
-#include "util/file_io.h"
+#include "perf/perf_score.h"
 #include "util/plain_decimal.h"
 #include "util/unicode.h"
 
@@ -18,7 +18,7 @@ std::uint64_t startup_estimate_ms(std::string_view recorded_text) {
 }
 
 std::uint64_t read_startup_estimate_ms(const std::filesystem::path& startup_time_file) {
-  const auto text = read_whole_file(startup_time_file);
+  const auto text = read_startup_time_text(startup_time_file);
   return text ? startup_estimate_ms(*text) : default_estimate_ms;
 }
 

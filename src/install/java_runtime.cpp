@@ -9,12 +9,16 @@
 #include "platform/file_status.h"
 #include "platform/platform_values.h"
 #include "platform/process.h"
-#include "util/file_io.h"
+#include "platform/regular_file.h"
 
 namespace velka {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The most a runtime's `release` file may hold; a real one holds about a kilobyte. A larger
+// file, or one that is no regular file, gives no version.
+constexpr std::uint64_t max_release_file_bytes = 1 << 20;
 
 fs::path class_data_archive_path(const fs::path& runtime_dir) {
   return runtime_dir / "lib" / "server" / "classes.jsa";
@@ -137,7 +141,8 @@ void ensure_class_data_archive(InstallProgress& progress,
 }
 
 std::optional<std::string> java_version(const std::filesystem::path& runtime_dir) {
-  const std::optional<std::string> release = read_whole_file(runtime_dir / "release");
+  const std::optional<std::string> release =
+      platform::read_regular_file(runtime_dir / "release", max_release_file_bytes);
   if (!release) return std::nullopt;
   constexpr std::string_view key = "JAVA_VERSION=";
   std::string_view rest = *release;

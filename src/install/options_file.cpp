@@ -4,7 +4,7 @@
 
 #include "install/file_contents.h"
 #include "install/options_lines.h"
-#include "util/file_io.h"
+#include "platform/regular_file.h"
 #include "util/text_lines.h"
 #include "util/unicode.h"
 
@@ -32,9 +32,21 @@ void set_line(std::vector<std::string>& lines, const std::string& key, const std
 
 }  // namespace
 
+std::optional<std::string> read_options_text(const std::filesystem::path& options_txt) {
+  return platform::read_regular_file(options_txt, max_options_file_bytes);
+}
+
+Result<std::string> options_text_to_rewrite(const std::filesystem::path& options_txt) {
+  auto read = platform::read_bounded_file(options_txt, max_options_file_bytes);
+  if (read.refused()) {
+    return platform::unread_file_error(read.unread, max_options_file_bytes);
+  }
+  return std::move(read.bytes).value_or(std::string());
+}
+
 std::optional<std::string> get_game_option(const std::filesystem::path& options_txt,
                                            std::string_view key) {
-  const auto text = read_whole_file(options_txt);
+  const auto text = read_options_text(options_txt);
   if (!text) return std::nullopt;
   for (const auto line : split_lines(*text)) {
     if (line_has_key(line, key)) return trimmed(line.substr(key.size() + 1));
@@ -43,7 +55,9 @@ std::optional<std::string> get_game_option(const std::filesystem::path& options_
 }
 
 Status set_game_options(const std::filesystem::path& options_txt, const GameOptionPairs& pairs) {
-  auto lines = non_blank_lines(read_whole_file(options_txt).value_or(""));
+  const auto text = options_text_to_rewrite(options_txt);
+  if (!text) return text.failure();
+  auto lines = non_blank_lines(*text);
   for (const auto& [key, value] : pairs) set_line(lines, key, value);
   return replace_when_different(options_txt, join_option_lines(lines, "\n"));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,6 +12,19 @@
 
 namespace velka {
 
+// The most an options.txt may hold; a real one holds some ten kilobytes. A larger file, or
+// one that is no regular file, cannot be read, and the launcher never rewrites it.
+inline constexpr std::uint64_t max_options_file_bytes = 16 << 20;
+
+// The whole text of an options.txt (the game's, or the official launcher's); none when it
+// cannot be read.
+std::optional<std::string> read_options_text(const std::filesystem::path& options_txt);
+
+// The text a writer of the whole file starts from: empty when the file is missing or cannot
+// be read; the error when it was refused for its kind or size, which the writer then leaves
+// as it is.
+Result<std::string> options_text_to_rewrite(const std::filesystem::path& options_txt);
+
 // Key and value pairs to set in the game's options.txt, applied in order.
 using GameOptionPairs = std::vector<std::pair<std::string, std::string>>;
 
@@ -20,8 +34,8 @@ std::optional<std::string> get_game_option(const std::filesystem::path& options_
                                            std::string_view key);
 
 // Replaces the first line of each key, or appends one, and drops blank lines; every line
-// then ends in "\n". A missing or unreadable file counts as empty; the file is written only
-// when that changes it. A failed write is the operating system's error text, for the
+// then ends in "\n". A missing or unreadable file counts as empty, one refused for its kind
+// or size is the error; the file is written only when that changes it. A failed write is the operating system's error text, for the
 // callers that show errors; the others ignore it.
 Status set_game_options(const std::filesystem::path& options_txt, const GameOptionPairs& pairs);
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "install/fetcher.h"
+#include "install/options_file.h"
 #include "install/options_lines.h"
 #include "install/resource_pack.h"
 #include "platform/file_replace.h"
-#include "util/file_io.h"
 #include "util/safe_paths.h"
 #include "util/text_lines.h"
 
@@ -80,7 +80,7 @@ std::vector<std::string> imported_option_lines(const ImportFolders& folders,
 }
 
 void import_options_file(const ImportFolders& folders) {
-  const auto official_text = read_whole_file(folders.official / "options.txt");
+  const auto official_text = read_options_text(folders.official / "options.txt");
   const auto lines =
       official_text ? imported_option_lines(folders, *official_text) : default_option_lines;
   (void)platform::replace_file_contents(folders.layout.options_txt_path(),

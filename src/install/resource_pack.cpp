@@ -6,8 +6,8 @@
 #include "embedded/embedded_files.h"
 #include "install/fetcher.h"
 #include "install/file_contents.h"
+#include "install/options_file.h"
 #include "install/options_lines.h"
-#include "util/file_io.h"
 #include "util/text_lines.h"
 #include "util/unicode.h"
 
@@ -61,10 +61,11 @@ std::string format_resource_packs_line(const std::vector<std::string>& packs) {
 
 Status apply_resource_packs(const std::filesystem::path& options_txt, bool low_on_fire,
                             std::string_view font_pack) {
-  const auto text = read_whole_file(options_txt).value_or("");
+  const auto text = options_text_to_rewrite(options_txt);
+  if (!text) return text.failure();
   std::vector<std::string> lines;
   bool rebuilt = false;
-  for (const auto line : split_lines(text)) {
+  for (const auto line : split_lines(*text)) {
     const bool has_packs = line_has_key(line, packs_key);
     lines.push_back(has_packs
                         ? resource_packs_line(parse_resource_packs(line), font_pack, low_on_fire)

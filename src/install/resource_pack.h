@@ -28,7 +28,8 @@ std::string format_resource_packs_line(const std::vector<std::string>& packs);
 
 // Rebuilds every "resourcePacks:" line of options.txt, or appends one; every line, blank
 // ones included, then ends in "\r\n". Writes only when that changes the file; an error is
-// the operating system's text.
+// the operating system's text, or names a file refused for its kind or size, which stays
+// as it is.
 Status apply_resource_packs(const std::filesystem::path& options_txt, bool low_on_fire,
                             std::string_view font_pack);
 

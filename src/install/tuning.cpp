@@ -8,13 +8,17 @@
 
 #include "install/options_file.h"
 #include "platform/file_replace.h"
-#include "util/file_io.h"
+#include "platform/regular_file.h"
 
 namespace velka {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+
+// The most sodium-extra-options.json may hold; a real one holds about two kilobytes. A
+// larger file, or one that is no regular file, is neither read nor rewritten.
+constexpr std::uint64_t max_sodium_extra_options_bytes = 4 << 20;
 
 bool marker_present(const DataLayout& layout, std::string_view marker) {
   std::error_code error;
@@ -28,7 +32,8 @@ void write_marker(const DataLayout& layout, std::string_view marker) {
 // The settings file as a JSON object; none when it is missing, unreadable, not JSON or
 // not an object.
 std::optional<json> read_sodium_extra_options(const DataLayout& layout) {
-  const auto text = read_whole_file(sodium_extra_options_path(layout));
+  const auto text =
+      platform::read_regular_file(sodium_extra_options_path(layout), max_sodium_extra_options_bytes);
   if (!text) return std::nullopt;
   json value = json::parse(*text, nullptr, false);
   if (!value.is_object()) return std::nullopt;
@@ -103,6 +108,10 @@ GameOptionPairs frame_rate_options(bool first_generation) {
 }
 
 void tune_weather_and_effects(const DataLayout& layout) {
+  if (!platform::check_rewritable(sodium_extra_options_path(layout),
+                                  max_sodium_extra_options_bytes)) {
+    return;
+  }
   std::error_code error;
   fs::create_directories(sodium_extra_options_path(layout).parent_path(), error);
   json options = read_sodium_extra_options(layout).value_or(json::object());

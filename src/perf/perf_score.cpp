@@ -4,6 +4,7 @@
 #include <array>
 
 #include "install/options_file.h"
+#include "platform/regular_file.h"
 #include "settings/config.h"
 #include "util/plain_decimal.h"
 #include "util/unicode.h"
@@ -145,6 +146,10 @@ std::uint64_t suggested_ram_mb(std::uint64_t total_memory) {
 
 std::uint64_t suggested_cpu_reserve(std::uint64_t logical_processors) {
   return std::max<std::uint64_t>(1, logical_processors / 4);
+}
+
+std::optional<std::string> read_startup_time_text(const std::filesystem::path& file) {
+  return platform::read_regular_file(file, max_startup_time_file_bytes);
 }
 
 std::optional<std::uint64_t> parse_last_start_ms(std::string_view text) {

@@ -53,6 +53,13 @@ std::vector<std::uint8_t> perf_advice(const PerfReport& measured, const ProbeSet
 std::uint64_t suggested_ram_mb(std::uint64_t total_memory);
 std::uint64_t suggested_cpu_reserve(std::uint64_t logical_processors);
 
+// The most the game's startup-time.txt may hold; the game writes one number there. A larger
+// file, or one that is no regular file, cannot be read.
+inline constexpr std::uint64_t max_startup_time_file_bytes = 64 << 10;
+
+// The text of startup-time.txt; none when it cannot be read.
+std::optional<std::string> read_startup_time_text(const std::filesystem::path& file);
+
 // The last start time from the text of startup-time.txt; none unless a plain whole number.
 std::optional<std::uint64_t> parse_last_start_ms(std::string_view text);
 

@@ -11,7 +11,6 @@
 #include "platform/system_facts.h"
 #include "platform/volumes.h"
 #include "settings/config.h"
-#include "util/file_io.h"
 #include "util/unicode.h"
 
 namespace velka {
@@ -120,7 +119,7 @@ PerfReport measure_cycle(const FixedFacts& facts, ChangingFacts& changing, const
   }
   next.disk_free = game_folder_free_bytes_now(layout.root());
   next.last_start_ms =
-      parse_last_start_ms(read_whole_file(layout.logs_dir() / "startup-time.txt").value_or(""));
+      parse_last_start_ms(read_startup_time_text(layout.logs_dir() / "startup-time.txt").value_or(""));
   return next;
 }
 

@@ -3,14 +3,14 @@
 #include <system_error>
 
 #include "platform/file_replace.h"
-#include "util/file_io.h"
+#include "platform/regular_file.h"
 #include "util/unicode.h"
 
 namespace velka {
 namespace {
 
 std::optional<std::string> read_text_file(const std::filesystem::path& file) {
-  auto text = read_whole_file(file);
+  auto text = platform::read_regular_file(file, max_settings_file_bytes);
   if (!text || !is_valid_utf8(*text)) return std::nullopt;
   return text;
 }
@@ -74,6 +74,7 @@ Config load_settings(const std::filesystem::path& file,
 }
 
 void save_settings(const Config& config, const std::filesystem::path& file) {
+  if (!platform::check_rewritable(file, max_settings_file_bytes)) return;
   std::error_code ignored;
   std::filesystem::create_directories(file.parent_path(), ignored);
   (void)platform::replace_file_contents(file, serialize_config(config));

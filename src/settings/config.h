@@ -78,12 +78,17 @@ using LauncherPlayerName = std::function<std::optional<std::string>()>;
 // Brings a record of an older format up to date, then repairs values out of range.
 void migrate_and_repair(Config& config, const LauncherPlayerName& launcher_player_name);
 
+// The most a settings file may hold; a real one holds about a kilobyte. A larger file, or
+// one that is no regular file, cannot be read.
+inline constexpr std::uint64_t max_settings_file_bytes = 1 << 20;
+
 // Reads, migrates and repairs; never fails and never writes. A missing or bad file gives
 // the defaults.
 Config load_settings(const std::filesystem::path& file,
                      const LauncherPlayerName& launcher_player_name);
 
-// Writes the whole record; failures are ignored, the record in memory keeps the change.
+// Writes the whole record; failures are ignored, the record in memory keeps the change. A
+// file that could not be read for its kind or size is left as it is.
 void save_settings(const Config& config, const std::filesystem::path& file);
 
 }  // namespace velka

@@ -305,6 +305,66 @@ TEST(CliDryRun, JoinsTheLastServerTheGameConnectedToWhateverElseTheLogsHold) {
   }
 }
 
+// Files the modes read whole ----------------------------------------------------------------
+
+// A file that --status and --dry-run read whole, and the settings under which they read it
+// (null: the settings file is the one).
+struct FileTheModesRead {
+  std::string name;
+  std::function<fs::path(const CliPlayer&)> path;
+  json settings;
+};
+
+std::vector<FileTheModesRead> files_the_modes_read() {
+  const json launcher_settings = {
+      {"username", ""}, {"account", "launcher"}, {"java_path", VELKA_STAND_IN_GAME}};
+  return {
+      {"the settings file", [](const CliPlayer& p) { return p.data() / "vkclient.json"; },
+       nullptr},
+      {"account.json", [](const CliPlayer& p) { return p.data() / "account.json"; },
+       {{"username", "Tester"}, {"account", "microsoft"}, {"java_path", VELKA_STAND_IN_GAME}}},
+      {"options.txt", [](const CliPlayer& p) { return p.data() / "options.txt"; },
+       {{"username", "Tester"}, {"java_path", VELKA_STAND_IN_GAME}}},
+      {"the official launcher's account file",
+       [](const CliPlayer& p) { return p.official() / "launcher_accounts.json"; },
+       launcher_settings},
+  };
+}
+
+// Whatever stands at a name the mode reads whole, it answers at once, in little memory, as
+// it answers when the file is missing, and leaves what stands there as it was.
+void expect_answer_as_without_each_file(const std::string& mode) {
+  for (const FileTheModesRead& file : files_the_modes_read()) {
+    for (const HostileFile& hostile : hostile_files()) {
+      SCOPED_TRACE(file.name + " as " + hostile.name);
+      CliPlayer player;
+      player.settings() = file.settings;
+      const fs::path path = file.path(player);
+      const ProcessResult without = player.run({mode});
+      std::error_code ignored;
+      fs::remove(path, ignored);  // what the run may have written there
+      fs::create_directories(path.parent_path());
+      hostile.make(path);
+      const std::string made = describe_entry(path);
+      const ProcessResult result = player.run({mode}, std::chrono::seconds(60));
+      ASSERT_FALSE(result.timed_out) << result;
+      EXPECT_EQ(result.status.exit_code, without.status.exit_code) << result;
+      EXPECT_EQ(result.out, without.out);
+      EXPECT_EQ(result.err, without.err);
+      EXPECT_EQ(describe_entry(path), made) << "never written over";
+    }
+  }
+  EXPECT_LT(children_peak_memory_bytes(), 512ull << 20);
+}
+
+TEST(CliStatus, AnswersAsWithoutEachFileItReadsWhateverStandsThere) {
+  expect_answer_as_without_each_file("--status");
+}
+
+TEST(CliDryRun, AnswersAsWithoutEachFileItReadsWhateverStandsThere) {
+  expect_answer_as_without_each_file("--dry-run");
+}
+
 // --launch ----------------------------------------------------------------------------------
 
 TEST(CliLaunch, NotInstalledStopsBeforeAnythingStarts) {

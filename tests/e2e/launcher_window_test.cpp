@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -107,6 +108,27 @@ TEST_F(LauncherWindow, DrawsTheBackgroundInRussianAtALargerZoom) {
   const auto status = launcher->wait_for_exit(patience);
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(status->exit_code, 0) << launcher->stderr_text();
+}
+
+// A pipe that no one writes to as the game's options.txt is a file the window cannot read:
+// it draws its home screen, closes when asked (giving the single-instance lock back) and
+// leaves the pipe as it was.
+TEST_F(LauncherWindow, StartsAndClosesWithAPipeAsTheGamesOptionsFile) {
+  std::filesystem::create_directories(data_folder());
+  const auto options = data_folder() / "options.txt";
+  ASSERT_EQ(::mkfifo(options.c_str(), 0600), 0);
+  auto launcher = start_launcher(environment());
+  ASSERT_TRUE(display().wait_for_window(window_title, patience, launcher->pid()))
+      << launcher->stderr_text();
+  const auto shown = display().wait_for_screen(
+      [](const RgbaImage& screen) { return shows_launch_button(screen, 1.0); }, patience);
+  EXPECT_TRUE(shown.matched) << "the home screen is drawn";
+
+  ASSERT_TRUE(display().close_window_politely(window_title, launcher->pid()));
+  const auto status = launcher->wait_for_exit(patience);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->exit_code, 0) << launcher->stderr_text();
+  EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(options)));
 }
 
 // The notice speaks the session's language; its Close button and the window's own close

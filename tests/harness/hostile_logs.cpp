@@ -36,17 +36,20 @@ std::uint64_t status_kilobytes(const std::string& field) {
   throw std::runtime_error("no " + field + " in /proc/self/status");
 }
 
+void make_fifo(const fs::path& path) {
+  if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+}
+
+void link_to_dev_zero(const fs::path& path) {
+  fs::create_symlink("/dev/zero", path);
+}
+
 }  // namespace
 
 std::vector<HostileLog> hostile_logs() {
   return {
-      {"a FIFO without a writer",
-       [](const fs::path& path) {
-         if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
-       },
-       "latest.log"},
-      {"a link to /dev/zero",
-       [](const fs::path& path) { fs::create_symlink("/dev/zero", path); }, "latest.log"},
+      {"a FIFO without a writer", make_fifo, "latest.log"},
+      {"a link to /dev/zero", link_to_dev_zero, "latest.log"},
       {"a gzip bomb", write_gzip_bomb, "2099-01-01-1.log.gz"},
       {"a plain log over the size cap",
        [](const fs::path& path) {
@@ -55,6 +58,27 @@ std::vector<HostileLog> hostile_logs() {
        },
        "latest.log"},
   };
+}
+
+std::vector<HostileFile> hostile_files() {
+  return {
+      {"a FIFO without a writer", make_fifo},
+      {"a link to /dev/zero", link_to_dev_zero},
+      {"a sparse file of 1 GiB",
+       [](const fs::path& path) {
+         std::ofstream(path, std::ios::binary) << "{";
+         fs::resize_file(path, 1ull << 30);
+       }},
+  };
+}
+
+std::string describe_entry(const fs::path& path) {
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(path, error);
+  if (fs::is_symlink(status)) return "link to " + fs::read_symlink(path, error).string();
+  if (fs::is_fifo(status)) return "FIFO";
+  if (fs::is_regular_file(status)) return "file of " + std::to_string(fs::file_size(path, error));
+  return fs::exists(status) ? "something else" : "nothing";
 }
 
 std::uint64_t peak_memory_bytes() {

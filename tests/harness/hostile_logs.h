@@ -21,6 +21,22 @@ struct HostileLog {
 // 3 GiB, and a plain log one byte over the size cap (sparse, so it takes no disk).
 std::vector<HostileLog> hostile_logs();
 
+// Something at a name the launcher reads whole (its settings, account.json, options.txt,
+// the official launcher's account file) that it must take for a file it cannot read:
+// without waiting on it, without much memory for it, and without ever writing over it.
+struct HostileFile {
+  std::string name;
+  std::function<void(const std::filesystem::path& path)> make;
+};
+
+// A FIFO without a writer, a link to /dev/zero, and a sparse file of 1 GiB, far over the
+// size cap of every file the launcher reads whole.
+std::vector<HostileFile> hostile_files();
+
+// What `path` is now, to see that it was left as it was made: a link and its target, or
+// the kind and length of what is there.
+std::string describe_entry(const std::filesystem::path& path);
+
 // The most this process has had in memory since the last `reset_peak_memory`, in bytes.
 std::uint64_t peak_memory_bytes();
 void reset_peak_memory();

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "platform/linux/system_texts.h"
-#include "util/file_io.h"
 #include "util/text_lines.h"
 #include "util/unicode.h"
 
@@ -25,7 +24,7 @@ std::optional<std::uint64_t> parse_hex(std::string_view text) {
 }
 
 std::optional<std::uint64_t> read_number(const fs::path& file, int base) {
-  const std::string text = trimmed(read_whole_file(file).value_or(""));
+  const std::string text = trimmed(read_system_text(file).value_or(""));
   if (base == 16) return parse_hex(text);
   std::uint64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -123,8 +122,8 @@ std::vector<GraphicsAdapter> read_graphics_adapters(const fs::path& drm_root,
 }
 
 std::vector<GraphicsAdapter> read_graphics_adapters() {
-  auto pci_ids = read_whole_file("/usr/share/misc/pci.ids");
-  if (!pci_ids) pci_ids = read_whole_file("/usr/share/hwdata/pci.ids");
+  auto pci_ids = read_system_text("/usr/share/misc/pci.ids");
+  if (!pci_ids) pci_ids = read_system_text("/usr/share/hwdata/pci.ids");
   return read_graphics_adapters("/sys/class/drm", pci_ids.value_or(""));
 }
 

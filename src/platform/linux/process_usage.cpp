@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/linux/system_texts.h"
-#include "util/file_io.h"
 #include "util/unicode.h"
 
 namespace velka::platform {
@@ -49,8 +48,8 @@ std::optional<ProcessUsage> parse_process_usage(std::string_view stat, std::stri
 std::optional<ProcessUsage> read_process_usage(std::uint32_t pid) {
   if (pid == 0) return std::nullopt;
   const std::string folder = "/proc/" + std::to_string(pid);
-  const auto stat = read_whole_file(folder + "/stat");
-  const auto statm = read_whole_file(folder + "/statm");
+  const auto stat = read_system_text(folder + "/stat");
+  const auto statm = read_system_text(folder + "/statm");
   if (!stat || !statm) return std::nullopt;
   const long page_size = sysconf(_SC_PAGESIZE);
   return parse_process_usage(*stat, *statm, page_size > 0 ? page_size : 4096);

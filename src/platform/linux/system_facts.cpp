@@ -8,7 +8,6 @@
 #include <system_error>
 
 #include "platform/linux/system_texts.h"
-#include "util/file_io.h"
 #include "util/text_lines.h"
 #include "util/unicode.h"
 
@@ -39,7 +38,7 @@ std::optional<std::uint64_t> meminfo_bytes(std::string_view meminfo, std::string
 }
 
 std::string read_trimmed(const fs::path& path) {
-  return trimmed(read_whole_file(path).value_or(""));
+  return trimmed(read_system_text(path).value_or(""));
 }
 
 }  // namespace
@@ -62,7 +61,7 @@ std::optional<ProcessorTimes> parse_processor_times(std::string_view proc_stat) 
 }
 
 std::optional<ProcessorTimes> read_processor_times() {
-  const auto text = read_whole_file("/proc/stat");
+  const auto text = read_system_text("/proc/stat");
   return text ? parse_processor_times(*text) : std::nullopt;
 }
 
@@ -74,7 +73,7 @@ std::optional<MemoryStatus> parse_meminfo(std::string_view meminfo) {
 }
 
 std::optional<MemoryStatus> read_memory_status() {
-  const auto text = read_whole_file("/proc/meminfo");
+  const auto text = read_system_text("/proc/meminfo");
   return text ? parse_meminfo(*text) : std::nullopt;
 }
 
@@ -94,7 +93,7 @@ std::string parse_processor_brand(std::string_view cpuinfo) {
 }
 
 std::string read_processor_brand() {
-  return parse_processor_brand(read_whole_file("/proc/cpuinfo").value_or(""));
+  return parse_processor_brand(read_system_text("/proc/cpuinfo").value_or(""));
 }
 
 std::uint64_t count_cores(const std::vector<CoreTopology>& processors) {
@@ -143,8 +142,8 @@ std::string parse_os_pretty_name(std::string_view os_release) {
 }
 
 std::string read_system_name() {
-  auto text = read_whole_file("/etc/os-release");
-  if (!text) text = read_whole_file("/usr/lib/os-release");
+  auto text = read_system_text("/etc/os-release");
+  if (!text) text = read_system_text("/usr/lib/os-release");
   std::string name = parse_os_pretty_name(text.value_or(""));
   utsname system{};
   if (!name.empty() && uname(&system) == 0) name += std::string(", kernel ") + system.release;

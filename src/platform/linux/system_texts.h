@@ -10,11 +10,19 @@
 
 #include "platform/graphics_adapters.h"
 #include "platform/process_usage.h"
+#include "platform/regular_file.h"
 #include "platform/system_facts.h"
 
 // Linux tells about the machine in text files under /proc, /sys and /etc. Each fact has a
 // pure parser over the text of the file it comes from, so tests can feed any machine's files.
 namespace velka::platform {
+
+// The whole text of one of these files; none when it cannot be read. The largest, pci.ids
+// and the mount table of a machine with thousands of mounts, hold a few megabytes.
+inline std::optional<std::string> read_system_text(const std::filesystem::path& file) {
+  constexpr std::uint64_t max_system_file_bytes = 64 << 20;
+  return read_regular_file(file, max_system_file_bytes);
+}
 
 // The "cpu" line of /proc/stat; idle includes time waiting for input and output.
 std::optional<ProcessorTimes> parse_processor_times(std::string_view proc_stat);

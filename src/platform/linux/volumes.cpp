@@ -3,7 +3,6 @@
 #include <sys/statvfs.h>
 
 #include "platform/linux/system_texts.h"
-#include "util/file_io.h"
 #include "util/path_components.h"
 #include "util/text_lines.h"
 #include "util/unicode.h"
@@ -50,7 +49,7 @@ bool lies_on_mount_path(const std::filesystem::path& folder,
 
 std::vector<Volume> read_volumes(const std::filesystem::path& folder) {
   std::vector<Volume> volumes;
-  for (auto& path : parse_mount_paths(read_whole_file("/proc/self/mountinfo").value_or(""))) {
+  for (auto& path : parse_mount_paths(read_system_text("/proc/self/mountinfo").value_or(""))) {
     if (!lies_on_mount_path(folder, path)) continue;
     struct statvfs info {};
     if (statvfs(path.c_str(), &info) != 0 || info.f_blocks == 0) continue;

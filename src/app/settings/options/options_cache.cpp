@@ -1,6 +1,6 @@
 #include "app/settings/options/options_cache.h"
 
-#include "util/file_io.h"
+#include "install/options_file.h"
 #include "util/text_lines.h"
 #include "util/unicode.h"
 
@@ -18,7 +18,7 @@ OptionValues parse_options_text(std::string_view text) {
 
 void OptionsCache::refresh_if_stale(Clock::time_point now) {
   if (read_at_ && now - *read_at_ <= refresh_after) return;
-  values_ = parse_options_text(read_whole_file(options_txt_).value_or(std::string()));
+  values_ = parse_options_text(read_options_text(options_txt_).value_or(std::string()));
   read_at_ = now;
 }
 
