@@ -4,8 +4,9 @@
 #include <chrono>
 #include <exception>
 #include <optional>
-#include <system_error>
 #include <thread>
+
+#include "util/thread_start.h"
 
 namespace velka {
 namespace {
@@ -65,16 +66,14 @@ std::shared_ptr<ChecksAhead::List> ChecksAhead::add(std::size_t count,
 bool ChecksAhead::start_thread(bool starts_the_rest) {
   const std::lock_guard lock(threads_mutex_);
   if (threads_stopped_ || threads_.size() + 1 >= workers_) return false;
-  try {
+  const Status started = velka::start_thread([this, starts_the_rest] {
     threads_.emplace_back([this, starts_the_rest] {
       if (starts_the_rest) start_the_rest();
       serve(0);
     });
-  } catch (const std::system_error&) {
-    // Fewer threads only make the waits longer: `wait` runs what no thread has taken.
-    return false;
-  }
-  return true;
+  });
+  // Fewer threads only make the waits longer: `wait` runs what no thread has taken.
+  return started.ok();
 }
 
 // Starts every thread still missing, one right after another. A thread just started can

@@ -84,7 +84,7 @@ Result<std::uint64_t> fetch_item(const DownloadItem& item, bool deep, const Fetc
 }
 
 Result<std::uint64_t> try_fetch_item(const DownloadItem& item, bool deep,
-                                     const FetchOptions& options) noexcept {
+                                     const FetchOptions& options) {
   try {
     return fetch_item(item, deep, options);
   } catch (const std::exception& error) {
@@ -93,9 +93,9 @@ Result<std::uint64_t> try_fetch_item(const DownloadItem& item, bool deep,
 }
 
 // The worker boundary: anything that goes wrong with an item becomes its error text, and a
-// failed item leaves no part file.
+// failed item leaves no part file. Only a failure to make that text (out of memory) throws.
 Result<std::uint64_t> fetch_item_cleanly(const DownloadItem& item, bool deep,
-                                         const FetchOptions& options) noexcept {
+                                         const FetchOptions& options) {
   Result<std::uint64_t> length = try_fetch_item(item, deep, options);
   if (!length) {
     std::error_code ignored;
@@ -120,7 +120,7 @@ struct Batch {
   const bool deep;
   const FetchOptions& options;
   std::atomic<std::size_t> next = 0;
-  std::atomic<bool> failed = false;  // set once `error` holds one, so a look needs no lock
+  std::atomic<bool> failed = false;  // set once `error` holds one or a run threw; read unlocked
   std::mutex error_mutex;
   std::optional<Error> error;  // the error stored last
 };
@@ -135,7 +135,7 @@ void store_error(Batch& batch, Error error) {
   batch.failed = true;
 }
 
-void run_worker(Batch& batch) {
+void take_items(Batch& batch) {
   while (!should_stop(batch)) {
     const std::size_t index = batch.next.fetch_add(1);
     if (index >= batch.items.size()) return;
@@ -152,6 +152,16 @@ void run_worker(Batch& batch) {
     }
     if (*length > 0) batch.progress.bytes_written += *length;
     batch.progress.done += copies;
+  }
+}
+
+// A throw stops the batch like a failed item; the workers make it the batch's error.
+void run_worker(Batch& batch) {
+  try {
+    take_items(batch);
+  } catch (...) {
+    batch.failed = true;
+    throw;
   }
 }
 

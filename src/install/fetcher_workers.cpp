@@ -2,10 +2,30 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
-#include <system_error>
+#include <new>
+#include <utility>
+
+#include "util/thread_start.h"
 
 namespace velka {
+namespace {
+
+// The batch's error for a run that threw.
+Error thrown_error(const std::exception_ptr& thrown) {
+  try {
+    std::rethrow_exception(thrown);
+  } catch (const std::bad_alloc&) {
+    return fail("the fetch stopped: out of memory");
+  } catch (const std::exception& error) {
+    return fail("the fetch stopped: {}", error.what());
+  } catch (...) {
+    return fail("the fetch stopped");
+  }
+}
+
+}  // namespace
 
 struct FetchWorkers::Shared {
   std::mutex mutex;
@@ -14,6 +34,7 @@ struct FetchWorkers::Shared {
   const std::function<void()>* work = nullptr;
   std::size_t unclaimed = 0;  // runs of `work` that no worker has taken yet
   std::size_t running = 0;    // runs taken and not yet returned
+  std::exception_ptr thrown;  // the first throw of a run of the current call
   bool ending = false;
 };
 
@@ -30,11 +51,9 @@ FetchWorkers::~FetchWorkers() {
 
 Status FetchWorkers::start_workers(std::size_t count) {
   while (threads_.size() < count) {
-    try {
-      threads_.emplace_back([shared = shared_.get()] { serve(*shared); });
-    } catch (const std::system_error& error) {
-      return fail("cannot start a download worker: {}", error.what());
-    }
+    const Status started = start_thread(
+        [this] { threads_.emplace_back([shared = shared_.get()] { serve(*shared); }); });
+    if (!started) return fail("cannot start a download worker: {}", started.error());
   }
   return {};
 }
@@ -48,14 +67,28 @@ Status FetchWorkers::run(std::size_t count, const std::function<void()>& work) {
     shared_->unclaimed = helpers;
   }
   shared_->wake.notify_all();
-  work();
+  run_share(*shared_, work);
   std::unique_lock lock(shared_->mutex);
   // Once the calling thread's run has returned, every item has been taken: a worker that has
   // not woken yet would find nothing left, so it is not waited for.
   shared_->unclaimed = 0;
   shared_->finished.wait(lock, [this] { return shared_->running == 0; });
   shared_->work = nullptr;
+  const std::exception_ptr thrown = std::exchange(shared_->thrown, nullptr);
+  lock.unlock();
+  if (thrown) return thrown_error(thrown);
   return started;
+}
+
+// An exception must leave neither a worker, where it would end the process, nor the calling
+// thread's run, which would end the call while the workers still use the batch.
+void FetchWorkers::run_share(Shared& shared, const std::function<void()>& work) noexcept {
+  try {
+    work();
+  } catch (...) {
+    const std::lock_guard lock(shared.mutex);
+    if (!shared.thrown) shared.thrown = std::current_exception();
+  }
 }
 
 void FetchWorkers::serve(Shared& shared) {
@@ -67,7 +100,7 @@ void FetchWorkers::serve(Shared& shared) {
     ++shared.running;
     const std::function<void()>& work = *shared.work;
     lock.unlock();
-    work();
+    run_share(shared, work);
     lock.lock();
     if (--shared.running == 0) shared.finished.notify_one();
   }

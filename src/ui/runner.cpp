@@ -5,7 +5,6 @@
 #include <backends/imgui_impl_sdl.h>
 
 #include <string>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "ui/runner_zoom.h"
 #include "ui/theme.h"
 #include "ui/window_shadows.h"
+#include "util/thread_start.h"
 
 namespace velka::ui {
 namespace {
@@ -282,7 +282,7 @@ void Runner::update_fonts() {
 // bakes them itself.
 void Runner::start_font_bake() {
   if (!fonts_.outdated(zoom_)) return;
-  try {
+  const Status started = start_thread([this] {
     font_baker_ = std::thread([this, zoom = zoom_] {
       try {
         fonts_.rebuild(zoom);
@@ -290,9 +290,8 @@ void Runner::start_font_bake() {
         font_bake_failed_ = true;
       }
     });
-  } catch (const std::system_error&) {
-    return;
-  }
+  });
+  if (!started) return;
   font_texture_outdated_ = true;
 }
 

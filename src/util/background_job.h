@@ -3,12 +3,12 @@
 #include <chrono>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <utility>
 
 #include "util/cancel_token.h"
 #include "util/channel.h"
+#include "util/thread_start.h"
 
 namespace velka {
 
@@ -84,7 +84,7 @@ class BackgroundJob {
     cancel_ = CancelToken();
     auto [result_tx, result_rx] = make_channel<T>();
     result_rx_.emplace(std::move(result_rx));
-    try {
+    const Status started = start_thread([&] {
       thread_ =
           std::thread([result_tx = std::move(result_tx),
                        body = std::optional<Body>(std::move(body)), token = cancel_]() mutable {
@@ -92,9 +92,8 @@ class BackgroundJob {
             body.reset();  // what the body holds goes before the sender, whose end says "ended"
             result_tx.send(std::move(result));
           });
-    } catch (const std::system_error& error) {
-      return error.what();
-    }
+    });
+    if (!started) return started.error();
     return std::nullopt;
   }
 

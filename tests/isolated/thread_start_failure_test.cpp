@@ -1,0 +1,135 @@
+// A system with no thread to give: this program's own pthread_create stands in for the C
+// library's and refuses, on the threads a test marks, as a system at its thread limit does.
+// Every thread the launcher starts, std::thread's included, is started through it. It is a
+// program of its own, as the replacement holds for the whole process.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <cerrno>
+#include <climits>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "harness/temp_dir.h"
+#include "install/fetcher.h"
+#include "install/install_job.h"
+#include "install/installer.h"
+#include "tools/make_install_fixture.h"
+#include "util/sha1.h"
+
+namespace {
+
+// Starts this thread may still make before every further one is refused.
+thread_local int starts_allowed = INT_MAX;
+
+}  // namespace
+
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes,
+                              void* (*start)(void*), void* argument) {
+  if (starts_allowed <= 0) return EAGAIN;
+  if (starts_allowed != INT_MAX) --starts_allowed;
+  using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+  static const auto next = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
+  return next(thread, attributes, start, argument);
+}
+
+namespace velka {
+namespace {
+
+namespace fs = std::filesystem;
+const std::string refused = "Resource temporarily unavailable";
+
+// While it lives, the calling thread may start `allowed` threads and no more.
+class ThreadLimit {
+ public:
+  explicit ThreadLimit(int allowed) { starts_allowed = allowed; }
+  ~ThreadLimit() { starts_allowed = INT_MAX; }
+  ThreadLimit(const ThreadLimit&) = delete;
+  ThreadLimit& operator=(const ThreadLimit&) = delete;
+};
+
+std::string sha1_of(std::string_view bytes) {
+  Sha1 digest;
+  digest.update(bytes);
+  return digest.finish();
+}
+
+// A batch of eight workers gets fewer, or none: the calling thread and those started fetch
+// every item, and the batch's error says why workers are missing.
+TEST(ThreadStartFailure, AFetchBatchDoesItsItemsAndFailsWithTheReason) {
+  for (const int allowed : {0, 3}) {
+    test::TempDir dir;
+    std::vector<DownloadItem> items;
+    for (int i = 0; i < 40; ++i) {
+      const std::string bytes = "file " + std::to_string(i);
+      const fs::path source = dir.path() / "official" / std::to_string(i);
+      fs::create_directories(source.parent_path());
+      std::ofstream(source, std::ios::binary) << bytes;
+      items.push_back({.size = bytes.size(),
+                       .path = dir.path() / "game" / std::to_string(i),
+                       .sha1 = sha1_of(bytes),
+                       .copy_from = source,
+                       .url = std::nullopt});
+    }
+    InstallProgress progress;
+    Status result;
+    {
+      const ThreadLimit limit(allowed);
+      result = fetch_all(items, progress, false);
+    }
+    ASSERT_FALSE(result.ok()) << allowed;
+    EXPECT_EQ(result.error(), "cannot start a download worker: " + refused) << allowed;
+    EXPECT_EQ(progress.done, items.size()) << allowed;
+    for (const DownloadItem& item : items) EXPECT_TRUE(is_present(item.path, item.size));
+  }
+}
+
+// A loopback server with one install fixture and a data folder for it.
+class InstallWithoutThreads : public ::testing::Test {
+ protected:
+  static test::InstallFixtureShape shape() {
+    test::InstallFixtureShape shape;
+    shape.java_program = fs::path(VELKA_SOURCE_DIR) / "tests" / "tools" / "fake_java.sh";
+    return shape;
+  }
+  InstallContext context() const { return server.fixture().context(temp.path() / "data"); }
+
+  test::InstallFixtureServer server{shape()};
+  test::TempDir temp;
+};
+
+// The install's own threads, its checks ahead and its fetch workers: the install fails with
+// the reason and the process goes on; the next install, with threads, completes.
+TEST_F(InstallWithoutThreads, TheInstallFailsWithTheReasonAndTheNextOneCompletes) {
+  InstallProgress progress;
+  Status result;
+  {
+    const ThreadLimit limit(0);
+    result = run_install(default_config(), progress, false, context());
+  }
+  ASSERT_FALSE(result.ok());
+  EXPECT_NE(result.error().find("cannot start a download worker: " + refused), std::string::npos)
+      << result.error();
+  InstallProgress again;
+  EXPECT_TRUE(run_install(default_config(), again, false, context()).ok());
+  EXPECT_EQ(again.stage(), "Done");
+}
+
+// The window's install job, whose thread cannot be started, gives the reason as its result.
+TEST_F(InstallWithoutThreads, TheInstallJobGivesTheReasonAsItsResult) {
+  InstallJob job;
+  {
+    const ThreadLimit limit(0);
+    ASSERT_TRUE(start_install_job(job, default_config(), false, context()));
+  }
+  const std::optional<Status> result = take_install_result(job);
+  ASSERT_TRUE(result.has_value());
+  ASSERT_FALSE(result->ok());
+  EXPECT_EQ(result->error(), "cannot start the install: " + refused);
+  EXPECT_TRUE(job.progress->finished);
+}
+
+}  // namespace
+}  // namespace velka
