@@ -1,9 +1,11 @@
-// The launcher window's start against its floor: from exec to the second buffer swap (the
-// second frame on screen) of the launcher and of a trivial SDL2 + OpenGL program that only
-// clears and swaps, both full-screen on one private Xvfb display with openbox and software
-// OpenGL (Mesa's llvmpipe, on as many threads as it chooses). A preloaded swap clock reports
-// the instant of each program's second swap, so neither program is changed for the
-// measurement; the summary gives the ratio.
+// The launcher window's start against its floors: from exec to the second buffer swap (the
+// second frame on screen) of the launcher, of a trivial SDL2 + OpenGL program that only
+// clears and swaps, and of a program with the launcher's window set-up that shows a
+// comparable first picture (a full-window 1920x1080 texture and a few hundred text quads),
+// all full-screen on one private Xvfb display with openbox and software OpenGL (Mesa's
+// llvmpipe, on as many threads as it chooses). A preloaded swap clock reports the instant of
+// each program's second swap, so no program is changed for the measurement; the summary
+// gives the ratios.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -87,28 +89,36 @@ void time_starts(benchmark::State& state, const std::vector<std::string>& argv) 
   }
 }
 
+// Three timed starts a repetition, each timed by the swap clock.
+void timed_starts(benchmark::internal::Benchmark* benchmark) {
+  benchmark->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3)
+      ->Apply(repeat_for_ratios);
+}
+
 void window_second_frame(benchmark::State& state) {
   time_starts(state, {VELKA_EXECUTABLE});
 }
-BENCHMARK(window_second_frame)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->Apply(repeat_for_ratios);
+BENCHMARK(window_second_frame)->Apply(timed_starts);
 
 void trivial_gl(benchmark::State& state) {
   time_starts(state, {VELKA_TRIVIAL_GL_WINDOW});
 }
-BENCHMARK(trivial_gl)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->Apply(repeat_for_ratios);
+BENCHMARK(trivial_gl)->Apply(timed_starts);
+
+void picture_gl(benchmark::State& state) {
+  time_starts(state, {VELKA_PICTURE_GL_WINDOW});
+}
+BENCHMARK(picture_gl)->Apply(timed_starts);
 
 }  // namespace
 }  // namespace velka::bench
 
 int main(int argc, char** argv) {
   return velka::bench::run_with_ratios(
-      argc, argv, {{"window_second_frame/trivial_gl", "window_second_frame", "trivial_gl"}});
+      argc, argv,
+      {{"window_second_frame/trivial_gl", "window_second_frame", "trivial_gl"},
+       {"window_second_frame/picture_gl", "window_second_frame", "picture_gl"},
+       {"picture_gl/trivial_gl", "picture_gl", "trivial_gl"}});
 }

@@ -135,6 +135,7 @@ void poll_background(LauncherApp& app) {
   }
   app.accounts.poll_sign_in(app.shared);
   app.launch.poll();
+  release_closed_log_tracker(app.log_tracker);
 }
 
 void LauncherApp::update(ui::UiContext& ctx) {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/process_usage.h"
 #include "util/unicode.h"
 
 namespace velka {
@@ -39,11 +40,16 @@ void start_load(LogTrackerState& tracker, const std::filesystem::path& logs_dir)
       [logs_dir](const CancelToken& cancel) { return load_logs(logs_dir, cancel); });
 }
 
-// Lets go of `logs` on a thread of its own while the release job is free, else here.
+// Lets go of `logs` on a thread of its own while the release job is free, else here. The
+// allocator then hands the freed memory back to the system rather than keeping it.
 void release_replaced(LogTrackerState& tracker, LoadedLogs logs) {
   tracker.releasing.take_result();
   if (tracker.releasing.busy()) return;
-  tracker.releasing.start([logs = std::move(logs)](const CancelToken&) { return true; });
+  tracker.releasing.start([logs = std::move(logs)](const CancelToken&) mutable {
+    logs = {};
+    platform::return_freed_memory();
+    return true;
+  });
 }
 
 void take_loaded_logs(LogTrackerState& tracker) {
@@ -124,6 +130,26 @@ void open_log_tracker(LogTrackerState& tracker, const std::filesystem::path& log
 
 void close_log_tracker(LogTrackerState& tracker) {
   tracker.logs_open = false;
+  tracker.load_again_from.reset();
+  cancel_log_tracker_jobs(tracker);
+}
+
+void release_closed_log_tracker(LogTrackerState& tracker) {
+  if (tracker.logs_open) return;
+  // A load or search that ended before it saw its cancel still holds logs in its result.
+  if (auto loaded = tracker.loading.take_result(); loaded && *loaded) {
+    release_replaced(tracker, std::move(**loaded));
+  }
+  tracker.searching.take_result();
+  tracker.releasing.take_result();
+  if (!tracker.game_logs || tracker.loading.busy() || tracker.searching.busy() ||
+      tracker.releasing.busy()) {
+    return;
+  }
+  release_replaced(
+      tracker, {std::exchange(tracker.game_logs, nullptr), std::exchange(tracker.log_servers, {})});
+  tracker.log_query_key.reset();
+  tracker.search_waiting = false;
 }
 
 void choose_log_server(LogTrackerState& tracker, std::string server) {

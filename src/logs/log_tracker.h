@@ -49,12 +49,13 @@ struct FinishedSearch {
   LogSearchResult found;
 };
 
-// The log tracker's state between frames, kept while the tracker is closed. Loading and
-// searching run as background jobs; the window only starts them and takes their results,
-// and shows the previous results meanwhile.
+// The log tracker's state between frames. Loading and searching run as background jobs;
+// the window only starts them and takes their results, and shows the previous results
+// meanwhile. A closed tracker keeps its choices and results but not the logs.
 struct LogTrackerState {
   bool logs_open = false;
-  // None until the first load has ended. Shared with a search that may still run on it.
+  // None until a load has ended, and again once the tracker has closed. Shared with a
+  // search that may still run on it.
   std::shared_ptr<const GameLogs> game_logs;
   std::vector<ServerStats> log_servers;       // `game_logs` grouped by server, newest first
   std::optional<std::string> log_server;      // none until a load finds a server
@@ -84,8 +85,13 @@ void reload_logs(LogTrackerState& tracker, const std::filesystem::path& logs_dir
 // Shows the tracker and reads the logs again; the query and the chosen server stay.
 void open_log_tracker(LogTrackerState& tracker, const std::filesystem::path& logs_dir);
 
-// Hides the tracker; everything else stays for the next time it opens.
+// Hides the tracker and stops its load and search. The query, the chosen server and session
+// and the results stay for the next time it opens, which reads the logs again anyway.
 void close_log_tracker(LogTrackerState& tracker);
+
+// Once per frame while the tracker is closed: once its load and search have ended, lets go
+// of the logs, which can take hundreds of megabytes, and of what they were grouped into.
+void release_closed_log_tracker(LogTrackerState& tracker);
 
 // Chooses a server with all of its sessions.
 void choose_log_server(LogTrackerState& tracker, std::string server);

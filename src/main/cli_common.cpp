@@ -1,12 +1,15 @@
 #include "main/cli_common.h"
 
 #include "accounts/launcher_account.h"
+#include "util/unicode.h"
 
 namespace velka {
 namespace {
 
+// Names, paths and error texts from outside are in the lines: escaped, none of them can
+// start a line of its own that a script reading the output would take as the program's.
 void print_line(std::ostream& stream, std::string_view line) {
-  stream << line << '\n';
+  stream << escape_control_characters(line) << '\n';
   stream.flush();
 }
 

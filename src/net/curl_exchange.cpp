@@ -9,6 +9,7 @@
 
 #include "net/redirect.h"
 #include "util/reuse_pool.h"
+#include "util/unicode.h"
 
 namespace velka::net {
 namespace {
@@ -218,8 +219,9 @@ void set_request(CURL* curl, const HttpRequest& request, curl_slist* headers, Tr
   }
 }
 
+// The library's text names the host and address that the request was sent to.
 std::string transport_error_text(CURLcode code, const char* error_text) {
-  return error_text[0] != '\0' ? error_text : curl_easy_strerror(code);
+  return escape_control_characters(error_text[0] != '\0' ? error_text : curl_easy_strerror(code));
 }
 
 std::optional<CURLcode> finished_code(CURLM* multi) {

@@ -8,6 +8,7 @@
 
 #include "net/curl_exchange.h"
 #include "net/redirect.h"
+#include "util/unicode.h"
 
 namespace velka::net {
 namespace {
@@ -58,8 +59,11 @@ HttpError no_reply(Error error) {
 
 HttpError status_error(const std::string& url, int redirects, const std::string& first_url,
                        Exchange exchange) {
-  std::string message = fmt::format("{}: status code {}", url, exchange.status);
-  if (redirects > 0) message += fmt::format(" (redirected from {})", first_url);
+  std::string message =
+      fmt::format("{}: status code {}", escape_control_characters(url), exchange.status);
+  if (redirects > 0) {
+    message += fmt::format(" (redirected from {})", escape_control_characters(first_url));
+  }
   return HttpError{std::move(message), exchange.status, std::move(exchange.body),
                    ErrorKind::refused};
 }

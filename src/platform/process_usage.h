@@ -15,4 +15,8 @@ struct ProcessUsage {
 // The process `pid` on this machine; none when it is gone or cannot be read.
 std::optional<ProcessUsage> read_process_usage(std::uint32_t pid);
 
+// Hands the memory this process has freed, but its allocator still keeps for later, back to
+// the system, so that the resident set shrinks after a large release.
+void return_freed_memory();
+
 }  // namespace velka::platform

@@ -7,6 +7,8 @@
 #include <utility>
 #include <variant>
 
+#include "util/unicode.h"
+
 namespace velka {
 
 // What kind of failure an error is, so that the window decides on the kind and never on
@@ -25,14 +27,17 @@ struct Error {
   ErrorKind kind = ErrorKind::internal;
 };
 
+// An error text made from `text` with the values put in. Values are mostly names, paths,
+// keys and replies from outside: their control characters are shown escaped, so that the
+// text stays one line wherever it is shown.
 template <typename... Args>
 Error fail(fmt::format_string<Args...> text, Args&&... args) {
-  return Error{fmt::format(text, std::forward<Args>(args)...)};
+  return Error{escape_control_characters(fmt::format(text, std::forward<Args>(args)...))};
 }
 
 template <typename... Args>
 Error fail(ErrorKind kind, fmt::format_string<Args...> text, Args&&... args) {
-  return Error{fmt::format(text, std::forward<Args>(args)...), kind};
+  return Error{escape_control_characters(fmt::format(text, std::forward<Args>(args)...)), kind};
 }
 
 // Either a value or an error.

@@ -1,5 +1,7 @@
 #include "util/unicode.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -222,6 +224,54 @@ std::string lossy_utf8_from_utf16(std::u16string_view units) {
     }
   }
   return out;
+}
+
+namespace {
+
+void append_escaped_control(std::string& out, char32_t c) {
+  switch (c) {
+    case U'\n':
+      out += "\\n";
+      return;
+    case U'\r':
+      out += "\\r";
+      return;
+    case U'\t':
+      out += "\\t";
+      return;
+    case U'\0':
+      out += "\\0";
+      return;
+    default:
+      out += c < 0x80 ? fmt::format("\\x{:02x}", static_cast<unsigned>(c))
+                      : fmt::format("\\u{{{:x}}}", static_cast<unsigned>(c));
+  }
+}
+
+bool is_control(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+}  // namespace
+
+std::string escape_control_characters(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const auto decoded = decode_at(text, pos);
+    if (!decoded) {
+      shown += fmt::format("\\x{:02x}", static_cast<unsigned char>(text[pos]));
+      ++pos;
+      continue;
+    }
+    if (is_control(decoded->value)) {
+      append_escaped_control(shown, decoded->value);
+    } else {
+      shown.append(text.substr(pos, decoded->length));
+    }
+    pos += decoded->length;
+  }
+  return shown;
 }
 
 }  // namespace velka

@@ -36,4 +36,11 @@ std::vector<std::string_view> split_unicode_whitespace(std::string_view text);
 // The length of the well-formed sequence that `lead` can begin; 0 when it begins none.
 std::size_t utf8_sequence_length(unsigned char lead);
 
+// The text as it can be shown on one line: line feed, carriage return, tab and NUL as \n,
+// \r, \t and \0, other C0 controls and DEL as \xNN, C1 controls as \u{NN}, and each byte
+// that is not part of well-formed UTF-8 as \xNN; everything else stays as it is. Names,
+// paths and keys from outside go through it before they are printed or put into an error
+// text, so that none can start a line of its own or hide what follows it.
+std::string escape_control_characters(std::string_view text);
+
 }  // namespace velka

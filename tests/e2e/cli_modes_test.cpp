@@ -188,6 +188,76 @@ TEST(CliStatus, ShowsTheRuntimeVersionAccountAndLauncherSignIn) {
   }
 }
 
+// A name or a folder from outside never adds a line of its own to what the command line
+// prints: a script reading "--status" would take a forged line as the launcher's.
+TEST(CliStatus, ControlCharactersInNamesAndFoldersAreShownEscaped) {
+  struct Case {
+    std::string what;
+    std::string launcher_name;
+    std::string folder;  // the data folder's own name
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"a line feed in the official launcher's account name",
+       "Bob\n--demo",
+       "data",
+       {"account: Launcher Bob\\n--demo", "launcher account: Bob\\n--demo valid=true"}},
+      {"a line feed in the data folder", "Bob", "data\ninstalled: true", {"installed: false"}},
+      {"carriage return, tab, escape, DEL and NUL",
+       std::string("A\rB\tC\x1b[2JD\x7f"
+                   "E\0F",
+                   14),
+       "da\rt\ta",
+       {"account: Launcher A\\rB\\tC\\x1b[2JD\\x7fE\\0F"}},
+      {"a C1 control between letters that stay as they are",
+       "Jos\u00e9\u0085\u0416",
+       "d\u00e4ta\u009b",
+       {"account: Launcher Jos\u00e9\\u{85}\u0416"}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    CliPlayer player;
+    const fs::path data = player.data().parent_path() / test.folder;
+    player.env().set("VKCLIENT_HOME", data.string());
+    player.settings() = {{"username", ""}, {"account", "launcher"}};
+    player.sign_in_official_launcher(test.launcher_name, "2999-01-01T00:00:00Z");
+    const ProcessResult result = player.run({"--status"});
+    EXPECT_EQ(result.status.exit_code, 0) << result;
+    EXPECT_EQ(count_occurrences(result.out, "\n"), 6u) << result.out;
+    EXPECT_EQ(result.out.find('\r'), std::string::npos) << result.out;
+    std::string shown_folder = data.string();
+    for (const auto& [raw, escaped] : std::vector<std::pair<std::string, std::string>>{
+             {"\n", "\\n"}, {"\r", "\\r"}, {"\t", "\\t"}, {"\u009b", "\\u{9b}"}}) {
+      for (std::size_t at = 0; (at = shown_folder.find(raw, at)) != std::string::npos;) {
+        shown_folder.replace(at, raw.size(), escaped);
+        at += escaped.size();
+      }
+    }
+    EXPECT_TRUE(result.out.starts_with("root: " + shown_folder + "\n")) << result.out;
+    for (const std::string& line : test.lines) {
+      EXPECT_NE(result.out.find("\n" + line + "\n"), std::string::npos) << line << "\n" << result;
+    }
+  }
+}
+
+// The official launcher's name reaches the game as it is, as it is taken over without a
+// test; only what is printed shows its control characters.
+TEST(CliLaunch, ANameWithControlCharactersIsShownEscapedAndGivenUnchanged) {
+  CliPlayer player;
+  player.env().set("VKCLIENT_SKIP_CHECK", "");
+  player.settings() = {
+      {"username", ""}, {"account", "launcher"}, {"java_path", VELKA_STAND_IN_GAME}};
+  player.sign_in_official_launcher("Bob\tTab", "2999-01-01T00:00:00Z");
+  const ProcessResult dry_run = player.run({"--dry-run"});
+  EXPECT_EQ(dry_run.status.exit_code, 0) << dry_run;
+  EXPECT_NE(dry_run.out.find(" --username Bob\\tTab "), std::string::npos) << dry_run.out;
+  EXPECT_EQ(dry_run.out.find('\t'), std::string::npos) << dry_run.out;
+  const ProcessResult result = player.run({"--launch"});
+  const LeftRunning game(number_after(result.out, "started pid "));
+  EXPECT_EQ(result.status.exit_code, 0) << result;
+  EXPECT_TRUE(wait_until([&] { return player.recorded("arg Bob\tTab"); }));
+}
+
 // --dry-run ---------------------------------------------------------------------------------
 
 TEST(CliDryRun, PrintsTheCommandLineWithTheFabricArgumentQuoted) {

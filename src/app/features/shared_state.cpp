@@ -1,5 +1,7 @@
 #include "app/features/shared_state.h"
 
+#include "util/unicode.h"
+
 namespace velka {
 
 void SharedState::save_settings() const {
@@ -11,7 +13,8 @@ void SharedState::show_info(std::string text) {
 }
 
 void SharedState::show_error(std::string text) {
-  status = StatusLine{std::move(text), clock.steady_now(), true};
+  // An error names files, accounts and servers: one of their names must not break the line.
+  status = StatusLine{escape_control_characters(text), clock.steady_now(), true};
 }
 
 }  // namespace velka

@@ -1,5 +1,6 @@
 #include "platform/process_usage.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -53,6 +54,11 @@ std::optional<ProcessUsage> read_process_usage(std::uint32_t pid) {
   if (!stat || !statm) return std::nullopt;
   const long page_size = sysconf(_SC_PAGESIZE);
   return parse_process_usage(*stat, *statm, page_size > 0 ? page_size : 4096);
+}
+
+void return_freed_memory() {
+  // glibc keeps freed blocks of its heaps, above all those of other threads' arenas.
+  ::malloc_trim(0);
 }
 
 }  // namespace velka::platform

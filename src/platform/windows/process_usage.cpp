@@ -2,6 +2,7 @@
 
 #include <windows.h>
 // windows.h first: psapi.h builds on its types.
+#include <malloc.h>
 #include <psapi.h>
 
 #include "platform/owned_handle.h"
@@ -39,6 +40,10 @@ std::optional<ProcessUsage> read_process_usage(std::uint32_t pid) {
     return std::nullopt;
   }
   return ProcessUsage{memory.WorkingSetSize, ticks_of(kernel) + ticks_of(user), ticks_of(created)};
+}
+
+void return_freed_memory() {
+  ::_heapmin();
 }
 
 }  // namespace velka::platform

@@ -292,6 +292,66 @@ TEST_F(LogTrackerTest, ALoadLeavesOutWhatIsNoLogWithBoundedMemory) {
   }
 }
 
+// Calls the closed tracker's frame step until nothing runs and no log is held.
+void release_until_idle(LogTrackerState& tracker) {
+  const auto deadline = std::chrono::steady_clock::now() + 120s;
+  release_closed_log_tracker(tracker);
+  while (tracker.game_logs || tracker.loading.busy() || tracker.searching.busy() ||
+         tracker.releasing.busy()) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the logs were never let go";
+    std::this_thread::sleep_for(1ms);
+    release_closed_log_tracker(tracker);
+  }
+}
+
+TEST_F(LogTrackerTest, ClosingLetsGoOfTheLogsAndKeepsTheChoices) {
+  // Some 80 MB of logs, as a player's folder holds after months of play.
+  constexpr int files = 24;
+  for (int file = 0; file < files; ++file) {
+    const std::string day = (file < 9 ? "0" : "") + std::to_string(file + 1);
+    std::string text = "[10:00:00] [main/INFO]: Connecting to server-" + std::to_string(file) +
+                       ".example, 25565\n";
+    for (int line = 0; line < 40'000; ++line) {
+      text += "[10:00:01] [Render thread/INFO]: [CHAT] <Steve> line " + std::to_string(line) +
+              " of a long evening on the server\n";
+    }
+    write_log("2024-05-" + day + "-1.log", text, file);
+  }
+  open_log_tracker(tracker_, logs());
+  tracker_.log_query = "evening";
+  wait_until_idle(tracker_);
+  ASSERT_TRUE(tracker_.game_logs);
+  ASSERT_EQ(tracker_.game_logs->files.size(), static_cast<std::size_t>(files));
+  ASSERT_EQ(tracker_.log_match_count, 40'000u);
+  const std::weak_ptr<const GameLogs> shown = tracker_.game_logs;
+
+  close_log_tracker(tracker_);
+  EXPECT_FALSE(tracker_.logs_open);
+  release_until_idle(tracker_);
+  EXPECT_TRUE(shown.expired()) << "the logs read are still in memory";
+  EXPECT_EQ(tracker_.log_servers.capacity(), 0u);
+  EXPECT_EQ(tracker_.log_query, "evening");
+  EXPECT_EQ(tracker_.log_server, "server-23.example");
+  EXPECT_EQ(tracker_.log_matches.size(), max_log_matches) << "the results listed stay";
+
+  open_log_tracker(tracker_, logs());
+  wait_until_idle(tracker_);
+  ASSERT_TRUE(tracker_.game_logs);
+  EXPECT_EQ(tracker_.log_match_count, 40'000u) << "searched again in the logs read again";
+}
+
+TEST_F(LogTrackerTest, ClosingWhileTheLogsAreReadKeepsNoneOfThem) {
+  write_two_servers();
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    open_log_tracker(tracker_, logs());
+    if (attempt % 2 == 1) wait_until_idle(tracker_);
+    close_log_tracker(tracker_);
+    release_until_idle(tracker_);
+    EXPECT_EQ(tracker_.game_logs, nullptr);
+    EXPECT_TRUE(tracker_.log_servers.empty());
+  }
+}
+
 TEST(LogResultsCopyTextTest, OneLinePerResultWithoutFinalLineFeed) {
   EXPECT_EQ(log_results_copy_text({}), "");
   EXPECT_EQ(log_results_copy_text({{"latest.log", "twelve", 12, LineClass::Info},

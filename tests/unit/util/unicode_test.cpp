@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "util/result.h"
+
 namespace velka {
 namespace {
 
@@ -96,6 +98,41 @@ TEST(Unicode, LossyUtf8ReplacesEachIllFormedStretchOnce) {
     EXPECT_EQ(lossy_utf8(bytes), text) << bytes;
     EXPECT_TRUE(is_valid_utf8(lossy_utf8(bytes)));
   }
+}
+
+TEST(EscapeControlCharacters, ShowsEachControlAndKeepsTheRest) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"", ""},
+      {"Bob", "Bob"},
+      {"Bob\n--demo", "Bob\\n--demo"},
+      {"a\r\nb\tc", "a\\r\\nb\\tc"},
+      {std::string("key\0name", 8), "key\\0name"},
+      {"\x01\x1b[2J\x1f", "\\x01\\x1b[2J\\x1f"},
+      {"del\x7f", "del\\x7f"},
+      {"c1 \u0080 \u0085 \u009f", "c1 \\u{80} \\u{85} \\u{9f}"},
+      // Letters, symbols and white space past ASCII are no controls.
+      {"Jos\u00e9 \u0416 \u00a0 \u2028 \U0001F600 \\n",
+       "Jos\u00e9 \u0416 \u00a0 \u2028 \U0001F600 \\n"},
+      // Bytes that are no UTF-8, among them a lone C1 byte that an old terminal obeys.
+      {"a\x85z\xff\xc3", "a\\x85z\\xff\\xc3"},
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(escape_control_characters(test.text), test.shown) << test.shown;
+    EXPECT_EQ(escape_control_characters(test.shown), test.shown) << "shown twice: " << test.shown;
+  }
+}
+
+TEST(EscapeControlCharacters, ErrorTextsShowTheirValuesEscaped) {
+  const std::string key("bin/\0java", 9);
+  EXPECT_EQ(fail("unsafe path: {}", key).message, "unsafe path: bin/\\0java");
+  const Error error = fail(ErrorKind::invalid, "{} and {}", "a\nb", 7);
+  EXPECT_EQ(error.message, "a\\nb and 7");
+  EXPECT_EQ(error.kind, ErrorKind::invalid);
 }
 
 }  // namespace
