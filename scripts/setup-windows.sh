@@ -215,10 +215,20 @@ build_one() {
   rm -rf "$work"
 }
 
+# The default cache lies under /var/cache, which only root may write: root makes it, and it
+# belongs to the user who builds into it (the libraries are not built as root).
+ensure_cache_root() {
+  mkdir -p "$cache_root" 2>/dev/null || true
+  [ -w "$cache_root" ] && return
+  echo "setup-windows: making $cache_root, owned by $(id -un)"
+  as_root mkdir -p "$cache_root"
+  as_root chown -R "$(id -u):$(id -g)" "$cache_root"
+}
+
 missing=()
 for name in "${names[@]}"; do is_built "$name" || missing+=("$name"); done
 if [ "${#missing[@]}" -gt 0 ]; then
-  mkdir -p "$cache_root"
+  ensure_cache_root
   (flock 9 && ensure_deb_src) 9>"$cache_root/.lock"
   export PKG_CONFIG_LIBDIR
   PKG_CONFIG_LIBDIR="$(pkg_config_path)"
