@@ -9,6 +9,14 @@ export WINEDEBUG=-all
 # No .NET or Internet Explorer installer dialogs while the prefix is made.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
+# The prefix's one wineserver holds a file descriptor for every thread, socket and open file
+# of every program of the prefix, under the soft limit it was started with: 1024 in a user's
+# session, which four test programs side by side (each with a loopback server of sixty-odd
+# threads) use up; a thread or a socket a program then asks for fails ("Resource temporarily
+# unavailable", "Too many open files"), or the program ends without a word. Wine raises its
+# programs' own limit to the hard one, but not the server's: raised here for everything this
+# script starts.
+ulimit -Sn "$(ulimit -Hn)" 2>/dev/null || true
 
 # No audio driver: this machine has no sound device, and wine's PulseAudio driver, loaded
 # when a click's sound starts just before a program ends, at times aborts that program in

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/features/install_feature.h"
 #include "harness/temp_dir.h"
 #include "install/fetcher.h"
 #include "install/install_job.h"
@@ -129,6 +130,24 @@ TEST_F(InstallWithoutThreads, TheInstallJobGivesTheReasonAsItsResult) {
   ASSERT_FALSE(result->ok());
   EXPECT_EQ(result->error(), "cannot start the install: " + refused);
   EXPECT_TRUE(job.progress->finished);
+}
+
+// The window's start-up check, whose thread cannot be started, finds the game needing an
+// install; with an install stamp stored, the repair it starts shows why it cannot run.
+TEST_F(InstallWithoutThreads, TheWindowsCheckWantsAnInstallThatShowsTheReason) {
+  SharedState shared;
+  shared.settings_file = temp.path() / "data" / "vkclient.json";
+  shared.config.installed = "stamp";
+  InstallFeature install(context());
+  const ThreadLimit limit(0);
+  install.start_check(shared.config);
+  EXPECT_FALSE(install.poll_check(shared));
+  EXPECT_EQ(install.state(), InstallState::needs_install);
+  EXPECT_EQ(install.poll_job(shared), std::optional<bool>(false));
+  ASSERT_TRUE(shared.status.has_value());
+  EXPECT_TRUE(shared.status->is_error);
+  EXPECT_NE(shared.status->text.find("cannot start the install: " + refused), std::string::npos)
+      << shared.status->text;
 }
 
 }  // namespace

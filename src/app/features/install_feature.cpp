@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <string_view>
+
 #include "install/install_check.h"
 #include "settings/byte_size.h"
 #include "settings/message_catalog.h"
@@ -10,7 +12,10 @@ namespace velka {
 
 void InstallFeature::start_check(const Config& config) {
   check_.start(
-      [config, context = context_](const CancelToken&) { return is_installed(config, context); });
+      [config, context = context_](const CancelToken&) { return is_installed(config, context); },
+      // Without a thread the check cannot answer: the game counts as needing an install, and
+      // the install's start tells the player why it cannot run either.
+      [](std::string_view) { return false; });
 }
 
 bool InstallFeature::start_install(const Config& config, bool deep) {
