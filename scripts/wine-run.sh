@@ -9,6 +9,11 @@ export WINEDEBUG=-all
 # No .NET or Internet Explorer installer dialogs while the prefix is made.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
+# Wine stores Windows file names in the locale's character set: under the C or POSIX locale
+# (a minimal Debian sets none) it cannot store "fünf.bin". The same UTF-8 locale whatever the
+# machine's, for the prefix and every program; C.UTF-8 is always there on Debian.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 
 # No audio driver: this machine has no sound device, and wine's PulseAudio driver, loaded
 # when a click's sound starts just before a program ends, at times aborts that program in
