@@ -2,6 +2,11 @@
 # Runs a Windows program of the build under wine: the Windows build's tests and tools run
 # through it. One wine prefix per test run (VELKA_WINEPREFIX; scripts/test.sh makes a fresh
 # one), made on first use with Windows 10 as the version wine reports and no audio driver.
+# Its status is the program's, except that a crash wine reports, or a gtest case run without
+# gtest's word that it passed, fails whatever the status (under wine a program that crashed
+# often ends with 0).
+#
+#   VELKA_WINE_RERUNS  a file to which every run again is added, one line each (optional)
 set -euo pipefail
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export WINEPREFIX="${VELKA_WINEPREFIX:-$repo_root/build/windows/wineprefix}"
@@ -17,6 +22,11 @@ export WINEARCH=win64
 # programs' own limit to the hard one, but not the server's: raised here for everything this
 # script starts.
 ulimit -Sn "$(ulimit -Hn)" 2>/dev/null || true
+# Wine stores Windows file names in the locale's character set: under the C or POSIX locale
+# (a minimal Debian sets none) it cannot store "fünf.bin". The same UTF-8 locale whatever the
+# machine's, for the prefix and every program; C.UTF-8 is always there on Debian.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 
 # No audio driver: this machine has no sound device, and wine's PulseAudio driver, loaded
 # when a click's sound starts just before a program ends, at times aborts that program in
@@ -55,10 +65,27 @@ fi
 # Started here, the prefix's wineserver stays ten seconds after its last program (when wine
 # starts it, Debian's wrapper makes it end with its last program), so the next test finds it
 # and the prefix's system programs running. With one running already, this ends at once.
+linger=10
 start_server() {
-  wineserver --persistent=10 </dev/null >/dev/null 2>&1 || true
+  wineserver --persistent="$linger" </dev/null >/dev/null 2>&1 || true
 }
-start_server
+
+# The process id of the prefix's wineserver, if one started here runs: a wineserver with the
+# lock taken in the prefix's server folder, which wine names by the prefix's device and inode.
+server_pid() {
+  local device inode server_folder process name pid
+  read -r device inode < <(stat -L -c '%d %i' "$WINEPREFIX")
+  server_folder="$(printf 'server-%x-%x' "$device" "$inode")"
+  for process in /proc/[0-9]*; do
+    { read -r name <"$process/comm"; } 2>/dev/null || continue
+    [[ "$name" == wineserver* ]] || continue
+    pid="${process#/proc/}"
+    [[ "$(readlink "$process/cwd" 2>/dev/null)" == */"$server_folder" ]] || continue
+    tr '\0' ' ' <"$process/cmdline" 2>/dev/null | grep -q -- "--persistent=$linger " || continue
+    awk -v pid="$pid" '$2 == "POSIX" && $5 == pid { found = 1 } END { exit !found }' /proc/locks &&
+      { echo "$pid"; return; }
+  done
+}
 
 # The program's output goes through files, followed as it is written: wine's system programs
 # (services.exe and the like), which the first program of a new wineserver starts, inherit
@@ -94,35 +121,103 @@ start_program() {
 }
 
 # Wine 8's server crashes now and then (in its asynchronous socket I/O); the programs of the
-# prefix then wait for it forever, or end at once for want of it, silently. The watch ends
-# with the server, but not always: when another test starts a new server at once, the new
-# one may take the server's lock before the watch does. A program whose server ended under
-# it, or that failed without printing anything (every program run here prints something
-# when it fails), is stopped and run once more with a server, rather than left to ctest's
-# timeout or counted as the test's failure.
-server_ended_under_program() {
-  [ "$ended" = "$server_watch" ] && return 0
-  [ "$status" -ne 0 ] || return 1
-  [ -s "$output/out" ] || [ -s "$output/err" ] || return 0
-  sleep 0.5  # a program may see its server go a moment before the watch does
-  ! kill -0 "$server_watch" 2>/dev/null
-}
-
-wineserver --wait &
-server_watch=$!
-start_program "$@"
-ended=
-status=0
-wait -n -p ended "$program" "$server_watch" || status=$?
-if server_ended_under_program; then
-  server_watch=
-  kill -KILL "$program" 2>/dev/null || true
-  wait "${followers[@]}" 2>/dev/null || true
-  echo "wine-run.sh: wine's server ended while the program ran, or the program failed" \
-    "without a word (status $status); it runs once more" >&2
-  start_server
+# prefix then wait for it forever, or end at once for want of it, silently and even with
+# status 0: such a run says nothing, and the program runs once more. The server is
+# watched by its process id (another test may start a new server at once, under the same
+# lock). It stays ten seconds after its last program, so its end while the program ran, or
+# within a second of the program's end (a program that failed may see it go a moment before
+# the watch does), is a crash: wine's fault, not the program's.
+# Sets $status and $server_lost.
+run_once() {
+  local server='' ended='' _
+  # A server at the end of its ten seconds may go just as this finds it.
+  for _ in 1 2 3; do
+    start_server
+    server="$(server_pid)"
+    [ -z "$server" ] || break
+  done
   start_program "$@"
   status=0
-  wait "$program" || status=$?
+  server_lost=false
+  if [ -z "$server" ]; then
+    wait "$program" || status=$?
+    return
+  fi
+  tail --pid="$server" --sleep-interval=0.2 --follow /dev/null &
+  server_watch=$!
+  wait -n -p ended "$program" "$server_watch" || status=$?
+  if [ "$ended" = "$server_watch" ]; then
+    server_lost=true
+    kill -KILL "$program" 2>/dev/null || true
+  elif ! kill -0 "$server" 2>/dev/null ||
+       { program_failed && timeout 1 tail --pid="$server" --follow /dev/null; }; then
+    server_lost=true
+  fi
+  kill "$server_watch" 2>/dev/null || true
+  server_watch=
+  wait "${followers[@]}" 2>/dev/null || true
+}
+
+# Wine's report of an exception the program did not handle (a crash): its own line, or its
+# debugger's.
+crash_report() {
+  { grep -h -a -m 1 -E '^(wine: Unhandled |Unhandled exception: )' "$output/err" "$output/out" ||
+    true; } | tr -d '\r' | head -n 1
+}
+
+# Whether the program is a gtest program running test cases (as ctest runs each one), not
+# listing them.
+runs_gtest_cases() {
+  local arg filtered=false
+  for arg in "${arguments[@]}"; do
+    case "$arg" in
+      --gtest_filter=*) filtered=true ;;
+      --gtest_list_tests) return 1 ;;
+    esac
+  done
+  $filtered
+}
+
+# A gtest run ends with its summary, "[  PASSED  ] N tests." (skipped cases included), and a
+# "[  FAILED  ]" line for each case that failed; a run cut short has no summary.
+gtest_summary_shown() { grep -q -a '^\[  PASSED  \] ' "$output/out"; }
+gtest_passed() { gtest_summary_shown && ! grep -q -a '^\[  FAILED  \] ' "$output/out"; }
+
+program_failed() {
+  [ "$status" -ne 0 ] || [ -n "$(crash_report)" ] || { runs_gtest_cases && ! gtest_passed; }
+}
+
+# Every run again is shown on standard error and added to VELKA_WINE_RERUNS: ctest shows a
+# passed test's output nowhere, and scripts/test.sh prints that file in its summary.
+note_rerun() {
+  local shown=("$(basename "${arguments[0]}")" "${arguments[@]:1}") line
+  line="wine-run.sh: ${shown[*]} -- $1; it runs once more"
+  echo "$line" >&2
+  [ -z "${VELKA_WINE_RERUNS:-}" ] || printf '%s\n' "$line" >>"$VELKA_WINE_RERUNS"
+}
+
+# The exit code: the program's, or 1 for a failure its status does not show.
+verdict() {
+  local report
+  report="$(crash_report)"
+  if $server_lost; then
+    echo "wine-run.sh: wine's server ended under the program again (status $status)" >&2
+    [ "$status" -ne 0 ] || status=1
+  elif [ -n "$report" ]; then
+    echo "wine-run.sh: the program crashed (status $status): $report" >&2
+    [ "$status" -ne 0 ] || status=1
+  elif runs_gtest_cases && ! gtest_passed; then
+    gtest_summary_shown ||
+      echo "wine-run.sh: the test program ended (status $status) before gtest's summary" >&2
+    [ "$status" -ne 0 ] || status=1
+  fi
+  return "$status"
+}
+
+arguments=("$@")
+run_once "$@"
+if $server_lost; then
+  note_rerun "wine's server ended under it"
+  run_once "$@"
 fi
-exit "$status"
+verdict

@@ -90,9 +90,8 @@ target_compile_definitions(velka_unit_tests PRIVATE
   VELKA_FAKE_JAVA="$<TARGET_FILE:velka_fake_java>"
   VELKA_CHILD_STAND_IN="$<TARGET_FILE:velka_child_stand_in>")
 # Listed when ctest runs, under wine, rather than at every build.
-# A unit test takes at most about ten seconds under wine. One that hangs all the same is
-# ended after 90 seconds and run again (the preset repeats a test that timed out, up to three
-# runs); a program whose wine server crashed under it, wine-run.sh runs again at once.
+# A unit test takes at most about ten seconds under wine: one still running after 90 seconds
+# hangs, and fails. A program whose wine server crashed under it, wine-run.sh runs again.
 gtest_discover_tests(velka_unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                      PROPERTIES TIMEOUT 90)
 
