@@ -16,8 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Where the runtime keeps the archive differs by system: beside the JVM library.
 fs::path class_data_archive_path(const fs::path& runtime_dir) {
-  return runtime_dir / "lib" / "server" / "classes.jsa";
+  return runtime_dir / platform::platform_values().class_data_archive;
 }
 
 // Where the official launcher keeps the same runtime, in the order they are tried.
