@@ -20,8 +20,9 @@ namespace fs = std::filesystem;
 // file, or one that is no regular file, gives no version.
 constexpr std::uint64_t max_release_file_bytes = 1 << 20;
 
+// Where the runtime keeps the archive differs by system: beside the JVM library.
 fs::path class_data_archive_path(const fs::path& runtime_dir) {
-  return runtime_dir / "lib" / "server" / "classes.jsa";
+  return runtime_dir / platform::platform_values().class_data_archive;
 }
 
 // Where the official launcher keeps the same runtime, in the order they are tried.

@@ -40,8 +40,9 @@ std::filesystem::path java_console_path(const std::filesystem::path& runtime_dir
 // "Java class data archive" as it goes.
 Status install_java_runtime(InstallProgress& progress, const JavaRuntimeContext& context);
 
-// Runs `bin/java -Xshare:dump` once when the runtime has no `lib/server/classes.jsa`, and
-// waits for it; whether it starts or succeeds does not matter.
+// Runs `bin/java -Xshare:dump` once when the runtime has no `lib/server/classes.jsa`
+// (`bin\server\classes.jsa` on Windows), and waits for it; whether it starts or succeeds
+// does not matter.
 void ensure_class_data_archive(InstallProgress& progress, const std::filesystem::path& runtime_dir);
 
 // The JAVA_VERSION value of the runtime's `release` file without its surrounding quotes;

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "install/document_values.h"
@@ -17,6 +16,7 @@
 #include "launch/launch_arguments.h"
 #include "logs/game_logs.h"
 #include "platform/platform_values.h"
+#include "platform/system_facts.h"
 #include "util/path_text.h"
 #include "util/plain_decimal.h"
 #include "util/unicode.h"
@@ -130,7 +130,7 @@ bool wants_compact_headers(std::string_view java_path, const DataLayout& layout)
 }
 
 // Leaves `cpu_reserve` logical processors to the rest of the machine, where enough remain.
-void append_processor_count(Args& args, std::uint32_t cpu_reserve, unsigned processors) {
+void append_processor_count(Args& args, std::uint32_t cpu_reserve, std::uint64_t processors) {
   const std::uint64_t n = processors;
   const std::uint64_t r = cpu_reserve;
   if (r > 0 && n >= 8 && r + 3 < n)
@@ -149,7 +149,7 @@ void append_client_mod_properties(Args& args, const Config& config,
 // The JVM options the launcher chooses from the settings, before the documents' own.
 void append_launcher_jvm_options(Args& args, const Config& config, std::string_view java_path,
                                  const std::optional<fs::path>& preload_dir,
-                                 const DataLayout& layout, unsigned logical_processors) {
+                                 const DataLayout& layout, std::uint64_t logical_processors) {
   append_memory_options(args, config.ram_mb);
   args.emplace_back("-XX:+UnlockExperimentalVMOptions");
   append_collector_options(args, config.gc);
@@ -187,7 +187,7 @@ LaunchContext launch_context(const DataLayout& layout) {
   return {.layout = layout,
           .version_document = embedded_version_json_text(),
           .fabric_document = embedded_fabric_json_text(),
-          .logical_processors = std::thread::hardware_concurrency()};
+          .logical_processors = platform::logical_processor_count()};
 }
 
 Result<LaunchSpec> build_launch_spec(const Config& config, const LaunchIdentity& identity,

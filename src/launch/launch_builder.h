@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -33,7 +34,9 @@ struct LaunchContext {
   DataLayout layout;                  // the data folder, which is also the game folder
   std::string_view version_document;  // the game's version document, as text
   std::string_view fabric_document;   // the Fabric loader's profile, as text
-  unsigned logical_processors = 0;    // as the system reports them; 0 when it does not say
+  // The machine's, as the system reports them, whatever processors the launcher itself may
+  // run on; 0 when it does not say.
+  std::uint64_t logical_processors = 0;
   std::string_view rules_os_name = velka::rules_os_name();  // the system the documents' rules match
 };
 

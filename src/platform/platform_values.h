@@ -21,6 +21,7 @@ struct PlatformValues {
   std::string_view java_runtime_platform;  // the runtime index's key for this system
   std::string_view java_window_program;    // below the runtime folder: what the game runs on
   std::string_view java_console_program;   // below the runtime folder: what dumps class data
+  std::string_view class_data_archive;     // below the runtime folder: the dumped class data
   char class_path_separator;
   std::string_view executable_name;        // as the usage text and error texts name it
   // The window toolkit's (SDL's) video drivers, in a Wayland session and outside one.

@@ -33,8 +33,8 @@ class OutputFile {
 
 // What a child is started with: the launcher's environment, its standard input on the null
 // device or a new pipe, and no descriptor of the launcher beyond the standard streams given
-// here. On Windows it gets no console window of its own (CREATE_NO_WINDOW), and its command
-// line is quoted so that it reads back every argument exactly.
+// here. On Windows it gets no console window of its own (CREATE_NO_WINDOW) unless it is a
+// plain start, and its command line is quoted so that it reads back every argument exactly.
 struct SpawnRequest {
   std::filesystem::path program = {};  // run as given: never looked up in PATH, never via a shell
   std::vector<std::string> args = {};  // after the program's own name, passed as they are
@@ -45,6 +45,8 @@ struct SpawnRequest {
   bool stdin_pipe = false;     // standard input from a pipe whose writing end the child value
                                // keeps; closing that end ends the child's input. Writes to it
                                // never block for longer than `write_input`'s limit
+  bool plain_start = false;    // on Windows, without CREATE_NO_WINDOW: a program that shows
+                               // windows of its own, as a shell starts it
 };
 
 // How a child ended. Windows has no signals: every end there is an exit code, all 32 bits of

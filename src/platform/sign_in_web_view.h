@@ -11,7 +11,9 @@ namespace velka::platform {
 // in this build yet, so its module is never there.
 std::filesystem::path web_view_module_file();
 
-// The sign-in result line when the module or its web view cannot be had, with the reason.
+// The sign-in result line when the module or its web view cannot be had, with the reason
+// (on Windows, which has no module to fail, the plain statement that this build cannot sign
+// in).
 std::string web_view_failure(std::string_view reason);
 
 }  // namespace velka::platform

@@ -17,6 +17,7 @@ struct SystemValues {
   std::string_view java_runtime_platform;  // the runtime index's key
   std::string_view java_window_program;    // below a runtime folder, `/` between names
   std::string_view java_console_program;   // below a runtime folder: what dumps class data
+  std::string_view class_data_archive;     // below a runtime folder: the dumped class data
   char class_path_separator;
 };
 

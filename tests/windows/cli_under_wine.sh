@@ -114,15 +114,15 @@ case "$check" in
     cat "$work/out" "$work/report"
     ;;
   login)
-    # No WebView2 host is built: the sign-in window process says so, and --login fails with it.
+    # No WebView2 host is built: the sign-in window process says so plainly, without the
+    # path of a module the build never makes, and --login fails with it.
     mkdir -p "$data"
     run_launcher --login
     [ "$status" -eq 1 ] || fail "exit code $status, expected 1"
     tr -d '\r' <"$work/err" >"$work/err_lines"
-    expected="login: error this Windows build cannot sign in with Microsoft yet: it has no WebView2 sign in window ("
-    grep -qF "$expected" "$work/err_lines" || fail "expected on standard error: $expected"
-    grep -qF "velka_sign_in_webview2.dll is not there); the official launcher's session and offline play work" \
-      "$work/err_lines" || fail "the reason does not name the missing module"
+    expected="login: error this build of the launcher cannot sign in with Microsoft; the official launcher's session and offline play work"
+    grep -qxF "$expected" "$work/err_lines" || fail "expected on standard error: $expected"
+    ! grep -qi 'dll' "$work/err_lines" || fail "the message names a module: $(cat "$work/err_lines")"
     ;;
   *)
     echo "unknown check $check" >&2

@@ -13,6 +13,7 @@ add_library(velka_test_harness STATIC
   harness/windows/file_times.cpp
   harness/windows/links.cpp
   harness/windows/loopback_listener.cpp
+  harness/windows/processor_affinity.cpp
   harness/windows/refusing_port.cpp
   harness/windows/system_values.cpp)
 target_include_directories(velka_test_harness PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

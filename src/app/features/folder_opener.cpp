@@ -2,15 +2,12 @@
 
 #include <system_error>
 
-#include "util/path_text.h"
-
 namespace velka {
 
 void FolderOpener::open(const std::filesystem::path& folder) {
   if (!opener_) return;
-  auto child = platform::spawn_process(
-      {.program = *opener_, .args = {path_utf8(folder)}, .shares_output = true});
-  if (child) children_.push_back(std::move(*child));
+  auto child = platform::start_folder_opener(*opener_, folder);
+  if (child && *child) children_.push_back(std::move(**child));
 }
 
 void FolderOpener::create_and_open(const std::filesystem::path& folder) {

@@ -12,7 +12,7 @@ namespace velka {
 
 // Shows folders in the desktop's file manager. Each folder is the opener's only argument,
 // never passed through a shell; the opener shares the launcher's output and is not waited
-// for, but collected once it has ended.
+// for, but collected once it has ended where the system needs that (Linux).
 class FolderOpener {
  public:
   explicit FolderOpener(

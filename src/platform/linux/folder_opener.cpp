@@ -6,6 +6,7 @@
 
 #include "platform/environment.h"
 #include "platform/linux/program_search.h"
+#include "util/path_text.h"
 
 namespace velka::platform {
 
@@ -29,6 +30,15 @@ std::optional<std::filesystem::path> find_program(std::string_view name,
 
 std::optional<std::filesystem::path> find_folder_opener() {
   return find_program("xdg-open", env_text("PATH").value_or(""));
+}
+
+// An ended child that nobody collects stays behind as a zombie: the caller collects it.
+Result<std::optional<ChildProcess>> start_folder_opener(const std::filesystem::path& opener,
+                                                        const std::filesystem::path& folder) {
+  Result<ChildProcess> child =
+      spawn_process({.program = opener, .args = {path_utf8(folder)}, .shares_output = true});
+  if (!child) return child.failure();
+  return std::optional<ChildProcess>(std::move(*child));
 }
 
 }  // namespace velka::platform

@@ -20,6 +20,7 @@ constexpr PlatformValues linux_values{
     .java_runtime_platform = "linux",
     .java_window_program = "bin/java",
     .java_console_program = "bin/java",
+    .class_data_archive = "lib/server/classes.jsa",
     .class_path_separator = ':',
     .executable_name = "VelkaClient",
     // Wayland only in a Wayland session: outside one, libwayland writes its own complaint on

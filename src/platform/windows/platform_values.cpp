@@ -16,6 +16,7 @@ constexpr PlatformValues windows_values{
     .java_runtime_platform = "windows-x64",
     .java_window_program = "bin\\javaw.exe",
     .java_console_program = "bin\\java.exe",
+    .class_data_archive = "bin\\server\\classes.jsa",
     .class_path_separator = ';',
     .executable_name = "VelkaClient.exe",
     .video_drivers = "windows",

@@ -245,7 +245,8 @@ Result<ChildProcess> spawn_process(const SpawnRequest& request) {
   std::wstring command_line =
       to_wide(windows_command_line(path_utf8(request.program), request.args));
   PROCESS_INFORMATION started{};
-  const DWORD flags = CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT;
+  const DWORD window_flags = request.plain_start ? 0 : CREATE_NO_WINDOW;
+  const DWORD flags = window_flags | EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT;
   if (!::CreateProcessW(request.program.c_str(), command_line.data(), nullptr, nullptr, TRUE, flags,
                         nullptr, request.working_dir ? request.working_dir->c_str() : nullptr,
                         &startup.StartupInfo, &started)) {

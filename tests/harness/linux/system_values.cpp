@@ -12,6 +12,7 @@ const SystemValues& system_values() {
       .java_runtime_platform = "linux",
       .java_window_program = "bin/java",
       .java_console_program = "bin/java",
+      .class_data_archive = "lib/server/classes.jsa",
       .class_path_separator = ':',
   };
   return values;

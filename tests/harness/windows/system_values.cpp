@@ -15,6 +15,7 @@ const SystemValues& system_values() {
       .java_runtime_platform = "windows-x64",
       .java_window_program = "bin/javaw.exe",
       .java_console_program = "bin/java.exe",
+      .class_data_archive = "bin/server/classes.jsa",
       .class_path_separator = ';',
   };
   return values;

@@ -1,7 +1,7 @@
 // Stands in for a Java runtime's bin\java.exe and bin\javaw.exe, as fake_java.sh does on
-// Linux. With -Xshare:dump it writes the class-data archive where the runtime keeps it
-// (lib\server\classes.jsa beside bin\), adding one line with its arguments per run, so a
-// test can count the runs and see what they were given.
+// Linux. With -Xshare:dump it writes the class-data archive where a Windows runtime keeps it
+// (bin\server\classes.jsa, beside the JVM library), adding one line with its arguments per
+// run, so a test can count the runs and see what they were given.
 
 #include <windows.h>
 
@@ -28,7 +28,7 @@ fs::path runtime_folder() {
 }
 
 bool dump_class_data(const std::string& arguments) {
-  const fs::path folder = runtime_folder() / "lib" / "server";
+  const fs::path folder = runtime_folder() / "bin" / "server";
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) return false;

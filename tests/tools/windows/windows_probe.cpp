@@ -7,6 +7,8 @@
 //                    FOLDER\shown, then reads on until its input ends, and exits with 0
 //   exit CODE        exits with the hexadecimal CODE
 //   ignore-input     never reads its input and waits until it is ended
+//   FOLDER           an existing folder alone, as a file manager is given one: creates
+//                    FOLDER\shown
 // Started as the runtime's javaw.exe with -Dvkclient.preload=FOLDER among the game's
 // arguments, it plays the hand-off as in `handoff`, but ends with 0 once shown, as a game
 // closed at once.
@@ -57,6 +59,11 @@ bool read_until(std::string_view line) {
   return line.empty();
 }
 
+bool is_folder(const wchar_t* path) {
+  const DWORD attributes = ::GetFileAttributesW(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 int handoff(const std::wstring& folder, bool plays_until_input_ends) {
   create_marker(folder, L"ready");
   if (!read_until("show")) return 3;
@@ -98,6 +105,10 @@ int main() {
   }
   if (mode == L"ignore-input") {
     ::Sleep(INFINITE);
+  }
+  if (count == 2 && is_folder(argv[1])) {
+    create_marker(argv[1], L"shown");
+    return 0;
   }
   if (const std::wstring folder = preload_folder(argv, count); !folder.empty()) {
     return handoff(folder, false);

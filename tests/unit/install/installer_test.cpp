@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "harness/system_values.h"
 #include "harness/temp_dir.h"
 #include "install/install_check.h"
 #include "install/install_job.h"
@@ -146,7 +147,8 @@ TEST_F(InstallerTest, FreshFolderHasTheWholeLayout) {
     EXPECT_EQ(read_file(data.runtime_dir() / name), file.bytes) << name;
   }
   // The class-data archive step ran the runtime's own program once.
-  EXPECT_EQ(read_file(data.runtime_dir() / "lib" / "server" / "classes.jsa"), "-Xshare:dump\n");
+  EXPECT_EQ(read_file(data.runtime_dir() / test::system_values().class_data_archive),
+            "-Xshare:dump\n");
   for (const ModEntry& mod : server.fixture().mods) {
     EXPECT_EQ(fs::file_size(data.mods_dir() / mod.file), mod.size) << mod.slug;
   }

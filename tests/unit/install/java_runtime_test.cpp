@@ -182,7 +182,7 @@ struct Folders {
 };
 
 fs::path archive_of(const fs::path& runtime_dir) {
-  return runtime_dir / "lib" / "server" / "classes.jsa";
+  return runtime_dir / test::system_values().class_data_archive;
 }
 
 // Skips a test that needs the publisher's real documents when they are absent, except on
@@ -315,6 +315,24 @@ TEST(JavaRuntime, CopiesTheOfficialRuntimeKeepingModes) {
       << "the copied java made the archive";
   EXPECT_EQ(progress.stage(), "Java class data archive");
   EXPECT_EQ(java_version(folders.runtime_dir), "25.0.1");
+}
+
+// The official launcher's runtime comes with its archive, where that system's runtime keeps
+// it (bin\server on Windows): the copy brings it along and nothing dumps it again.
+TEST(JavaRuntime, ArchiveCopiedWithTheRuntimeIsNotDumpedAgain) {
+  Folders folders;
+  RuntimeServer server;
+  RuntimeFiles files = sample_runtime();
+  const std::string archive(test::system_values().class_data_archive);
+  files[archive] = {"the official launcher's archive", fs::perms(0644)};
+  write_runtime(folders.candidate, files);
+  InstallProgress progress;
+
+  ASSERT_TRUE(install_java_runtime(progress, folders.context(server)).ok());
+  EXPECT_EQ(contents(folders.runtime_dir / archive), "the official launcher's archive");
+  EXPECT_EQ(progress.stage(), "Java runtime") << "no class data archive step";
+  EXPECT_EQ(list_files_recursive(folders.runtime_dir).size(), files.size())
+      << "nothing written besides the copy";
 }
 
 TEST(JavaRuntime, OnlyTheSecondCandidateIsCopiedRelativeToItself) {

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "harness/links.h"
+#include "harness/processor_affinity.h"
 #include "harness/realworld.h"
 #include "harness/system_values.h"
 #include "harness/temp_dir.h"
 #include "install/java_runtime.h"
 #include "install/library_items.h"
 #include "install/version_documents.h"
+#include "platform/system_facts.h"
 #include "util/file_io.h"
 #include "util/path_text.h"
 
@@ -375,6 +377,17 @@ TEST_F(LaunchBuilderTest, LeavesTheReservedProcessorsToTheMachine) {
     EXPECT_EQ(starting_with(launcher_options(config), "-XX:ActiveProcessorCount"), c.option)
         << c.processors << " processors, " << c.cpu_reserve << " reserved";
   }
+}
+
+// A launcher pinned to some processors, by the player or a tool, still counts the machine's:
+// the reserve is left to the rest of the machine, not taken from the launcher's share.
+TEST(LaunchContext, CountsTheMachinesProcessorsWhateverTheLauncherRunsOn) {
+  const std::uint64_t machine = platform::logical_processor_count();
+  if (machine < 2) GTEST_SKIP() << "with one processor, pinned and unpinned look the same";
+  const test::OneProcessorAffinity pinned;
+  ASSERT_TRUE(pinned.applied());
+  test::TempDir dir;
+  EXPECT_EQ(launch_context(DataLayout(dir.path())).logical_processors, machine);
 }
 
 TEST_F(LaunchBuilderTest, UsesCompactHeadersWhenTheLaunchersOwnRuntimeIsJava25) {

@@ -188,11 +188,12 @@ TEST(WindowsLoadableModule, FindsASystemExportAndNamesAMissingModule) {
       << missing.error();
 }
 
-// What the sign-in window reports on Windows, where no WebView2 host is built.
+// What the sign-in window reports on Windows, where no WebView2 host is built: not the path
+// of the module it never finds, which would read as a broken install.
 TEST(WindowsSignInWebView, SaysPlainlyThatThisBuildCannotSignIn) {
-  const std::string line = web_view_failure("velka_sign_in_webview2.dll is not there");
-  EXPECT_EQ(line.rfind("error this Windows build cannot sign in with Microsoft yet", 0), 0u);
-  EXPECT_NE(line.find("(velka_sign_in_webview2.dll is not there)"), std::string::npos);
+  EXPECT_EQ(web_view_failure("C:\\Games\\velka_sign_in_webview2.dll is not there"),
+            "error this build of the launcher cannot sign in with Microsoft; the official "
+            "launcher's session and offline play work");
 }
 
 TEST(WindowsLocalTime, DateOfTheUnixEpochNeighbourhood) {
