@@ -1,13 +1,12 @@
 #include "net/curl_exchange.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <chrono>
 #include <exception>
 #include <memory>
 
 #include "net/redirect.h"
+#include "platform/curl_api.h"
 #include "util/reuse_pool.h"
 #include "util/unicode.h"
 
@@ -26,14 +25,19 @@ constexpr long read_size = 64 * 1024;
 // How often a transfer looks at its cancel token and its silence while it waits.
 constexpr int check_interval_ms = 50;
 
+// The library's functions; the agent has loaded and started it before any exchange.
+const platform::CurlApi& lib() {
+  return *platform::curl_api();
+}
+
 // An easy handle and the multi handle that runs it, which keeps the open connections
 // between requests.
 class CurlHandles {
  public:
-  CurlHandles() : easy_(curl_easy_init()), multi_(curl_multi_init()) {}
+  CurlHandles() : easy_(lib().easy_init()), multi_(lib().multi_init()) {}
   ~CurlHandles() {
-    curl_easy_cleanup(easy_);
-    curl_multi_cleanup(multi_);
+    lib().easy_cleanup(easy_);
+    lib().multi_cleanup(multi_);
   }
   CurlHandles(const CurlHandles&) = delete;
   CurlHandles& operator=(const CurlHandles&) = delete;
@@ -59,7 +63,7 @@ class BorrowedCurl {
  public:
   BorrowedCurl() : handles_(curl_handles().borrow()) {}
   ~BorrowedCurl() {
-    if (easy() != nullptr) curl_easy_reset(easy());
+    if (easy() != nullptr) lib().easy_reset(easy());
   }
   BorrowedCurl(const BorrowedCurl&) = delete;
   BorrowedCurl& operator=(const BorrowedCurl&) = delete;
@@ -74,9 +78,9 @@ class BorrowedCurl {
 class Attached {
  public:
   Attached(CURLM* multi, CURL* easy)
-      : multi_(multi), easy_(easy), ok_(curl_multi_add_handle(multi, easy) == CURLM_OK) {}
+      : multi_(multi), easy_(easy), ok_(lib().multi_add_handle(multi, easy) == CURLM_OK) {}
   ~Attached() {
-    if (ok_) curl_multi_remove_handle(multi_, easy_);
+    if (ok_) lib().multi_remove_handle(multi_, easy_);
   }
   Attached(const Attached&) = delete;
   Attached& operator=(const Attached&) = delete;
@@ -89,14 +93,14 @@ class Attached {
 };
 
 struct HeaderListFree {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  void operator()(curl_slist* list) const { lib().slist_free_all(list); }
 };
 using HeaderList = std::unique_ptr<curl_slist, HeaderListFree>;
 
 Result<HeaderList> header_list(const HttpHeaders& headers) {
   HeaderList list;
   const auto append = [&list](const std::string& line) {
-    curl_slist* longer = curl_slist_append(list.get(), line.c_str());
+    curl_slist* longer = lib().slist_append(list.get(), line.c_str());
     if (longer == nullptr) return false;
     list.release();
     list.reset(longer);
@@ -113,13 +117,13 @@ Result<HeaderList> header_list(const HttpHeaders& headers) {
 
 long response_status(CURL* curl) {
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  lib().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   return status;
 }
 
 std::optional<std::string> redirect_target(CURL* curl) {
   const char* target = nullptr;
-  curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &target);
+  lib().easy_getinfo(curl, CURLINFO_REDIRECT_URL, &target);
   if (target == nullptr) return std::nullopt;
   return std::string(target);
 }
@@ -187,46 +191,46 @@ int on_connected(void* transfer, char*, char*, int, int) {
 }
 
 void set_agent_options(CURL* curl, const HttpAgentOptions& options) {
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, user_agent);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                   static_cast<long>(options.connect_timeout.count()));
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl, CURLOPT_PROXY, "");
-  curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_TCP_NODELAY, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, read_size);
+  lib().easy_setopt(curl, CURLOPT_USERAGENT, user_agent);
+  lib().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  lib().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                    static_cast<long>(options.connect_timeout.count()));
+  lib().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  lib().easy_setopt(curl, CURLOPT_PROXY, "");
+  lib().easy_setopt(curl, CURLOPT_NOPROXY, "*");
+  lib().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib().easy_setopt(curl, CURLOPT_TCP_NODELAY, 1L);
+  lib().easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  lib().easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  lib().easy_setopt(curl, CURLOPT_BUFFERSIZE, read_size);
 }
 
 void set_request(CURL* curl, const HttpRequest& request, curl_slist* headers, Transfer& transfer,
                  char* error_text) {
-  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, on_connected);
-  curl_easy_setopt(curl, CURLOPT_PREREQDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
+  lib().easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+  lib().easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  lib().easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
+  lib().easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  lib().easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
+  lib().easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+  lib().easy_setopt(curl, CURLOPT_PREREQFUNCTION, on_connected);
+  lib().easy_setopt(curl, CURLOPT_PREREQDATA, &transfer);
+  lib().easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
   if (request.body) {
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
-                     static_cast<curl_off_t>(request.body->size()));
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body->data());
+    lib().easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                      static_cast<curl_off_t>(request.body->size()));
+    lib().easy_setopt(curl, CURLOPT_POSTFIELDS, request.body->data());
   }
 }
 
 // The library's text names the host and address that the request was sent to.
 std::string transport_error_text(CURLcode code, const char* error_text) {
-  return escape_control_characters(error_text[0] != '\0' ? error_text : curl_easy_strerror(code));
+  return escape_control_characters(error_text[0] != '\0' ? error_text : lib().easy_strerror(code));
 }
 
 std::optional<CURLcode> finished_code(CURLM* multi) {
   int left = 0;
-  while (const CURLMsg* message = curl_multi_info_read(multi, &left)) {
+  while (const CURLMsg* message = lib().multi_info_read(multi, &left)) {
     if (message->msg == CURLMSG_DONE) return message->data.result;
   }
   return std::nullopt;
@@ -240,8 +244,8 @@ Status drive(const BorrowedCurl& curl, Transfer& transfer, const HttpAgentOption
   if (!attached.ok()) return fail("cannot start an HTTP transfer");
   for (;;) {
     int running = 0;
-    if (const CURLMcode code = curl_multi_perform(curl.multi(), &running); code != CURLM_OK) {
-      return fail("{}", curl_multi_strerror(code));
+    if (const CURLMcode code = lib().multi_perform(curl.multi(), &running); code != CURLM_OK) {
+      return fail("{}", lib().multi_strerror(code));
     }
     if (const auto code = finished_code(curl.multi())) {
       if (transfer.sink_error) return Error{*transfer.sink_error};
@@ -255,7 +259,7 @@ Status drive(const BorrowedCurl& curl, Transfer& transfer, const HttpAgentOption
       return fail(ErrorKind::offline, "the server sent nothing for {} seconds",
                   options.read_silence.count());
     }
-    curl_multi_poll(curl.multi(), nullptr, 0, check_interval_ms, nullptr);
+    lib().multi_poll(curl.multi(), nullptr, 0, check_interval_ms, nullptr);
   }
 }
 

@@ -1,6 +1,5 @@
 #include "net/http_agent.h"
 
-#include <curl/curl.h>
 #include <fmt/format.h>
 
 #include <exception>
@@ -8,18 +7,21 @@
 
 #include "net/curl_exchange.h"
 #include "net/redirect.h"
+#include "platform/curl_api.h"
 #include "util/unicode.h"
 
 namespace velka::net {
 namespace {
 
-// The library's start for the whole process, made once. When it fails, every request fails
-// with its reason rather than running on a library that is only half set up.
+// The library's load and start for the whole process, made once. When either fails, every
+// request fails with its reason rather than running on a library that is only half set up.
 const Status& curl_started() {
   static const Status started = []() -> Status {
-    const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
+    const Result<platform::CurlApi>& curl = platform::curl_api();
+    if (!curl) return curl.failure();
+    const CURLcode code = curl->global_init(CURL_GLOBAL_DEFAULT);
     if (code != CURLE_OK) {
-      return fail("could not start the HTTP library: {}", curl_easy_strerror(code));
+      return fail("could not start the HTTP library: {}", curl->easy_strerror(code));
     }
     return {};
   }();
