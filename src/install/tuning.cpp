@@ -9,6 +9,7 @@
 #include "install/options_file.h"
 #include "platform/file_replace.h"
 #include "util/file_io.h"
+#include "util/json_document.h"
 
 namespace velka {
 namespace {
@@ -30,9 +31,9 @@ void write_marker(const DataLayout& layout, std::string_view marker) {
 std::optional<json> read_sodium_extra_options(const DataLayout& layout) {
   const auto text = read_whole_file(sodium_extra_options_path(layout));
   if (!text) return std::nullopt;
-  json value = json::parse(*text, nullptr, false);
-  if (!value.is_object()) return std::nullopt;
-  return value;
+  Result<json> value = parse_json(*text);
+  if (!value || !value->is_object()) return std::nullopt;
+  return std::move(*value);
 }
 
 // Objects come out with sorted keys, as json keeps them.

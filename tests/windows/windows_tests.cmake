@@ -56,6 +56,7 @@ set(linux_facility_tests
   unit/main/sign_in_navigation_test.cpp
   unit/main/sign_in_result_file_test.cpp
   # the hostile-log harness measures peak memory with getrusage
+  unit/install/java_runtime_memory_test.cpp
   unit/logs/game_logs_test.cpp
   unit/logs/log_tracker_test.cpp
   # SDL's own audio through its disk driver: Windows plays the click with PlaySoundW
