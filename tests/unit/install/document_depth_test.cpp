@@ -48,6 +48,11 @@ void write_file(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+std::string read_file(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
 // Serves the text it is given at "/doc", for the readers of server replies.
 class DocumentServer {
  public:
@@ -131,8 +136,7 @@ std::vector<DepthCase> depth_cases(DocumentServer& server, const fs::path& folde
          const DataLayout layout(folder / "data");
          write_file(sodium_extra_options_path(layout), with_deep_member("{}", depth));
          tune_performance(layout);
-         std::ifstream file(sodium_extra_options_path(layout), std::ios::binary);
-         const std::string text{std::istreambuf_iterator<char>(file), {}};
+         const std::string text = read_file(sodium_extra_options_path(layout));
          fs::remove_all(folder / "data");
          return text.find("\"deep\"") != std::string::npos ? "read" : "written anew";
        },
