@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/regular_file.h"
+#include "util/json_document.h"
 #include "util/rfc3339.h"
 
 namespace velka {
@@ -20,9 +21,9 @@ constexpr const char* kAccountFiles[] = {"launcher_accounts_microsoft_store.json
 std::optional<json> read_json_file(const std::filesystem::path& path) {
   const auto text = platform::read_regular_file(path, max_launcher_accounts_file_bytes);
   if (!text) return std::nullopt;
-  auto parsed = json::parse(*text, nullptr, /*allow_exceptions=*/false);
-  if (parsed.is_discarded()) return std::nullopt;
-  return parsed;
+  Result<json> parsed = parse_json(*text);
+  if (!parsed) return std::nullopt;
+  return std::move(*parsed);
 }
 
 // The entry named by `activeAccountLocalId`, else the one with the smallest key; the

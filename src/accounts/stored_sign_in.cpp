@@ -90,7 +90,7 @@ class AccountSaxReader {
     return true;
   }
 
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+  bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) {
     return false;
   }
 

@@ -11,6 +11,7 @@
 #include "accounts/token_redaction.h"
 #include "platform/user_seal.h"
 #include "util/base64.h"
+#include "util/json_document.h"
 #include "util/unicode.h"
 
 namespace velka {
@@ -40,11 +41,11 @@ std::string shown_reply(const json& reply, const std::vector<std::string>& secre
 
 // The reader's fault description quotes what it last read, which may be a credential.
 Result<json> read_json(std::string_view body, const std::vector<std::string>& secrets) {
-  try {
-    return json::parse(body);
-  } catch (const json::exception& error) {
-    return fail(ErrorKind::invalid, "Failed to read JSON: {}", hide_secrets(error.what(), secrets));
+  Result<json> value = parse_json(body);
+  if (!value) {
+    return fail(ErrorKind::invalid, "Failed to read JSON: {}", hide_secrets(value.error(), secrets));
   }
+  return value;
 }
 
 Result<json> read_reply(const net::HttpResult& result, const std::vector<std::string>& secrets) {

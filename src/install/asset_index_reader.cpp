@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "install/assets.h"
+#include "util/json_document.h"
 #include "util/plain_json_scanner.h"
 
 namespace velka {
@@ -45,6 +46,7 @@ class AssetIndexHandler final : public nlohmann::json_sax<json> {
   }
   bool binary(binary_t&) override { return true; }
   bool start_object(std::size_t) override {
+    if (too_deep()) return false;
     if (depth_ == 1 && member_ == "objects") {
       in_objects_ = true;
     } else if (depth_ == 2 && in_objects_) {
@@ -73,6 +75,7 @@ class AssetIndexHandler final : public nlohmann::json_sax<json> {
     return true;
   }
   bool start_array(std::size_t) override {
+    if (too_deep()) return false;
     ++depth_;
     return true;
   }
@@ -99,12 +102,18 @@ class AssetIndexHandler final : public nlohmann::json_sax<json> {
     return accept_entry(hash);
   }
   bool parse_error(std::size_t, const std::string&,
-                   const nlohmann::detail::exception& problem) override {
+                   const nlohmann::json::exception& problem) override {
     error = fmt::format("asset index: {}", problem.what());
     return false;
   }
 
  private:
+  // Whether a container opened now would nest past the limit; it is then refused.
+  bool too_deep() {
+    if (depth_ < static_cast<std::size_t>(json_depth_limit)) return false;
+    error = fmt::format("asset index: {}", json_too_deep_text);
+    return true;
+  }
   bool in_entry_member(std::string_view name) const {
     return entry_open_ && depth_ == 3 && member_ == name;
   }

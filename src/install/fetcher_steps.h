@@ -19,9 +19,16 @@ bool accepted_in_place(const DownloadItem& item, bool deep);
 // Creates the folder that will hold `path`, with every missing ancestor.
 Status create_parent_folder(const std::filesystem::path& path);
 
+// The most a download without a declared size may hold: 1 GiB, far above the largest file of
+// the setup (the Java runtime's `lib/modules`, some 150 MB). A body that goes past it could
+// only fill the disk.
+inline constexpr std::uint64_t undeclared_download_limit = std::uint64_t{1} << 30;
+
 // Downloads `item.url` to the item's part file in up to three attempts, then moves it into
-// place once it passes the item's checks; returns its length.
-Result<std::uint64_t> download_item(const DownloadItem& item, const FetchOptions& options);
+// place once it passes the item's checks; returns its length. An attempt stops as soon as
+// the body passes the item's `size` ("size mismatch") or, without one, `undeclared_limit`.
+Result<std::uint64_t> download_item(const DownloadItem& item, const FetchOptions& options,
+                                    std::uint64_t undeclared_limit = undeclared_download_limit);
 
 // Copies `source` to the item's part file, hashed as it is written when the item has a
 // SHA-1 and with the source's mode, then finishes it like a download; returns its length.

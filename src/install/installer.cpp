@@ -12,6 +12,7 @@
 #include "install/options_import.h"
 #include "install/resource_pack.h"
 #include "install/tuning.h"
+#include "platform/instance_lock.h"
 #include "util/path_text.h"
 
 namespace velka {
@@ -38,6 +39,22 @@ Status create_folders(const DataLayout& layout) {
     if (Status created = create_folder(folder); !created) return created;
   }
   return {};
+}
+
+// The folder's install lock, held for the install's whole run: two installs at once would
+// write the same part files and fail each other. A second one refuses at once; a holder that
+// ends or is killed lets go.
+Result<platform::InstanceLock> take_data_folder(const DataLayout& layout) {
+  const fs::path lock_file = layout.install_lock_path();
+  Result<std::optional<platform::InstanceLock>> lock =
+      platform::InstanceLock::try_acquire(lock_file);
+  if (!lock) return fail("install lock {}: {}", path_text(lock_file), lock.error());
+  if (!*lock) {
+    return fail("the data folder {} is being installed by another launcher window or command "
+                "line",
+                path_text(layout.root()));
+  }
+  return std::move(**lock);
 }
 
 bool options_txt_missing(const DataLayout& layout) {
@@ -239,6 +256,8 @@ Status run_install(Config config, InstallProgress& progress, bool deep,
                    const InstallContext& context) {
   const DataLayout& layout = context.layout;
   if (Status created = create_folders(layout); !created) return created;
+  const Result<platform::InstanceLock> owned = take_data_folder(layout);
+  if (!owned) return owned.failure();
   const bool first_run = options_txt_missing(layout);
   FetchWorkers workers;
   AssetsAhead assets;  // before the checks, which use them until they end

@@ -46,7 +46,10 @@ struct InstallContext {
 // install over a complete folder changes nothing; the batches share one set of fetch workers.
 // What the stages only read (the files already in place, the asset index) is looked at ahead
 // of them on threads of its own, from the start of the install.
-// Stops at the first error and returns it; nothing already done is undone.
+// Stops at the first error and returns it; nothing already done is undone. While it runs it
+// owns the data folder: an install of the same folder started meanwhile, in this process or
+// another, fails at once with "the data folder {} is being installed by another launcher
+// window or command line".
 Status run_install(Config config, InstallProgress& progress, bool deep,
                    const InstallContext& context);
 

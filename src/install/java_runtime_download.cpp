@@ -5,6 +5,7 @@
 
 #include "net/http_agent.h"
 #include "platform/platform_values.h"
+#include "util/json_document.h"
 #include "util/safe_paths.h"
 
 namespace velka {
@@ -94,11 +95,7 @@ void create_folders(const std::vector<fs::path>& folders) {
 Result<nlohmann::json> http_get_json(const std::string& url, const net::HttpAgent& agent) {
   const net::HttpResult reply = agent.get(url);
   if (!reply) return Error{reply.error().message, reply.error().kind};
-  try {
-    return json::parse(reply->body);
-  } catch (const json::exception& error) {
-    return Error{error.what(), ErrorKind::invalid};
-  }
+  return parse_json(reply->body);
 }
 
 Result<std::string> runtime_manifest_url(const nlohmann::json& index, const std::string& platform) {

@@ -8,6 +8,7 @@
 #include "install/file_contents.h"
 #include "install/options_file.h"
 #include "install/options_lines.h"
+#include "util/json_document.h"
 #include "util/text_lines.h"
 #include "util/unicode.h"
 
@@ -19,10 +20,10 @@ constexpr std::string_view packs_prefix = "resourcePacks:";
 constexpr std::string_view low_on_fire_pack_id = "file/ZazAvIdez.zip";
 
 std::optional<std::vector<std::string>> json_string_list(std::string_view text) {
-  const auto value = nlohmann::json::parse(text, nullptr, false);
-  if (!value.is_array()) return std::nullopt;
+  const Result<nlohmann::json> value = parse_json(text);
+  if (!value || !value->is_array()) return std::nullopt;
   std::vector<std::string> packs;
-  for (const auto& element : value) {
+  for (const auto& element : *value) {
     if (!element.is_string()) return std::nullopt;
     packs.push_back(element.get<std::string>());
   }

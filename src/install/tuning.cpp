@@ -9,6 +9,7 @@
 #include "install/options_file.h"
 #include "platform/file_replace.h"
 #include "platform/regular_file.h"
+#include "util/json_document.h"
 
 namespace velka {
 namespace {
@@ -35,9 +36,9 @@ std::optional<json> read_sodium_extra_options(const DataLayout& layout) {
   const auto text =
       platform::read_regular_file(sodium_extra_options_path(layout), max_sodium_extra_options_bytes);
   if (!text) return std::nullopt;
-  json value = json::parse(*text, nullptr, false);
-  if (!value.is_object()) return std::nullopt;
-  return value;
+  Result<json> value = parse_json(*text);
+  if (!value || !value->is_object()) return std::nullopt;
+  return std::move(*value);
 }
 
 // Objects come out with sorted keys, as json keeps them.

@@ -4,7 +4,7 @@
 
 #include "embedded/embedded_files.h"
 #include "install/file_contents.h"
-#include "util/plain_json_scanner.h"
+#include "util/json_document.h"
 #include "util/safe_paths.h"
 #include "install/document_values.h"
 
@@ -30,18 +30,10 @@ DownloadItem described_item(const nlohmann::json& description, std::filesystem::
 std::string_view embedded_version_json_text() { return as_text(embedded::game_version_json()); }
 std::string_view embedded_fabric_json_text() { return as_text(embedded::fabric_profile_json()); }
 
-// The documents are plain ASCII text, which our scanner reads in about half the time the JSON
-// library's reader takes; the tree is built by the library's own builder, as its reader would
-// build it. Other text, errors included, is left to the library's reader.
+// The documents are plain ASCII text, which the plain scanner reads in about half the time the
+// JSON library's reader takes.
 Result<nlohmann::json> parse_version_document(std::string_view text) {
-  nlohmann::json value;
-  nlohmann::detail::json_sax_dom_parser<nlohmann::json> builder(value, false);
-  if (PlainJsonScanner(text, builder).run() == PlainScan::read) return value;
-  try {
-    return nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& error) {
-    return fail("{}", error.what());
-  }
+  return parse_plain_json(text);
 }
 
 Result<nlohmann::json> parse_embedded_version_json() {

@@ -16,6 +16,14 @@ namespace {
 
 constexpr std::string_view thread_ended_abnormally = "install thread panicked";
 
+// The install may have taken minutes, and the window may have saved a change meanwhile: the
+// stamp, the one value the command line owns, goes into the settings as they are now.
+void store_install_stamp(std::string stamp, const InstallContext& context) {
+  Config current = load_cli_settings(context.layout, context.find_official_launcher_dir());
+  current.installed = std::move(stamp);
+  save_settings(current, context.layout.settings_path());
+}
+
 }  // namespace
 
 Status install_thread_body(Config config, InstallProgress& progress, bool deep,
@@ -65,8 +73,7 @@ int run_install_mode(bool deep, const InstallContext& context, const CliOutput& 
     output.error(fmt::format("install failed: {}", result->error()));
     return cli_exit::failed;
   }
-  config.installed = install_stamp(config, context.mods);
-  save_settings(config, context.layout.settings_path());
+  store_install_stamp(install_stamp(config, context.mods), context);
   output.result(fmt::format("install complete: {}", path_text(context.layout.root())));
   return cli_exit::ok;
 }

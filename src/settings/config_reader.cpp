@@ -108,7 +108,7 @@ class ConfigSaxReader {
     return on_member_key(name);
   }
 
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+  bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) {
     return false;
   }
 

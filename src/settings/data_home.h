@@ -33,6 +33,8 @@ class DataLayout {
 
   const std::filesystem::path& root() const { return root_; }
   std::filesystem::path lock_path() const { return root_ / "launcher.lock"; }
+  // Held open by the install that fills the folder, so that only one does at a time.
+  std::filesystem::path install_lock_path() const { return root_ / "install.lock"; }
   std::filesystem::path settings_path() const { return root_ / "vkclient.json"; }
   std::filesystem::path account_json_path() const { return root_ / "account.json"; }
   std::filesystem::path webview_dir() const { return root_ / "webview"; }

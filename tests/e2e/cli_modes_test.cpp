@@ -723,6 +723,68 @@ TEST(CliInstall, AFailedInstallSaysWhyWithExitCodeOne) {
   }
 }
 
+// An `--install` held at its class-data step, the archive being missing: the runtime in
+// place is a program that waits for the gate file, so the install holds the data folder
+// until the test opens the gate.
+class HeldInstall {
+ public:
+  explicit HeldInstall(CliPlayer& player) : gate_(player.data().parent_path() / "gate-archive") {
+    const fs::path started = player.data().parent_path() / "archive-started";
+    const fs::path java = player.data() / "runtime" / "jre" / "bin" / "java";
+    write_file(java, "#!/bin/sh\n: > '" + started.string() + "'\nwhile [ ! -e '" +
+                         gate_.string() + "' ]; do sleep 0.02; done\n");
+    fs::permissions(java, fs::perms::owner_all, fs::perm_options::add);
+    process_ = player.start({"--install"});
+    held_ = wait_until([&] { return fs::exists(started); });
+  }
+
+  bool held() const { return held_; }
+  RunningProcess& process() { return *process_; }
+  void open_gate() const { write_file(gate_, "open"); }
+
+ private:
+  fs::path gate_;
+  std::unique_ptr<RunningProcess> process_;
+  bool held_ = false;
+};
+
+// Two installs of one data folder would write the same part files: while one runs, another
+// refuses at once, and the first goes on to its own end.
+TEST(CliInstall, ASecondInstallOfTheFolderRefusesWhileTheFirstGoesOn) {
+  CliPlayer player;
+  HeldInstall first(player);
+  ASSERT_TRUE(first.held()) << first.process().stderr_text();
+
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--install", "--deep"},
+                                               std::vector<std::string>{"--verify"}}) {
+    const ProcessResult second = player.run(args);
+    EXPECT_EQ(second.status.exit_code, 1) << second;
+    EXPECT_EQ(second.err, "install failed: the data folder " + player.data().string() +
+                              " is being installed by another launcher window or command line\n");
+  }
+  EXPECT_TRUE(process_alive(first.process().pid()));
+
+  first.open_gate();
+  ASSERT_TRUE(first.process().wait_for_exit(std::chrono::seconds(120)).has_value());
+  // It went on past the runtime to the network, which the test has not got.
+  EXPECT_TRUE(first.process().stderr_text().starts_with("install failed: download failed: "))
+      << first.process().stderr_text();
+}
+
+// The folder is held by the open lock file: an install that is killed lets it go.
+TEST(CliInstall, AKilledInstallGivesTheFolderBack) {
+  CliPlayer player;
+  HeldInstall killed(player);
+  ASSERT_TRUE(killed.held()) << killed.process().stderr_text();
+  ASSERT_EQ(::kill(killed.process().pid(), SIGKILL), 0);
+  ASSERT_TRUE(killed.process().wait_for_exit(std::chrono::seconds(60)).has_value());
+
+  killed.open_gate();
+  const ProcessResult after = player.run({"--install"});
+  EXPECT_EQ(after.status.exit_code, 1) << after;
+  EXPECT_TRUE(after.err.starts_with("install failed: download failed: ")) << after.err;
+}
+
 // --login -----------------------------------------------------------------------------------
 
 TEST(CliLogin, WithoutADisplayTheSignInFailsCleanly) {

@@ -59,6 +59,8 @@ set(linux_facility_tests
   # the hostile-file harness makes FIFOs and measures peak memory with getrusage; the
   # Windows reader's own test below unit/platform/windows/ stands for it
   unit/app/unreadable_files_test.cpp
+  # the hostile-log harness measures peak memory with getrusage
+  unit/install/java_runtime_memory_test.cpp
   unit/logs/game_logs_test.cpp
   unit/logs/log_tracker_test.cpp
   # SDL's own audio through its disk driver: Windows plays the click with PlaySoundW

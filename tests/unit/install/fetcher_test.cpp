@@ -4,18 +4,23 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "harness/http_server.h"
 #include "harness/links.h"
 #include "harness/system_values.h"
 #include "harness/temp_dir.h"
+#include "install/fetcher_steps.h"
 #include "net/http_agent.h"
 #include "unit/net/silent_port.h"
 #include "util/file_io.h"
@@ -373,6 +378,94 @@ TEST(Fetcher, BodyShorterThanAnnouncedFailsTheAttemptEvenWithoutExpectedSize) {
     }
     ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_EQ(contents(path), std::string(1000, 'x'));
+  }
+}
+
+// Polls until `condition` holds, for at most a minute; whether it held.
+bool eventually(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
+// A body that never ends, in 16 KiB pieces, up to `safety_cap` bytes (past which it ends, so
+// that a client with no limit still finishes). At each piece it notes the largest length of
+// `watched` seen so far, and it counts the connections the client closed under it.
+class EndlessBody {
+ public:
+  EndlessBody(FileServer& server, fs::path watched, std::uint64_t safety_cap)
+      : seen_(std::make_shared<Seen>()) {
+    // The handler keeps what it notes alive: the server may outlive this value.
+    server.server().Get("/endless", [seen = seen_, watched, safety_cap](
+                                        const httplib::Request&, httplib::Response& response) {
+      response.set_chunked_content_provider(
+          "application/octet-stream",
+          [seen, watched, safety_cap](std::size_t offset, httplib::DataSink& sink) {
+            seen->note_length(watched);
+            if (offset >= safety_cap) {
+              sink.done();
+              return true;
+            }
+            static const std::string piece(16 * 1024, 'e');
+            if (sink.write(piece.data(), piece.size())) return true;
+            ++seen->closed;
+            return false;
+          });
+    });
+  }
+  std::uint64_t largest_watched_length() const { return seen_->largest; }
+  int closed() const { return seen_->closed; }
+
+ private:
+  struct Seen {
+    void note_length(const fs::path& file) {
+      std::error_code error;
+      const std::uintmax_t length = fs::file_size(file, error);
+      if (!error && length > largest) largest = length;
+    }
+    std::atomic<std::uint64_t> largest = 0;
+    std::atomic<int> closed = 0;
+  };
+  std::shared_ptr<Seen> seen_;
+};
+
+// A body that goes on past the item's declared size, or past the limit for an item without
+// one, ends the attempt at once: the part file never holds more than that, and the client
+// closes the connection under the server. Each of the three attempts does the same.
+TEST(Fetcher, BodyPastItsSizeStopsTheDownloadAtOnce) {
+  constexpr std::uint64_t safety_cap = 32 * 1024 * 1024;
+  struct Case {
+    std::string name;
+    std::optional<std::uint64_t> size;
+    std::uint64_t undeclared_limit;
+    // The last attempt's error, with the destination to fill in, around the length received.
+    std::string before_length;
+    std::string after_length;
+  };
+  const std::vector<Case> cases = {
+      {"declared 399 bytes", 399, undeclared_download_limit, "size mismatch for {} (", " vs 399)"},
+      {"no declared size", std::nullopt, 100000,
+       "{} is larger than any file of the setup (more than 100000 bytes)", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const fs::path path = dir.path() / "asset";
+    FileServer server;
+    EndlessBody body(server, part_path(path), safety_cap);
+    const std::string url = server.base_url() + "/endless";
+    const DownloadItem item{c.size, path, std::nullopt, std::nullopt, url};
+    const Result<std::uint64_t> result = download_item(item, quick_retries, c.undeclared_limit);
+    ASSERT_FALSE(result.ok());
+    const std::string before = fmt::format(fmt::runtime(c.before_length), path.string());
+    EXPECT_TRUE(result.error().starts_with("download failed: " + before)) << result.error();
+    EXPECT_TRUE(result.error().ends_with(c.after_length + " (" + url + ")")) << result.error();
+    EXPECT_TRUE(eventually([&] { return body.closed() == 3; })) << body.closed();
+    EXPECT_LE(body.largest_watched_length(), c.size.value_or(c.undeclared_limit));
+    EXPECT_FALSE(fs::exists(path));
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "install/install_check.h"
 #include "main/cli_install.h"
 #include "main/cli_launch.h"
+#include "platform/instance_lock.h"
 #include "settings/config.h"
 #include "tools/make_install_fixture.h"
 
@@ -134,6 +136,38 @@ TEST_F(CliInstallMode, AnInstallErrorIsReportedAndNothingIsStamped) {
   context.java_runtime_index_url = server.fixture().url("/runtime/index.json");
   EXPECT_EQ(run(false), 1);
   EXPECT_TRUE(std::regex_match(err.str(), std::regex("install failed: [^\n]+\n"))) << err.str();
+  EXPECT_EQ(saved_settings().installed, "");
+}
+
+// The command line owns only the install stamp: a setting the window saved while the install
+// ran is kept, the stamp going into the settings as they are at its end.
+TEST_F(CliInstallMode, TheStampGoesIntoTheSettingsAsTheyAreAtTheEnd) {
+  std::atomic<bool> saved_meanwhile = false;
+  server.on_request([&](const std::string&) {
+    if (saved_meanwhile.exchange(true)) return;
+    Config changed = saved_settings();
+    changed.ram_mb = 6144;
+    save_settings(changed, DataLayout(root).settings_path());
+  });
+  EXPECT_EQ(run(false), 0) << err.str();
+  server.on_request(nullptr);
+  ASSERT_TRUE(saved_meanwhile);
+  const Config saved = saved_settings();
+  EXPECT_EQ(saved.ram_mb, 6144u);
+  EXPECT_EQ(saved.installed, install_stamp(saved, context.mods));
+}
+
+// While another install holds the data folder, --install and --verify refuse at once.
+TEST_F(CliInstallMode, AFolderBeingInstalledIsRefused) {
+  fs::create_directories(root);
+  const auto other = platform::InstanceLock::acquire(DataLayout(root).install_lock_path());
+  ASSERT_TRUE(other.has_value());
+  for (const bool deep : {false, true}) {
+    EXPECT_EQ(run(deep), 1);
+    EXPECT_EQ(err.str(), "install failed: the data folder " + root.string() +
+                             " is being installed by another launcher window or command line\n");
+  }
+  EXPECT_EQ(server.requests(), 0u);
   EXPECT_EQ(saved_settings().installed, "");
 }
 

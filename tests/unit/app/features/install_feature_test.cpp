@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "harness/temp_dir.h"
 #include "install/install_check.h"
+#include "install/installer.h"
 #include "tools/make_install_fixture.h"
 #include "util/file_io.h"
 
@@ -119,6 +122,52 @@ TEST_F(InstallFeatureTest, AFailedInstallShowsItsErrorInTheLanguage) {
       << shared.status->text;
   EXPECT_TRUE(shared.config.installed.empty());
   EXPECT_FALSE(fs::exists(shared.settings_file)) << "a failure saves nothing";
+}
+
+// An install of the data folder started elsewhere (the command line, here on a thread of
+// this process) owns the folder until it ends: the window's job refuses at once and says so
+// in the status line, and the first install goes on to its end undisturbed.
+TEST_F(InstallFeatureTest, AnInstallOfTheFolderAlreadyUnderWayIsRefused) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool held = false;
+  bool released = false;
+  server->on_request([&](const std::string&) {
+    std::unique_lock lock(mutex);
+    held = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return released; });
+  });
+  Status first_result = fail("not ended");
+  std::thread first([&] {
+    InstallProgress progress;
+    first_result = run_install(shared.config, progress, false, server->fixture().context(root()));
+  });
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, 2min, [&] { return held; }));
+  }
+
+  InstallFeature install = feature();
+  ASSERT_TRUE(install.start_install(shared.config, /*deep=*/false));
+  EXPECT_EQ(poll_job_until_done(install), std::optional<bool>(false));
+  ASSERT_TRUE(shared.status.has_value());
+  EXPECT_TRUE(shared.status->is_error);
+  EXPECT_EQ(shared.status->text, "install failed: the data folder " + root().string() +
+                                     " is being installed by another launcher window or "
+                                     "command line");
+  {
+    const std::lock_guard lock(mutex);
+    released = true;
+  }
+  changed.notify_all();
+  first.join();
+  server->on_request(nullptr);
+  EXPECT_TRUE(first_result.ok()) << first_result.error();
+
+  // Its end let the folder go.
+  ASSERT_TRUE(install.start_install(shared.config, /*deep=*/false));
+  EXPECT_EQ(poll_job_until_done(install), std::optional<bool>(true));
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+// The Java runtime's documents come from a server: one nested past the JSON depth limit is
+// refused in little memory, however large the nesting under the reply cap.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <string>
+
+#include "harness/hostile_logs.h"
+#include "harness/http_server.h"
+#include "harness/temp_dir.h"
+#include "install/java_runtime.h"
+#include "util/json_document.h"
+
+namespace velka {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A valid index of 60 MB, 30 million arrays one in another, took 2.3 GB as a value tree.
+TEST(JavaRuntimeMemory, DeeplyNestedIndexIsRefusedInLittleMemory) {
+  constexpr std::size_t levels = 30'000'000;
+  constexpr std::uint64_t memory_bound = 1ull << 30;
+  test::HttpServer http;
+  http.server().Get("/index.json", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content_provider(
+        2 * levels, "application/json",
+        [](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+          static const std::string opening(1 << 20, '[');
+          static const std::string closing(1 << 20, ']');
+          const std::string& piece = offset < levels ? opening : closing;
+          const std::size_t end = offset < levels ? levels : 2 * levels;
+          return sink.write(piece.data(), std::min({length, piece.size(), end - offset}));
+        });
+  });
+  test::TempDir dir;
+  const JavaRuntimeContext context{.runtime_dir = dir.path() / "runtime" / "jre",
+                                   .official_launcher_dir = std::nullopt,
+                                   .index_url = http.base_url() + "/index.json",
+                                   .platform = "linux",
+                                   .fetch = {}};
+  InstallProgress progress;
+  test::reset_peak_memory();
+  const std::uint64_t before = test::peak_memory_bytes();
+
+  const Status result = install_java_runtime(progress, context);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error(), json_too_deep_text);
+  EXPECT_LT(test::peak_memory_bytes() - before, memory_bound);
+  EXPECT_FALSE(fs::exists(javaw_path(context.runtime_dir)));
+}
+
+}  // namespace
+}  // namespace velka
