@@ -93,6 +93,7 @@ class Runner final : public UiContext {
       finish_font_bake();
       wait_for_frame();
       if (close_wanted_) return;
+      follow_display_scale();
       update_fonts();
       run_frame(app);
     }
@@ -137,6 +138,8 @@ class Runner final : public UiContext {
   void handle_event(const SDL_Event& event);
   void handle_window_event(const SDL_WindowEvent& event);
   void record_key(const SDL_KeyboardEvent& event);
+  void follow_display_scale();
+  float pixel_zoom() const { return ui::pixel_zoom(zoom_, display_scale_); }
   void upload_font_texture();
   void update_fonts();
   void start_font_bake();
@@ -160,6 +163,9 @@ class Runner final : public UiContext {
   TextureStore textures_;
   FrameSchedule schedule_;
   float zoom_ = 1.0f;
+  // What the desktop asks of the window's monitor; 1 until the first frame reads it, as
+  // the window was created at its logical size.
+  float display_scale_ = 1.0f;
   std::vector<KeyEvent> key_events_;
   KeyReleaseHold key_hold_;
   std::optional<bool> focused_;
@@ -257,6 +263,17 @@ void Runner::record_key(const SDL_KeyboardEvent& event) {
   key_events_.push_back({*key, event.type == SDL_KEYDOWN, event.repeat != 0});
 }
 
+// Read before every frame, so a window moved to a monitor of another scale, or on a monitor
+// whose scale the user changed, draws at the new scale from its next frame on, its fonts
+// rebaked for it. A minimised window's position names no monitor.
+void Runner::follow_display_scale() {
+  if (minimized()) return;
+  const float scale = window_display_scale(window_);
+  if (scale == display_scale_) return;
+  keep_logical_size(window_, display_scale_, scale);
+  display_scale_ = scale;
+}
+
 void Runner::upload_font_texture() {
   font_texture_.upload(*ImGui::GetIO().Fonts);
   drop_atlas_pixels();
@@ -265,8 +282,8 @@ void Runner::upload_font_texture() {
 // Fonts are mostly baked while the previous frame is presented; what changed since (new
 // definitions or a zoom from an event) is baked here.
 void Runner::update_fonts() {
-  if (fonts_.outdated(zoom_)) {
-    fonts_.rebuild(zoom_);
+  if (fonts_.outdated(pixel_zoom())) {
+    fonts_.rebuild(pixel_zoom());
     font_texture_outdated_ = true;
   }
   if (!font_texture_outdated_) return;
@@ -281,9 +298,9 @@ void Runner::update_fonts() {
 // or allocates (events are handled only after the join). Without a thread the next frame
 // bakes them itself.
 void Runner::start_font_bake() {
-  if (!fonts_.outdated(zoom_)) return;
+  if (!fonts_.outdated(pixel_zoom())) return;
   const Status started = start_thread([this] {
-    font_baker_ = std::thread([this, zoom = zoom_] {
+    font_baker_ = std::thread([this, zoom = pixel_zoom()] {
       try {
         fonts_.rebuild(zoom);
       } catch (...) {
@@ -301,7 +318,7 @@ void Runner::finish_font_bake() {
   if (!font_baker_.joinable()) return;
   font_baker_.join();
   if (!std::exchange(font_bake_failed_, false)) return;
-  fonts_.rebuild(zoom_);
+  fonts_.rebuild(pixel_zoom());
 }
 
 void Runner::run_frame(App& app) {
@@ -314,7 +331,7 @@ void Runner::run_frame(App& app) {
   key_events_.clear();
   for (const SDL_Event& event : key_hold_.take_held()) take_event(event);
   // A font asked for in this frame, new definitions or a new zoom: the next frame uses them.
-  if (fonts_.outdated(zoom_)) request_repaint();
+  if (fonts_.outdated(pixel_zoom())) request_repaint();
   start_font_bake();
   render(app);
   // ImGui sees a click's press and release only in separate frames, and hover states
@@ -322,17 +339,17 @@ void Runner::run_frame(App& app) {
   if (after_input) request_repaint();
 }
 
-// ImGui lays out in logical units: the window's size and the pointer divided by the zoom,
-// the framebuffer scale multiplied by it.
+// ImGui lays out in logical units: the window's size and the pointer divided by the pixel
+// zoom, the framebuffer scale multiplied by it.
 void Runner::begin_imgui_frame() {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGuiIO& io = ImGui::GetIO();
-  const LogicalDisplay display = logical_display(layout_pixels(), zoom_);
+  const LogicalDisplay display = logical_display(layout_pixels(), pixel_zoom());
   io.DisplaySize = display.size;
   io.DisplayFramebufferScale = display.framebuffer_scale;
   use_window_pointer(io, window_);
-  io.MousePos = logical_mouse(io.MousePos, zoom_);
+  io.MousePos = logical_mouse(io.MousePos, pixel_zoom());
   // Text without a font of its own, the stock widgets' included, is body text; the pointer
   // is renewed each frame because fonts are rebaked between frames.
   io.FontDefault = fonts_.font(body_text_style.family, body_text_style.size);

@@ -21,7 +21,7 @@ namespace velka::ui {
 
 struct WindowOptions {
   std::string title;
-  int width = 0;   // inner size in logical units
+  int width = 0;   // inner size in logical units, made larger on a monitor scaled up
   int height = 0;
   bool fullscreen = false;  // full-screen desktop, no mode change
   bool decorated = true;    // title bar and frame
@@ -81,8 +81,10 @@ class UiContext {
   virtual bool minimized() const = 0;
   virtual std::optional<bool> focused() const = 0;  // none while the window system has not said
 
-  // Window pixels per logical unit, kept within 0.25 to 4; ImGui lays out in logical units
-  // and text is rasterised at size x zoom so it stays sharp.
+  // The application's zoom, kept within 0.25 to 4. A logical unit is zoom x the scale the
+  // desktop asks of the window's monitor in window pixels (its DPI / 96 on Windows, 1 on
+  // Linux; the product kept within the same limits): ImGui lays out in logical units and text
+  // is rasterised at size x that product so it stays sharp.
   virtual float zoom() const = 0;
   virtual void set_zoom(float zoom) = 0;
 

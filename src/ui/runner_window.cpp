@@ -6,8 +6,10 @@
 
 #include <string>
 
+#include "platform/display_scale.h"
 #include "platform/platform_values.h"
 #include "platform/window_system.h"
+#include "ui/runner_zoom.h"
 
 namespace velka::ui {
 namespace {
@@ -126,6 +128,24 @@ std::optional<SDL_Point> full_screen_size(SDL_Window* window) {
   SDL_Rect bounds;
   if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) != 0) return std::nullopt;
   return SDL_Point{bounds.w, bounds.h};
+}
+
+float window_display_scale(SDL_Window* window) {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowPosition(window, &x, &y);
+  SDL_GetWindowSize(window, &width, &height);
+  return platform::display_scale_at(x + width / 2, y + height / 2);
+}
+
+void keep_logical_size(SDL_Window* window, float from, float to) {
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) return;
+  PixelSize size;
+  SDL_GetWindowSize(window, &size.width, &size.height);
+  size = rescaled_size(size, from, to);
+  SDL_SetWindowSize(window, size.width, size.height);
 }
 
 ImGuiBackends::ImGuiBackends(const GlWindow& window) {

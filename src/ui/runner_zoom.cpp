@@ -28,4 +28,15 @@ float accepted_zoom(float requested, float current) {
   return std::clamp(requested, min_zoom, max_zoom);
 }
 
+float pixel_zoom(float zoom, float display_scale) {
+  return accepted_zoom(zoom * display_scale, zoom);
+}
+
+PixelSize rescaled_size(PixelSize size, float from, float to) {
+  const auto rescale = [from, to](int pixels) {
+    return static_cast<int>(std::lround(static_cast<float>(pixels) * to / from));
+  };
+  return {rescale(size.width), rescale(size.height)};
+}
+
 }  // namespace velka::ui

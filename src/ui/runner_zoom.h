@@ -33,4 +33,18 @@ ImVec2 logical_mouse(ImVec2 window_position, float zoom);
 // value that is not a number leaves `current`.
 float accepted_zoom(float requested, float current);
 
+// Window pixels per logical unit: the application's zoom times the scale the desktop asks
+// of the window's monitor (1.5 at 144 DPI), kept within min_zoom to max_zoom so that the
+// glyphs baked for it stay within what the font atlas can hold.
+float pixel_zoom(float zoom, float display_scale);
+
+// A framed window's size in window pixels once its monitor's scale goes from `from` to
+// `to`: the same logical size, so its content still fits.
+struct PixelSize {
+  int width = 0;
+  int height = 0;
+  bool operator==(const PixelSize&) const = default;
+};
+PixelSize rescaled_size(PixelSize size, float from, float to);
+
 }  // namespace velka::ui

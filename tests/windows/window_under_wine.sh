@@ -3,7 +3,11 @@
 #   window_under_wine.sh close <VelkaClient.exe>
 #     the home screen is drawn, and a polite close (wmctrl -c) ends the process within 2 s;
 #   window_under_wine.sh screenshots <VelkaClient.exe>
-#     the screenshot walk writes its 61 pictures.
+#     the screenshot walk writes its 61 pictures;
+#   window_under_wine.sh dpi <VelkaClient.exe>
+#     with the prefix at 144 DPI the home screen's text is 1.5 times as tall as at 96 DPI,
+#     and as sharp: drawn at the monitor's scale, not stretched; the notice window keeps its
+#     logical size. The two pictures are kept in the screenshots folder beside the executable.
 set -euo pipefail
 check="$1"
 executable="$2"
@@ -59,6 +63,43 @@ VKCLIENT_HOME="$(windows_path "$data")"
 launcher_window() { xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; }
 export -f launcher_window
 
+# Starts the launcher in the background, `launcher` its process.
+start_launcher() {
+  "$repo_root/scripts/wine-run.sh" "$executable" >>"$work/launcher.out" 2>>"$work/launcher.err" &
+  launcher=$!
+  pids+=("$launcher")
+}
+
+# Closes every window of the launcher politely and waits for the processes to end.
+close_launchers() {
+  local window pid
+  for window in $(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null); do
+    wmctrl -i -c "$window"
+  done
+  for pid in "$@"; do
+    wait_until 30 bash -c "! kill -0 $pid 2>/dev/null" || fail "the launcher did not close"
+  done
+}
+
+# Starts the launcher and measures the caption under its launch button once two pictures in
+# a row agree on its height (the first frames may draw with a stand-in font), keeping the
+# last picture. Sets `caption` to "height sharpness".
+measure_home_caption() {
+  local scale="$1" picture="$2" previous= said= deadline=$((SECONDS + 240))
+  caption=
+  start_launcher
+  until [ -n "$caption" ] && [ "${caption%% *}" = "${previous%% *}" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "no caption measured at scale $scale: $said"
+    kill -0 "$launcher" 2>/dev/null || fail "the launcher ended before its caption was measured"
+    previous="$caption"
+    sleep 0.5
+    caption=
+    if said="$(python3 "$repo_root/tests/windows/home_caption.py" "$title" "$scale" "$picture")"; then
+      caption="$said"
+    fi
+  done
+}
+
 case "$check" in
   close)
     "$repo_root/scripts/wine-run.sh" "$executable" >"$work/launcher.out" 2>"$work/launcher.err" &
@@ -86,6 +127,35 @@ case "$check" in
     count="$(find "$work/shots" -name '*.png' | wc -l)"
     [ "$count" -eq 61 ] || fail "$count pictures, expected 61"
     echo "$count pictures"
+    ;;
+  dpi)
+    pictures="$(dirname "$executable")/screenshots"
+    mkdir -p "$pictures"
+    measure_home_caption 1.0 "$pictures/windows_home_96dpi.png"
+    at_96="$caption"
+    close_launchers "$launcher"
+    # Read by every program that starts after it; this run's prefix is its own.
+    "$repo_root/scripts/wine-run.sh" reg add 'HKCU\Control Panel\Desktop' /v LogPixels \
+      /t REG_DWORD /d 144 /f >/dev/null 2>&1 || fail "could not set the prefix to 144 DPI"
+    measure_home_caption 1.5 "$pictures/windows_home_144dpi.png"
+    at_144="$caption"
+    echo "caption height and sharpness: $at_96 at 96 DPI, $at_144 at 144 DPI"
+    python3 - "$at_96" "$at_144" <<'PY' || fail "the text at 144 DPI is not 1.5 times as tall and as sharp"
+import sys
+(height_96, sharp_96), (height_144, sharp_144) = (map(float, a.split()) for a in sys.argv[1:])
+sys.exit(0 if 1.4 <= height_144 / height_96 <= 1.6 and sharp_144 >= 0.7 * sharp_96 else 1)
+PY
+    # A framed window keeps its logical size: a second start's notice, 520 x 200, is
+    # 780 x 300 pixels.
+    first="$launcher"
+    start_launcher
+    wait_until 120 bash -c "xdotool search --onlyvisible --name '^$title\$' | sed -n 2p | grep -q ." ||
+      fail "no notice window beside the launcher"
+    notice_size="$(for window in $(xdotool search --onlyvisible --name "^$title\$"); do
+      xdotool getwindowgeometry "$window"; done | sed -n 's/^ *Geometry: //p' | grep -v '^1280x800$' || true)"
+    close_launchers "$first" "$launcher"
+    echo "notice window at 144 DPI: $notice_size"
+    [ "$notice_size" = 780x300 ] || fail "the notice window is $notice_size, not 780x300"
     ;;
   *)
     echo "unknown check $check" >&2

@@ -105,9 +105,9 @@ foreach(check IN ITEMS usage status dry_run handoff login)
                    $<TARGET_FILE:VelkaClient> $<TARGET_FILE:velka_windows_probe>)
 endforeach()
 
-# The window under wine on a private X display: drawn and closed politely, and the
-# screenshot walk.
-foreach(check IN ITEMS close screenshots)
+# The window under wine on a private X display: drawn and closed politely, the screenshot
+# walk, and the home screen drawn at 144 DPI.
+foreach(check IN ITEMS close screenshots dpi)
   add_test(NAME windows_window.${check}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/window_under_wine.sh ${check}
                    $<TARGET_FILE:VelkaClient>)

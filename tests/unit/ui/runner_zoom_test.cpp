@@ -72,5 +72,37 @@ TEST(AcceptedZoom, IgnoresValuesThatAreNotNumbers) {
   EXPECT_FLOAT_EQ(accepted_zoom(std::numeric_limits<float>::infinity(), 1.2f), 1.2f);
 }
 
+TEST(PixelZoom, MultipliesTheZoomByTheMonitorsScale) {
+  EXPECT_FLOAT_EQ(pixel_zoom(1.0f, 1.0f), 1.0f);
+  EXPECT_FLOAT_EQ(pixel_zoom(1.0f, 1.5f), 1.5f);
+  EXPECT_FLOAT_EQ(pixel_zoom(1.4f, 1.25f), 1.75f);
+  EXPECT_FLOAT_EQ(pixel_zoom(0.8f, 2.0f), 1.6f);
+}
+
+TEST(PixelZoom, KeepsTheProductWithinTheZoomLimits) {
+  EXPECT_FLOAT_EQ(pixel_zoom(1.6f, 5.0f), max_zoom);
+  EXPECT_FLOAT_EQ(pixel_zoom(0.25f, 0.5f), min_zoom);
+}
+
+TEST(RescaledSize, KeepsAFramedWindowsLogicalSize) {
+  struct Case {
+    PixelSize size;
+    float from;
+    float to;
+    PixelSize expected;
+  };
+  const Case cases[] = {
+      {{520, 200}, 1.0f, 1.5f, {780, 300}},    // created at 96 DPI, shown at 144
+      {{780, 300}, 1.5f, 1.0f, {520, 200}},    // moved back to a 96-DPI monitor
+      {{780, 300}, 1.5f, 1.25f, {650, 250}},   // between two scaled monitors
+      {{521, 201}, 1.0f, 1.75f, {912, 352}},   // rounded to whole pixels
+      {{640, 360}, 1.25f, 1.25f, {640, 360}},  // no change
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(rescaled_size(c.size, c.from, c.to), c.expected)
+        << c.size.width << "x" << c.size.height << " from " << c.from << " to " << c.to;
+  }
+}
+
 }  // namespace
 }  // namespace velka::ui
