@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "util/thrown.h"
+
 namespace velka {
 
 bool start_install_job(InstallJob& job, const Config& config, bool deep, InstallContext context) {
@@ -25,7 +27,11 @@ bool start_install_job(InstallJob& job, const Config& config, bool deep, Install
 Status run_install_job(Config config, InstallProgress& progress, bool deep, InstallContext context,
                        const CancelToken& cancel) {
   context.fetch.agent = context.fetch.agent.with_cancel(cancel);
-  Status result = run_install(std::move(config), progress, deep, context);
+  // An exception out of the install would end the process: it ends the install instead,
+  // with its text.
+  Status result = failure_on_throw(
+      [&] { return run_install(std::move(config), progress, deep, context); },
+      [](std::string text) { return text; });
   progress.finished = true;
   return result;
 }
