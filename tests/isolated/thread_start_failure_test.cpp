@@ -7,17 +7,20 @@
 #include <pthread.h>
 
 #include <cerrno>
+#include <atomic>
 #include <climits>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/features/install_feature.h"
+#include "app/features/launch_feature.h"
 #include "harness/temp_dir.h"
 #include "install/fetcher.h"
 #include "install/install_job.h"
 #include "install/installer.h"
 #include "tools/make_install_fixture.h"
+#include "unit/launch/stand_in_support.h"
 #include "util/sha1.h"
 
 namespace {
@@ -148,6 +151,69 @@ TEST_F(InstallWithoutThreads, TheWindowsCheckWantsAnInstallThatShowsTheReason) {
   EXPECT_TRUE(shared.status->is_error);
   EXPECT_NE(shared.status->text.find("cannot start the install: " + refused), std::string::npos)
       << shared.status->text;
+}
+
+// A launch controller whose game, the stand-in, is pre-started and then handed over while
+// the window keeps open.
+class HandOffWithoutThreads : public ::testing::Test {
+ protected:
+  HandOffWithoutThreads() {
+    environment.set("STAND_IN_LIMIT_MS", "60000");
+    shared.settings_file = folder.root() / "vkclient.json";
+    shared.config.java_path = VELKA_STAND_IN_GAME;
+    shared.config.preload = "on";
+    shared.config.keep_open = true;
+    LaunchWindowHooks hooks;
+    hooks.hide = [this] { ++hides; };
+    hooks.waiter.show_and_raise = [this] { ++shows; };
+    launch.set_window(std::move(hooks));
+  }
+  ~HandOffWithoutThreads() override {
+    launch.stop_handed_over_game();
+    launch.on_window_closing();
+  }
+  HandOffWithoutThreads(const HandOffWithoutThreads&) = delete;
+  HandOffWithoutThreads& operator=(const HandOffWithoutThreads&) = delete;
+
+  LaunchServices services() {
+    const auto player = [] { return test::identity_named("Steve"); };
+    return {.launch_context = launch_context(DataLayout(folder.root())),
+            .total_memory = [] { return std::optional<std::uint64_t>(); },
+            .install_state = [] { return InstallState::ready; },
+            .install_busy = [] { return false; },
+            .start_install = [] {},
+            .fresh_session = [player]() -> SessionAnswer { return player(); },
+            .current_identity = [player]() -> Result<LaunchIdentity> { return player(); },
+            .warm_file_cache = [](const CancelToken&) {}};
+  }
+
+  test::StandInFolder folder;
+  test::ScopedEnvironment environment;
+  SharedState shared;
+  LaunchFeature launch{shared, services(), Clock{}};
+  int hides = 0;
+  std::atomic<int> shows = 0;
+};
+
+// The window hides once the game has shown itself; with no waiter to bring it back when
+// the game ends, it shows again at once and says why.
+TEST_F(HandOffWithoutThreads, TheHiddenWindowShowsAgainWithTheReason) {
+  launch.on_found_installed();
+  ASSERT_NE(launch.game_process_id(), 0U);
+  launch.press_play();
+  ASSERT_TRUE(launch.loading());
+  {
+    const ThreadLimit limit(0);
+    ASSERT_TRUE(test::wait_until([&] {
+      launch.poll();
+      return launch.handed_off();
+    }));
+  }
+  EXPECT_EQ(hides, 1);
+  EXPECT_EQ(shows, 1);
+  ASSERT_TRUE(shared.status.has_value());
+  EXPECT_TRUE(shared.status->is_error);
+  EXPECT_EQ(shared.status->text, "cannot watch the game: " + refused);
 }
 
 }  // namespace
