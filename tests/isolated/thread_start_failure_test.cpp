@@ -19,6 +19,7 @@
 #include "install/fetcher.h"
 #include "install/install_job.h"
 #include "install/installer.h"
+#include "logs/log_tracker.h"
 #include "tools/make_install_fixture.h"
 #include "unit/launch/stand_in_support.h"
 #include "util/sha1.h"
@@ -214,6 +215,47 @@ TEST_F(HandOffWithoutThreads, TheHiddenWindowShowsAgainWithTheReason) {
   ASSERT_TRUE(shared.status.has_value());
   EXPECT_TRUE(shared.status->is_error);
   EXPECT_EQ(shared.status->text, "cannot watch the game: " + refused);
+}
+
+// The log tracker with no thread to read or search the logs on says why in place of its
+// count line; with threads again, the next load and the next search run and the text goes.
+TEST(ThreadStartFailure, TheLogTrackerSaysWhyItCannotReadOrSearchTheLogs) {
+  test::TempDir dir;
+  const fs::path logs_dir = dir.path() / "logs";
+  fs::create_directories(logs_dir);
+  std::ofstream(logs_dir / "latest.log") << "[12:00:00] [Render thread/ERROR]: an error\n";
+  LogTrackerState tracker;
+  const auto poll_until_idle = [&tracker] {
+    return test::wait_until([&tracker] {
+      refresh_log_search(tracker);
+      return !log_tracker_working(tracker);
+    });
+  };
+  {
+    const ThreadLimit limit(0);
+    open_log_tracker(tracker, logs_dir);
+  }
+  ASSERT_TRUE(poll_until_idle());
+  EXPECT_EQ(log_tracker_error(tracker), "cannot read the logs: " + refused);
+  EXPECT_EQ(tracker.game_logs, nullptr);
+
+  reload_logs(tracker, logs_dir);
+  ASSERT_TRUE(poll_until_idle());
+  EXPECT_NE(tracker.game_logs, nullptr);
+  EXPECT_EQ(log_tracker_error(tracker), std::nullopt);
+
+  tracker.log_query = "error";
+  {
+    const ThreadLimit limit(0);
+    refresh_log_search(tracker);
+  }
+  ASSERT_TRUE(poll_until_idle());
+  EXPECT_EQ(log_tracker_error(tracker), "cannot search the logs: " + refused);
+
+  tracker.log_query = "an error";
+  ASSERT_TRUE(poll_until_idle());
+  EXPECT_EQ(log_tracker_error(tracker), std::nullopt);
+  EXPECT_EQ(tracker.log_match_count, 1U);
 }
 
 }  // namespace
