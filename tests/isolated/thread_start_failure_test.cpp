@@ -15,6 +15,7 @@
 
 #include "app/features/install_feature.h"
 #include "app/features/launch_feature.h"
+#include "app/overlays/perf_check.h"
 #include "harness/temp_dir.h"
 #include "install/fetcher.h"
 #include "install/install_job.h"
@@ -256,6 +257,27 @@ TEST(ThreadStartFailure, TheLogTrackerSaysWhyItCannotReadOrSearchTheLogs) {
   ASSERT_TRUE(poll_until_idle());
   EXPECT_EQ(log_tracker_error(tracker), std::nullopt);
   EXPECT_EQ(tracker.log_match_count, 1U);
+}
+
+// The performance check with no thread for its probe has nothing to measure: the error
+// says why and no probe is kept; with threads again, the next opening measures.
+TEST(ThreadStartFailure, ThePerformanceCheckSaysWhyItCannotMeasure) {
+  test::TempDir home;
+  PerfCheck check{DataLayout(home.path())};
+  Status followed;
+  {
+    const ThreadLimit limit(0);
+    followed = check.follow(true, default_config(), 0);
+  }
+  ASSERT_FALSE(followed.ok());
+  EXPECT_EQ(followed.error(), "cannot start the performance check: " + refused);
+  EXPECT_FALSE(check.running());
+  EXPECT_EQ(check.stopping(), 0U);
+
+  EXPECT_TRUE(check.follow(true, default_config(), 0).ok());
+  EXPECT_TRUE(check.running());
+  check.stop();
+  EXPECT_TRUE(check.ended_by(std::chrono::steady_clock::now() + std::chrono::seconds(30)));
 }
 
 }  // namespace
