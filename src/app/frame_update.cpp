@@ -73,9 +73,14 @@ void request_next_frame(const LauncherApp& app, ui::UiContext& ctx) {
 }
 
 // The probe measures while the performance check is open, also while an install job hides
-// the check, and always knows which process is the game.
+// the check, and always knows which process is the game. A check with nothing to measure
+// closes, and the status line says why.
 void follow_performance_check(LauncherApp& app) {
-  app.perf_check.follow(app.screens.perf_open(), app.shared.config, app.launch.game_process_id());
+  const Status followed = app.perf_check.follow(app.screens.perf_open(), app.shared.config,
+                                                app.launch.game_process_id());
+  if (followed) return;
+  app.screens.close_performance_check();
+  app.shared.show_error(followed.error());
 }
 
 // A job that does not honour its cancellation must neither hold the closing window nor run

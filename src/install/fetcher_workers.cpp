@@ -4,28 +4,12 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <new>
 #include <utility>
 
 #include "util/thread_start.h"
+#include "util/thrown.h"
 
 namespace velka {
-namespace {
-
-// The batch's error for a run that threw.
-Error thrown_error(const std::exception_ptr& thrown) {
-  try {
-    std::rethrow_exception(thrown);
-  } catch (const std::bad_alloc&) {
-    return fail("the fetch stopped: out of memory");
-  } catch (const std::exception& error) {
-    return fail("the fetch stopped: {}", error.what());
-  } catch (...) {
-    return fail("the fetch stopped");
-  }
-}
-
-}  // namespace
 
 struct FetchWorkers::Shared {
   std::mutex mutex;
@@ -76,7 +60,7 @@ Status FetchWorkers::run(std::size_t count, const std::function<void()>& work) {
   shared_->work = nullptr;
   const std::exception_ptr thrown = std::exchange(shared_->thrown, nullptr);
   lock.unlock();
-  if (thrown) return thrown_error(thrown);
+  if (thrown) return fail("the fetch stopped: {}", thrown_text(thrown));
   return started;
 }
 

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "util/thrown.h"
+
 namespace velka {
 
 bool start_install_job(InstallJob& job, const Config& config, bool deep, InstallContext context) {
@@ -12,8 +14,9 @@ bool start_install_job(InstallJob& job, const Config& config, bool deep, Install
   auto progress = std::make_shared<InstallProgress>();
   job.progress = progress;
   return job.run.start(
-      [config, progress, deep, context = std::move(context)](const CancelToken& cancel) {
-        return run_install_job(config, *progress, deep, context, cancel);
+      // Moved, not copied: nothing on the thread may throw before the install's guard.
+      [config, progress, deep, context = std::move(context)](const CancelToken& cancel) mutable {
+        return run_install_job(std::move(config), *progress, deep, std::move(context), cancel);
       },
       // The poll reports this like any failed install.
       [progress](std::string_view reason) -> Status {
@@ -24,8 +27,14 @@ bool start_install_job(InstallJob& job, const Config& config, bool deep, Install
 
 Status run_install_job(Config config, InstallProgress& progress, bool deep, InstallContext context,
                        const CancelToken& cancel) {
-  context.fetch.agent = context.fetch.agent.with_cancel(cancel);
-  Status result = run_install(std::move(config), progress, deep, context);
+  // An exception out of the install would end the process: it ends the install instead,
+  // with its text.
+  Status result = failure_on_throw(
+      [&] {
+        context.fetch.agent = context.fetch.agent.with_cancel(cancel);
+        return run_install(std::move(config), progress, deep, context);
+      },
+      [](std::string text) { return text; });
   progress.finished = true;
   return result;
 }

@@ -26,7 +26,8 @@ struct InstallJob {
 bool start_install_job(InstallJob& job, const Config& config, bool deep, InstallContext context);
 
 // The job thread's body: the install, its transfers stopping once `cancel` is cancelled, then
-// `finished`; what it returns is the job's one result.
+// `finished`; what it returns is the job's one result. An exception out of the install
+// ends it with the exception's text as its error.
 Status run_install_job(Config config, InstallProgress& progress, bool deep, InstallContext context,
                        const CancelToken& cancel);
 

@@ -1,7 +1,10 @@
 #include "logs/log_tracker.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <new>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -36,8 +39,13 @@ std::optional<LoadedLogs> load_logs(const std::filesystem::path& logs_dir,
 }
 
 void start_load(LogTrackerState& tracker, const std::filesystem::path& logs_dir) {
+  tracker.load_error.reset();
   tracker.loading.start(
-      [logs_dir](const CancelToken& cancel) { return load_logs(logs_dir, cancel); });
+      [logs_dir](const CancelToken& cancel) { return load_logs(logs_dir, cancel); },
+      [&tracker](std::string_view reason) -> std::optional<LoadedLogs> {
+        tracker.load_error = fmt::format("cannot read the logs: {}", reason);
+        return std::nullopt;
+      });
 }
 
 // Lets go of `logs` on a thread of its own while the release job is free, else here. The
@@ -168,10 +176,19 @@ void refresh_log_search(LogTrackerState& tracker) {
   }
   if (!tracker.search_waiting || !tracker.game_logs || tracker.searching.busy()) return;
   tracker.search_waiting = false;
+  tracker.search_error.reset();
   tracker.searching.start(
       [key = *tracker.log_query_key, logs = tracker.game_logs](const CancelToken& cancel) {
         return search(key, logs, cancel);
+      },
+      [&tracker](std::string_view reason) -> std::optional<FinishedSearch> {
+        tracker.search_error = fmt::format("cannot search the logs: {}", reason);
+        return std::nullopt;
       });
+}
+
+const std::optional<std::string>& log_tracker_error(const LogTrackerState& tracker) {
+  return tracker.load_error ? tracker.load_error : tracker.search_error;
 }
 
 bool log_tracker_working(const LogTrackerState& tracker) {

@@ -72,6 +72,10 @@ struct LogTrackerState {
   // Lets go of replaced logs: handing hundreds of megabytes back to the system takes longer
   // than a frame.
   BackgroundJob<bool> releasing;
+  // Why the last load, and the last search, could not run (no thread for them); none once
+  // one has started.
+  std::optional<std::string> load_error;
+  std::optional<std::string> search_error;
 };
 
 // Visits grouped by server, the most recently visited server first; one pass over the visits.
@@ -100,6 +104,10 @@ void choose_log_server(LogTrackerState& tracker, std::string server);
 // when the query text, the server or the session changed since the last one started (a
 // search still running for an older key is cancelled). Never waits.
 void refresh_log_search(LogTrackerState& tracker);
+
+// What the tracker shows in place of its count line: why the last load, else the last
+// search, could not run; none when both could.
+const std::optional<std::string>& log_tracker_error(const LogTrackerState& tracker);
 
 // True while a load or a search runs.
 bool log_tracker_working(const LogTrackerState& tracker);

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <exception>
 #include <memory>
 #include <string_view>
 
@@ -10,6 +9,7 @@
 #include "settings/byte_size.h"
 #include "util/background_job.h"
 #include "util/path_text.h"
+#include "util/thrown.h"
 
 namespace velka {
 namespace {
@@ -45,11 +45,9 @@ int run_install_mode(bool deep, const InstallContext& context, const CliOutput& 
   job.start(
       [config, progress, deep, &context](const CancelToken&) -> Status {
         // An exception leaving the body would end the whole process; it ends the install.
-        try {
-          return install_thread_body(config, *progress, deep, context);
-        } catch (...) {
-          return fail("{}", thread_ended_abnormally);
-        }
+        return failure_on_throw(
+            [&] { return install_thread_body(config, *progress, deep, context); },
+            [](const std::string&) { return std::string(thread_ended_abnormally); });
       },
       [](std::string_view reason) -> Status {
         return fail("cannot start the install: {}", reason);

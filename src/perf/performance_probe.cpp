@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 #include <thread>
+#include <string_view>
 #include <utility>
 
 #include "platform/graphics_adapters.h"
@@ -155,11 +156,16 @@ void measure_performance(const ProbeSettings& settings, const DataLayout& layout
 }
 
 PerformanceProbe::PerformanceProbe(const Config& config, DataLayout layout) {
-  job_.start([settings = probe_settings(config), layout = std::move(layout),
-              shared = shared_](const CancelToken& stop) {
-    measure_performance(settings, layout, *shared, stop);
-    return true;
-  });
+  job_.start(
+      [settings = probe_settings(config), layout = std::move(layout),
+       shared = shared_](const CancelToken& stop) {
+        measure_performance(settings, layout, *shared, stop);
+        return true;
+      },
+      [this](std::string_view reason) {
+        start_failure_ = std::string(reason);
+        return false;
+      });
 }
 
 PerfReport PerformanceProbe::report() const {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "perf/perf_report.h"
 #include "perf/perf_score.h"
@@ -43,6 +45,9 @@ class PerformanceProbe {
   PerfReport report() const;
   void set_game_pid(std::uint32_t pid);
 
+  // Why the probe has no thread, which it asked for when it was made; none when it has one.
+  const std::optional<std::string>& start_failure() const { return start_failure_; }
+
   // Asks the thread to end; never waits.
   void stop();
 
@@ -51,6 +56,7 @@ class PerformanceProbe {
 
  private:
   std::shared_ptr<PerfShared> shared_ = std::make_shared<PerfShared>();
+  std::optional<std::string> start_failure_;
   BackgroundJob<bool> job_;
 };
 

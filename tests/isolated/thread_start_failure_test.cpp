@@ -7,17 +7,22 @@
 #include <pthread.h>
 
 #include <cerrno>
+#include <atomic>
 #include <climits>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/features/install_feature.h"
+#include "app/features/launch_feature.h"
+#include "app/overlays/perf_check.h"
 #include "harness/temp_dir.h"
 #include "install/fetcher.h"
 #include "install/install_job.h"
 #include "install/installer.h"
+#include "logs/log_tracker.h"
 #include "tools/make_install_fixture.h"
+#include "unit/launch/stand_in_support.h"
 #include "util/sha1.h"
 
 namespace {
@@ -148,6 +153,131 @@ TEST_F(InstallWithoutThreads, TheWindowsCheckWantsAnInstallThatShowsTheReason) {
   EXPECT_TRUE(shared.status->is_error);
   EXPECT_NE(shared.status->text.find("cannot start the install: " + refused), std::string::npos)
       << shared.status->text;
+}
+
+// A launch controller whose game, the stand-in, is pre-started and then handed over while
+// the window keeps open.
+class HandOffWithoutThreads : public ::testing::Test {
+ protected:
+  HandOffWithoutThreads() {
+    environment.set("STAND_IN_LIMIT_MS", "60000");
+    shared.settings_file = folder.root() / "vkclient.json";
+    shared.config.java_path = VELKA_STAND_IN_GAME;
+    shared.config.preload = "on";
+    shared.config.keep_open = true;
+    LaunchWindowHooks hooks;
+    hooks.hide = [this] { ++hides; };
+    hooks.waiter.show_and_raise = [this] { ++shows; };
+    launch.set_window(std::move(hooks));
+  }
+  ~HandOffWithoutThreads() override {
+    launch.stop_handed_over_game();
+    launch.on_window_closing();
+  }
+  HandOffWithoutThreads(const HandOffWithoutThreads&) = delete;
+  HandOffWithoutThreads& operator=(const HandOffWithoutThreads&) = delete;
+
+  LaunchServices services() {
+    const auto player = [] { return test::identity_named("Steve"); };
+    return {.launch_context = launch_context(DataLayout(folder.root())),
+            .total_memory = [] { return std::optional<std::uint64_t>(); },
+            .install_state = [] { return InstallState::ready; },
+            .install_busy = [] { return false; },
+            .start_install = [] {},
+            .fresh_session = [player]() -> SessionAnswer { return player(); },
+            .current_identity = [player]() -> Result<LaunchIdentity> { return player(); },
+            .warm_file_cache = [](const CancelToken&) {}};
+  }
+
+  test::StandInFolder folder;
+  test::ScopedEnvironment environment;
+  SharedState shared;
+  LaunchFeature launch{shared, services(), Clock{}};
+  int hides = 0;
+  std::atomic<int> shows = 0;
+};
+
+// The window hides once the game has shown itself; with no waiter to bring it back when
+// the game ends, it shows again at once and says why.
+TEST_F(HandOffWithoutThreads, TheHiddenWindowShowsAgainWithTheReason) {
+  launch.on_found_installed();
+  ASSERT_NE(launch.game_process_id(), 0U);
+  launch.press_play();
+  ASSERT_TRUE(launch.loading());
+  {
+    const ThreadLimit limit(0);
+    ASSERT_TRUE(test::wait_until([&] {
+      launch.poll();
+      return launch.handed_off();
+    }));
+  }
+  EXPECT_EQ(hides, 1);
+  EXPECT_EQ(shows, 1);
+  ASSERT_TRUE(shared.status.has_value());
+  EXPECT_TRUE(shared.status->is_error);
+  EXPECT_EQ(shared.status->text, "cannot watch the game: " + refused);
+}
+
+// The log tracker with no thread to read or search the logs on says why in place of its
+// count line; with threads again, the next load and the next search run and the text goes.
+TEST(ThreadStartFailure, TheLogTrackerSaysWhyItCannotReadOrSearchTheLogs) {
+  test::TempDir dir;
+  const fs::path logs_dir = dir.path() / "logs";
+  fs::create_directories(logs_dir);
+  std::ofstream(logs_dir / "latest.log") << "[12:00:00] [Render thread/ERROR]: an error\n";
+  LogTrackerState tracker;
+  const auto poll_until_idle = [&tracker] {
+    return test::wait_until([&tracker] {
+      refresh_log_search(tracker);
+      return !log_tracker_working(tracker);
+    });
+  };
+  {
+    const ThreadLimit limit(0);
+    open_log_tracker(tracker, logs_dir);
+  }
+  ASSERT_TRUE(poll_until_idle());
+  EXPECT_EQ(log_tracker_error(tracker), "cannot read the logs: " + refused);
+  EXPECT_EQ(tracker.game_logs, nullptr);
+
+  reload_logs(tracker, logs_dir);
+  ASSERT_TRUE(poll_until_idle());
+  EXPECT_NE(tracker.game_logs, nullptr);
+  EXPECT_EQ(log_tracker_error(tracker), std::nullopt);
+
+  tracker.log_query = "error";
+  {
+    const ThreadLimit limit(0);
+    refresh_log_search(tracker);
+  }
+  ASSERT_TRUE(poll_until_idle());
+  EXPECT_EQ(log_tracker_error(tracker), "cannot search the logs: " + refused);
+
+  tracker.log_query = "an error";
+  ASSERT_TRUE(poll_until_idle());
+  EXPECT_EQ(log_tracker_error(tracker), std::nullopt);
+  EXPECT_EQ(tracker.log_match_count, 1U);
+}
+
+// The performance check with no thread for its probe has nothing to measure: the error
+// says why and no probe is kept; with threads again, the next opening measures.
+TEST(ThreadStartFailure, ThePerformanceCheckSaysWhyItCannotMeasure) {
+  test::TempDir home;
+  PerfCheck check{DataLayout(home.path())};
+  Status followed;
+  {
+    const ThreadLimit limit(0);
+    followed = check.follow(true, default_config(), 0);
+  }
+  ASSERT_FALSE(followed.ok());
+  EXPECT_EQ(followed.error(), "cannot start the performance check: " + refused);
+  EXPECT_FALSE(check.running());
+  EXPECT_EQ(check.stopping(), 0U);
+
+  EXPECT_TRUE(check.follow(true, default_config(), 0).ok());
+  EXPECT_TRUE(check.running());
+  check.stop();
+  EXPECT_TRUE(check.ended_by(std::chrono::steady_clock::now() + std::chrono::seconds(30)));
 }
 
 }  // namespace

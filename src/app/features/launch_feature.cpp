@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <variant>
@@ -372,10 +373,18 @@ void LaunchFeature::start_waiter() {
   if (!session_.game) return;
   const std::filesystem::path closing =
       services_.launch_context.layout.handoff_dir() / closing_marker;
-  waiter_.start([closing, game_id = session_.game->id(),
-                 requests = window_.waiter](const CancelToken& cancel) {
-    return game_waiter_thread(closing, game_id, requests, cancel);
-  });
+  waiter_.start(
+      [closing, game_id = session_.game->id(),
+       requests = window_.waiter](const CancelToken& cancel) {
+        return game_waiter_thread(closing, game_id, requests, cancel);
+      },
+      // Nothing else brings the hidden window back when the game ends: it shows again at
+      // once, as for a game that cannot be watched, and says why.
+      [this](std::string_view reason) {
+        call(window_.waiter.show_and_raise);
+        shared_.show_error(fmt::format("cannot watch the game: {}", reason));
+        return WaiterEnd::not_watched;
+      });
 }
 
 }  // namespace velka

@@ -35,7 +35,8 @@ struct LaunchWindowHooks {
   // tracker with the logs read again and "error" as its search text.
   std::function<void()> open_log_tracker;
   std::function<void()> close_settings;  // the SETTINGS screen closes once "show" is sent
-  // Given to the waiter's thread: they must hand the work to the UI thread.
+  // Given to the waiter's thread, and called on the UI thread when no waiter can start:
+  // they must hand the work to the UI thread.
   WaiterWindowRequests waiter;
 };
 

@@ -263,8 +263,12 @@ void draw_log_lines(ui::UiContext& ctx, LogTrackerState& tracker, UiLanguage lan
   ImGui::BeginGroup();
   draw_log_filter_row(ctx, tracker, language, column_width);
   space(4);
-  ui::styled_label(ctx, count_line(tracker, language), {FontFamily::proportional, 12.0f},
-                   palette::muted_text);
+  if (const std::optional<std::string>& error = log_tracker_error(tracker)) {
+    ui::styled_label(ctx, *error, {FontFamily::proportional, 12.0f}, palette::error);
+  } else {
+    ui::styled_label(ctx, count_line(tracker, language), {FontFamily::proportional, 12.0f},
+                     palette::muted_text);
+  }
   draw_lines_frame(ctx, tracker, language, column_width, max_height);
   ImGui::EndGroup();
 }

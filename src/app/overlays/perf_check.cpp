@@ -4,15 +4,27 @@
 
 namespace velka {
 
-void PerfCheck::follow(bool open, const Config& config, std::uint32_t game_pid) {
+Status PerfCheck::follow(bool open, const Config& config, std::uint32_t game_pid) {
+  Status followed;
   if (open) {
-    if (!probe_) probe_ = std::make_unique<PerformanceProbe>(config, layout_);
-    probe_->set_game_pid(game_pid);
+    followed = follow_open(config, game_pid);
   } else if (probe_) {
     probe_->stop();
     stopped_.push_back(std::move(probe_));
   }
   let_go_of_ended();
+  return followed;
+}
+
+Status PerfCheck::follow_open(const Config& config, std::uint32_t game_pid) {
+  if (!probe_) probe_ = std::make_unique<PerformanceProbe>(config, layout_);
+  if (const std::optional<std::string>& reason = probe_->start_failure()) {
+    Error failed = fail("cannot start the performance check: {}", *reason);
+    probe_.reset();
+    return failed;
+  }
+  probe_->set_game_pid(game_pid);
+  return {};
 }
 
 PerfReport PerfCheck::report() const {

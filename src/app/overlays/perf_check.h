@@ -10,6 +10,7 @@
 #include "perf/performance_probe.h"
 #include "settings/config.h"
 #include "settings/data_home.h"
+#include "util/result.h"
 
 namespace velka {
 
@@ -21,9 +22,10 @@ class PerfCheck {
   explicit PerfCheck(DataLayout layout) : layout_(std::move(layout)) {}
 
   // Once per frame. While `open`: starts a probe with a copy of `config` when none runs, and
-  // tells it the game's process id (0 for none). While closed: stops the running probe.
-  // Either way, stopped probes whose threads have ended are let go.
-  void follow(bool open, const Config& config, std::uint32_t game_pid);
+  // tells it the game's process id (0 for none); when no thread can be started for it, there
+  // is none and the error says why. While closed: stops the running probe. Either way,
+  // stopped probes whose threads have ended are let go.
+  Status follow(bool open, const Config& config, std::uint32_t game_pid);
 
   // A copy of the running probe's latest report; a fresh report when none runs.
   PerfReport report() const;
@@ -38,6 +40,7 @@ class PerfCheck {
   bool ended_by(std::chrono::steady_clock::time_point deadline) const;
 
  private:
+  Status follow_open(const Config& config, std::uint32_t game_pid);
   void let_go_of_ended();
 
   DataLayout layout_;

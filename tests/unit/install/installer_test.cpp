@@ -8,7 +8,9 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <new>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -611,6 +613,39 @@ TEST_F(InstallJobTest, SendsTheErrorOfAFailedInstallAndCanStartAgain) {
   const std::optional<Status> succeeded = wait_for_result(job);
   ASSERT_TRUE(succeeded.has_value());
   EXPECT_TRUE(succeeded->ok());
+}
+
+// An exception out of the install, an allocation failure among them, ends the job with its
+// text as the result, not the process; the next job runs as usual.
+TEST_F(InstallJobTest, AnExceptionInTheInstallBecomesItsError) {
+  struct Case {
+    std::function<void()> lookup_throws;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {[] { throw std::runtime_error("lookup failed"); }, "lookup failed"},
+      {[] { throw std::bad_alloc(); }, "out of memory"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.error);
+    InstallContext throwing = context();
+    throwing.find_official_launcher_dir = [&test]() -> std::optional<fs::path> {
+      test.lookup_throws();
+      return std::nullopt;
+    };
+    InstallJob job;
+    ASSERT_TRUE(start_install_job(job, config, false, throwing));
+    const std::optional<Status> failed = wait_for_result(job);
+    ASSERT_TRUE(failed.has_value());
+    ASSERT_FALSE(failed->ok());
+    EXPECT_EQ(failed->error(), test.error);
+    EXPECT_TRUE(job.progress->finished);
+
+    ASSERT_TRUE(start_install_job(job, config, false, context()));
+    const std::optional<Status> succeeded = wait_for_result(job);
+    ASSERT_TRUE(succeeded.has_value());
+    EXPECT_TRUE(succeeded->ok()) << succeeded->error();
+  }
 }
 
 TEST_F(InstallJobTest, BodyRunsTheInstallThenSetsFinished) {

@@ -19,7 +19,7 @@ bool frames_until(PerfCheck& check, bool open, std::uint32_t game_pid, Done done
   const Config config = default_config();
   while (!done()) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
-    check.follow(open, config, game_pid);
+    EXPECT_TRUE(check.follow(open, config, game_pid).ok());
     std::this_thread::sleep_for(20ms);
   }
   return true;
@@ -33,7 +33,7 @@ class PerfCheckTest : public ::testing::Test {
 };
 
 TEST_F(PerfCheckTest, NoProbeUntilOpenedAndAFreshReportMeanwhile) {
-  check_.follow(false, config_, 0);
+  EXPECT_TRUE(check_.follow(false, config_, 0).ok());
   EXPECT_FALSE(check_.running());
   EXPECT_EQ(check_.stopping(), 0u);
   EXPECT_EQ(check_.report(), PerfReport{});
@@ -41,7 +41,7 @@ TEST_F(PerfCheckTest, NoProbeUntilOpenedAndAFreshReportMeanwhile) {
 
 TEST_F(PerfCheckTest, OneProbeWhileOpenThatLearnsTheGameProcess) {
   const auto own_pid = static_cast<std::uint32_t>(getpid());
-  check_.follow(true, config_, own_pid);
+  EXPECT_TRUE(check_.follow(true, config_, own_pid).ok());
   ASSERT_TRUE(check_.running());
   ASSERT_TRUE(frames_until(check_, true, own_pid, [&] { return check_.report().game_memory; }));
   const std::uint32_t cycles = check_.report().cycles;
@@ -54,8 +54,8 @@ TEST_F(PerfCheckTest, OneProbeWhileOpenThatLearnsTheGameProcess) {
 }
 
 TEST_F(PerfCheckTest, ClosingStopsWithoutWaitingAndLetsGoOnceEnded) {
-  check_.follow(true, config_, 0);
-  check_.follow(false, config_, 0);
+  EXPECT_TRUE(check_.follow(true, config_, 0).ok());
+  EXPECT_TRUE(check_.follow(false, config_, 0).ok());
   EXPECT_FALSE(check_.running());
   EXPECT_EQ(check_.report(), PerfReport{});
   // The probe was still starting (it pauses 300 ms before measuring), so it is kept aside.
@@ -64,19 +64,19 @@ TEST_F(PerfCheckTest, ClosingStopsWithoutWaitingAndLetsGoOnceEnded) {
 }
 
 TEST_F(PerfCheckTest, ReopeningStartsAFreshProbeWhileTheOldOneEnds) {
-  check_.follow(true, config_, 0);
+  EXPECT_TRUE(check_.follow(true, config_, 0).ok());
   ASSERT_TRUE(frames_until(check_, true, 0, [&] { return check_.report().cycles >= 1; }));
-  check_.follow(false, config_, 0);
-  check_.follow(true, config_, 0);
+  EXPECT_TRUE(check_.follow(false, config_, 0).ok());
+  EXPECT_TRUE(check_.follow(true, config_, 0).ok());
   EXPECT_TRUE(check_.running());
   EXPECT_EQ(check_.report().cycles, 0u) << "a new probe shows \"measuring\" again";
   EXPECT_TRUE(frames_until(check_, true, 0, [&] { return check_.stopping() == 0; }));
 }
 
 TEST_F(PerfCheckTest, StopEndsEveryProbeForTheWindowsExit) {
-  check_.follow(true, config_, 0);
-  check_.follow(false, config_, 0);
-  check_.follow(true, config_, 0);
+  EXPECT_TRUE(check_.follow(true, config_, 0).ok());
+  EXPECT_TRUE(check_.follow(false, config_, 0).ok());
+  EXPECT_TRUE(check_.follow(true, config_, 0).ok());
   check_.stop();
   EXPECT_TRUE(check_.ended_by(std::chrono::steady_clock::now() + 10s));
 }
