@@ -18,7 +18,7 @@
 #include "harness/temp_dir.h"
 #include "net/http_agent.h"
 #include "unit/net/silent_port.h"
-#include "util/file_io.h"
+#include "harness/whole_file.h"
 #include "util/sha1.h"
 
 namespace velka {
