@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <system_error>
 
@@ -35,17 +34,6 @@ ReusePool<FileBlock>& file_blocks() {
 }
 
 }  // namespace
-
-std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
-  // istream::read turns a failing read (such as the path being a folder) into badbit,
-  // where istreambuf_iterator would throw.
-  std::ifstream file(path, std::ios::binary);
-  std::string text;
-  char chunk[16384];
-  while (file.read(chunk, sizeof chunk) || file.gcount() > 0) text.append(chunk, file.gcount());
-  if (file.bad() || !file.eof()) return std::nullopt;
-  return text;
-}
 
 Status read_file_blocks(const std::filesystem::path& path, const BlockSink& sink) {
   const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path_utf8(path).c_str(), "rb"));

@@ -2,16 +2,11 @@
 
 #include <filesystem>
 #include <functional>
-#include <optional>
-#include <string>
 #include <string_view>
 
 #include "util/result.h"
 
 namespace velka {
-
-// The whole file as bytes; none when it cannot be opened or read (a folder included).
-std::optional<std::string> read_whole_file(const std::filesystem::path& path);
 
 // Takes each block of a file as it is read; an error stops the reading.
 using BlockSink = std::function<Status(std::string_view block)>;

@@ -15,7 +15,7 @@
 #include "harness/launcher_probes.h"
 #include "harness/run_process.h"
 #include "harness/temp_dir.h"
-#include "util/file_io.h"
+#include "harness/whole_file.h"
 #include "util/png.h"
 
 namespace velka::test {

@@ -23,7 +23,7 @@
 #include "platform/user_seal.h"
 #include "util/base64.h"
 #include "util/clock.h"
-#include "util/file_io.h"
+#include "harness/whole_file.h"
 
 namespace velka::test {
 namespace {

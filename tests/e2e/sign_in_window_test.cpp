@@ -19,7 +19,7 @@
 #include "harness/temp_dir.h"
 #include "accounts/sign_in_parent.h"
 #include "settings/data_home.h"
-#include "util/file_io.h"
+#include "harness/whole_file.h"
 
 namespace velka::test {
 namespace {

@@ -16,7 +16,7 @@
 #include "install/java_runtime.h"
 #include "install/library_items.h"
 #include "platform/platform_values.h"
-#include "util/file_io.h"
+#include "harness/whole_file.h"
 #include "util/path_text.h"
 #include "util/sha1.h"
 

@@ -16,7 +16,7 @@
 #include "harness/temp_dir.h"
 #include "install/fetcher.h"
 #include "tools/make_install_fixture.h"
-#include "util/file_io.h"
+#include "harness/whole_file.h"
 
 namespace velka {
 namespace {

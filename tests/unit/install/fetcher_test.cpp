@@ -23,7 +23,7 @@
 #include "install/fetcher_steps.h"
 #include "net/http_agent.h"
 #include "unit/net/silent_port.h"
-#include "util/file_io.h"
+#include "harness/whole_file.h"
 #include "util/sha1.h"
 
 namespace velka {

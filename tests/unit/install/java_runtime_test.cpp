@@ -19,7 +19,7 @@
 #include "harness/system_values.h"
 #include "harness/temp_dir.h"
 #include "install/java_runtime_download.h"
-#include "util/file_io.h"
+#include "harness/whole_file.h"
 #include "util/sha1.h"
 
 namespace velka {

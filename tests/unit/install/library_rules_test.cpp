@@ -11,7 +11,7 @@
 #include "harness/system_values.h"
 #include "install/library_items.h"
 #include "install/version_documents.h"
-#include "util/file_io.h"
+#include "harness/whole_file.h"
 #include "util/sha1.h"
 
 namespace velka {

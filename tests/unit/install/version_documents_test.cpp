@@ -12,7 +12,7 @@
 #include "harness/system_values.h"
 #include "install/library_items.h"
 #include "install/library_rules.h"
-#include "util/file_io.h"
+#include "harness/whole_file.h"
 #include "util/safe_paths.h"
 #include "util/sha1.h"
 

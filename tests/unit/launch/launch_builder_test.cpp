@@ -14,11 +14,11 @@
 #include "harness/realworld.h"
 #include "harness/system_values.h"
 #include "harness/temp_dir.h"
+#include "harness/whole_file.h"
 #include "install/java_runtime.h"
 #include "install/library_items.h"
 #include "install/version_documents.h"
 #include "platform/system_facts.h"
-#include "util/file_io.h"
 #include "util/path_text.h"
 
 namespace velka {

@@ -15,7 +15,7 @@
 #include "harness/temp_dir.h"
 #include "launch/launch_spec.h"
 #include "platform/process.h"
-#include "util/file_io.h"
+#include "harness/whole_file.h"
 #include "harness/environment_variables.h"
 
 namespace velka::test {

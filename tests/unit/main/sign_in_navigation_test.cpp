@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "harness/temp_dir.h"
-#include "util/file_io.h"
+#include "harness/whole_file.h"
 
 namespace velka {
 namespace {

@@ -16,7 +16,7 @@
 
 #include "harness/temp_dir.h"
 #include "harness/unique_fd.h"
-#include "util/file_io.h"
+#include "harness/whole_file.h"
 
 namespace velka::platform {
 namespace {

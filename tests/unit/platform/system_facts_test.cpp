@@ -9,7 +9,7 @@
 
 #include "harness/temp_dir.h"
 #include "platform/linux/system_texts.h"
-#include "util/file_io.h"
+#include "harness/whole_file.h"
 
 namespace velka::platform {
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "harness/temp_dir.h"
-#include "util/file_io.h"
+#include "harness/whole_file.h"
 
 namespace velka {
 namespace {

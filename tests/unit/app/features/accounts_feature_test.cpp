@@ -10,7 +10,7 @@
 #include "harness/child_stand_in.h"
 #include "harness/temp_dir.h"
 #include "unit/accounts/refresh_setup.h"
-#include "util/file_io.h"
+#include "harness/whole_file.h"
 
 namespace velka {
 namespace {

@@ -13,7 +13,7 @@
 #include "install/install_check.h"
 #include "install/installer.h"
 #include "tools/make_install_fixture.h"
-#include "util/file_io.h"
+#include "harness/whole_file.h"
 
 namespace velka {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "launch/handoff.h"
 #include "unit/launch/stand_in_support.h"
-#include "util/file_io.h"
+#include "harness/whole_file.h"
 
 namespace velka {
 namespace {

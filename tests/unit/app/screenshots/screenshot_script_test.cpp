@@ -14,7 +14,7 @@
 #include "harness/temp_dir.h"
 #include "settings/message_catalog.h"
 #include "ui/fonts.h"
-#include "util/file_io.h"
+#include "harness/whole_file.h"
 #include "util/png.h"
 
 namespace velka {

@@ -7,7 +7,7 @@
 #include "app/settings/options/options_actions.h"
 #include "harness/system_values.h"
 #include "harness/temp_dir.h"
-#include "util/file_io.h"
+#include "harness/whole_file.h"
 
 namespace velka {
 namespace {
