@@ -78,9 +78,10 @@ using LauncherPlayerName = std::function<std::optional<std::string>()>;
 // Brings a record of an older format up to date, then repairs values out of range.
 void migrate_and_repair(Config& config, const LauncherPlayerName& launcher_player_name);
 
-// The most a settings file may hold; a real one holds about a kilobyte. A larger file, or
-// one that is no regular file, cannot be read.
-inline constexpr std::uint64_t max_settings_file_bytes = 1 << 20;
+// The most a settings file may hold; a real one holds about a kilobyte, but its texts (a
+// quick-join address, a name) are the player's and have no length limit of their own. A
+// larger file, or one that is no regular file, cannot be read.
+inline constexpr std::uint64_t max_settings_file_bytes = 16 << 20;
 
 // Reads, migrates and repairs; never fails and never writes. A missing or bad file gives
 // the defaults.
