@@ -108,6 +108,12 @@ std::vector<Reader> readers() {
                    "renderDistance:6\r\nsimulationDistance:5\r\nmaxFps:144\r\n"
                    "entityShadows:false\r\ncutoutLeaves:false\r\nresourcePacks:[\"vanilla\"]\r\n");
        }},
+      {"the first run's import of the server list", "official/servers.dat",
+       [](const fs::path& folder) {
+         fs::create_directories(folder / "data");
+         import_game_options(DataLayout(folder / "data"), folder / "official");
+         EXPECT_EQ(test::describe_entry(folder / "data" / "servers.dat"), "nothing");
+       }},
       {"the tuning of sodium-extra-options.json", "config/sodium-extra-options.json",
        [](const fs::path& folder) { tune_performance(DataLayout(folder)); }},
       {"the start-up estimate and the performance probe", "logs/startup-time.txt",
