@@ -13,7 +13,6 @@
 #include "platform/regular_file.h"
 #include "platform/user_seal.h"
 #include "util/base64.h"
-#include "util/path_text.h"
 #include "util/unicode.h"
 
 namespace velka {
@@ -190,7 +189,7 @@ std::string account_json_text(const MsAccount& account) {
 
 Status save_account(const MsAccount& account, const std::filesystem::path& file) {
   if (Status rewritable = platform::check_rewritable(file, max_account_file_bytes); !rewritable) {
-    return fail("{}: {}", path_text(file), rewritable.error());
+    return rewritable;
   }
   std::error_code ignored;
   std::filesystem::create_directories(file.parent_path(), ignored);

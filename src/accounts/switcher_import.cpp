@@ -272,8 +272,7 @@ Status copy_as_file(const fs::path& source, const fs::path& target) {
   // A pipe is never waited on, a device never read from, and a file over the limit never
   // copied; the error names the entry.
   if (const auto refused = platform::reading_refusal(source, max_switcher_file_bytes)) {
-    return fail("{}: {}", path_text(source),
-                platform::unread_file_error(*refused, max_switcher_file_bytes).message);
+    return platform::unread_file_error(source, *refused, max_switcher_file_bytes);
   }
   // Replaced, not written through: a link at the target is removed, not followed.
   if (!is_real_folder(target)) fs::remove(target, error);

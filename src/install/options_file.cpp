@@ -39,7 +39,7 @@ std::optional<std::string> read_options_text(const std::filesystem::path& option
 Result<std::string> options_text_to_rewrite(const std::filesystem::path& options_txt) {
   auto read = platform::read_bounded_file(options_txt, max_options_file_bytes);
   if (read.refused()) {
-    return platform::unread_file_error(read.unread, max_options_file_bytes);
+    return platform::unread_file_error(options_txt, read.unread, max_options_file_bytes);
   }
   return std::move(read.bytes).value_or(std::string());
 }

@@ -21,8 +21,8 @@ inline constexpr std::uint64_t max_options_file_bytes = 16 << 20;
 std::optional<std::string> read_options_text(const std::filesystem::path& options_txt);
 
 // The text a writer of the whole file starts from: empty when the file is missing or cannot
-// be read; the error when it was refused for its kind or size, which the writer then leaves
-// as it is.
+// be read; the error, naming the file, when it was refused for its kind or size, which the
+// writer then leaves as it is.
 Result<std::string> options_text_to_rewrite(const std::filesystem::path& options_txt);
 
 // Key and value pairs to set in the game's options.txt, applied in order.

@@ -11,6 +11,7 @@
 #include "install/options_lines.h"
 #include "install/resource_pack.h"
 #include "platform/file_replace.h"
+#include "platform/regular_file.h"
 #include "util/safe_paths.h"
 #include "util/text_lines.h"
 
@@ -18,6 +19,10 @@ namespace velka {
 namespace {
 
 constexpr std::uintmax_t pack_size_limit = 64ull * 1024 * 1024;
+
+// The most a server list may hold to be taken over; a real one, even with hundreds of
+// servers and their icons, holds well under a megabyte.
+constexpr std::uint64_t max_server_list_bytes = 16 << 20;
 
 // What the first run writes when the official options cannot be read.
 const std::vector<std::string> default_option_lines = {
@@ -87,11 +92,14 @@ void import_options_file(const ImportFolders& folders) {
                                         join_option_lines(lines, "\r\n"));
 }
 
+// Copied through a bounded read: a server list that is no regular file, or over its limit,
+// counts as one that cannot be read and is left where it is.
 void import_server_list(const ImportFolders& folders) {
   const auto destination = folders.layout.root() / "servers.dat";
   if (has_entry(destination)) return;
-  std::error_code ignored;
-  std::filesystem::copy_file(folders.official / "servers.dat", destination, ignored);
+  const auto bytes =
+      platform::read_regular_file(folders.official / "servers.dat", max_server_list_bytes);
+  if (bytes) (void)platform::replace_file_contents(destination, *bytes);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/regular_file_system.h"
+#include "util/path_text.h"
 
 namespace velka::platform {
 namespace {
@@ -69,13 +70,14 @@ std::optional<UnreadFile> reading_refusal(const std::filesystem::path& path,
   return opened.unread;
 }
 
-Error unread_file_error(UnreadFile unread, std::uint64_t max_bytes) {
-  return Error{unread_text(unread, max_bytes), ErrorKind::invalid};
+Error unread_file_error(const std::filesystem::path& path, UnreadFile unread,
+                        std::uint64_t max_bytes) {
+  return fail(ErrorKind::invalid, "{}: {}", path_text(path), unread_text(unread, max_bytes));
 }
 
 Status check_rewritable(const std::filesystem::path& path, std::uint64_t max_bytes) {
   if (const auto refused = reading_refusal(path, max_bytes)) {
-    return unread_file_error(*refused, max_bytes);
+    return unread_file_error(path, *refused, max_bytes);
   }
   return {};
 }

@@ -49,12 +49,13 @@ inline std::optional<std::string> read_regular_file(const std::filesystem::path&
 std::optional<UnreadFile> reading_refusal(const std::filesystem::path& path,
                                           std::uint64_t max_bytes);
 
-// Why a file was not read, as an error text: "not a regular file", "larger than
-// {max_bytes} bytes", and so on.
-Error unread_file_error(UnreadFile unread, std::uint64_t max_bytes);
+// Why the file at `path` was not read, as an error text that names it: "{path}: not a
+// regular file", "{path}: larger than {max_bytes} bytes", and so on.
+Error unread_file_error(const std::filesystem::path& path, UnreadFile unread,
+                        std::uint64_t max_bytes);
 
-// For a writer that replaces `path` without reading it first: the error when
-// `read_bounded_file` would refuse it, which the writer then leaves as it is.
+// For a writer that replaces `path` without reading it first: the error (naming the file)
+// when `read_bounded_file` would refuse it, which the writer then leaves as it is.
 Status check_rewritable(const std::filesystem::path& path, std::uint64_t max_bytes);
 
 }  // namespace velka::platform

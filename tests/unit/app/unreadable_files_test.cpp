@@ -71,7 +71,8 @@ std::vector<Reader> readers() {
          account.name = "Steve";
          const Status saved = save_account(account, folder / "account.json");
          ASSERT_FALSE(saved);
-         EXPECT_NE(saved.error().find("account.json"), std::string::npos) << saved.error();
+         EXPECT_TRUE(saved.error().starts_with(path_text(folder / "account.json") + ": "))
+             << saved.error();
        }},
       {"the official launcher's account reader", "launcher_accounts.json",
        [](const fs::path& folder) { EXPECT_EQ(read_launcher_account(folder), std::nullopt); }},
@@ -90,8 +91,13 @@ std::vector<Reader> readers() {
          OptionsCache cache(options);
          cache.refresh_if_stale(OptionsCache::Clock::now());
          EXPECT_EQ(cache.value("lang"), std::nullopt);
-         EXPECT_FALSE(set_game_options(options, {{"lang", "en_us"}}));
-         EXPECT_FALSE(apply_resource_packs(options, true, ""));
+         const std::string named = path_text(options) + ": ";
+         const Status set = set_game_options(options, {{"lang", "en_us"}});
+         ASSERT_FALSE(set);
+         EXPECT_TRUE(set.error().starts_with(named)) << set.error();
+         const Status packs = apply_resource_packs(options, true, "");
+         ASSERT_FALSE(packs);
+         EXPECT_TRUE(packs.error().starts_with(named)) << packs.error();
          tune_performance(DataLayout(folder));
        }},
       {"the first run's import of the official options", "official/options.txt",
@@ -101,6 +107,12 @@ std::vector<Reader> readers() {
          EXPECT_EQ(read_file(folder / "data" / "options.txt"),
                    "renderDistance:6\r\nsimulationDistance:5\r\nmaxFps:144\r\n"
                    "entityShadows:false\r\ncutoutLeaves:false\r\nresourcePacks:[\"vanilla\"]\r\n");
+       }},
+      {"the first run's import of the server list", "official/servers.dat",
+       [](const fs::path& folder) {
+         fs::create_directories(folder / "data");
+         import_game_options(DataLayout(folder / "data"), folder / "official");
+         EXPECT_EQ(test::describe_entry(folder / "data" / "servers.dat"), "nothing");
        }},
       {"the tuning of sodium-extra-options.json", "config/sodium-extra-options.json",
        [](const fs::path& folder) { tune_performance(DataLayout(folder)); }},

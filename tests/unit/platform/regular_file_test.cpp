@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "harness/temp_dir.h"
+#include "util/path_text.h"
 
 namespace velka::platform {
 namespace {
@@ -62,13 +63,19 @@ TEST(BoundedFileRead, SaysWhyAFileWasNotReadAndWhichFilesNoWriterMayReplace) {
     }
     EXPECT_EQ(read.refused(), c.refused);
     EXPECT_EQ(reading_refusal(path, limit).has_value(), c.refused);
-    EXPECT_EQ(check_rewritable(path, limit).ok(), !c.refused);
+    const Status rewritable = check_rewritable(path, limit);
+    EXPECT_EQ(rewritable.ok(), !c.refused);
+    if (!rewritable) {
+      EXPECT_TRUE(rewritable.error().starts_with(path_text(path) + ": ")) << rewritable.error();
+    }
   }
 }
 
 TEST(BoundedFileRead, ARefusalSaysWhy) {
-  EXPECT_EQ(unread_file_error(UnreadFile::not_regular, limit).message, "not a regular file");
-  EXPECT_EQ(unread_file_error(UnreadFile::too_large, limit).message, "larger than 8 bytes");
+  EXPECT_EQ(unread_file_error("dir/file", UnreadFile::not_regular, limit).message,
+            "dir/file: not a regular file");
+  EXPECT_EQ(unread_file_error("dir/file", UnreadFile::too_large, limit).message,
+            "dir/file: larger than 8 bytes");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "accounts/sign_in_result.h"
@@ -21,6 +22,7 @@
 #include "platform/regular_file.h"
 #include "platform/windows/wide_text.h"
 #include "settings/config.h"
+#include "util/path_text.h"
 
 namespace velka {
 namespace {
@@ -68,10 +70,17 @@ TEST(WindowsUnreadableFiles, EachReaderTakesAPipeADeviceOrAHugeFileForAFileItCan
     EXPECT_EQ(serialize_config(loaded), serialize_config(load_settings(folder.path() / "none", name)));
     save_settings(loaded, file);
     EXPECT_EQ(load_account(file), std::nullopt);
-    EXPECT_FALSE(save_account(MsAccount{}, file));
     EXPECT_EQ(get_game_option(file, "lang"), std::nullopt);
-    EXPECT_FALSE(set_game_options(file, {{"lang", "en_us"}}));
-    EXPECT_FALSE(apply_resource_packs(file, true, ""));
+    const std::vector<std::pair<std::string, Status>> writers = {
+        {"save_account", save_account(MsAccount{}, file)},
+        {"set_game_options", set_game_options(file, {{"lang", "en_us"}})},
+        {"apply_resource_packs", apply_resource_packs(file, true, "")},
+    };
+    for (const auto& [writer, written] : writers) {
+      ASSERT_FALSE(written) << writer;
+      EXPECT_TRUE(written.error().starts_with(path_text(file) + ": ")) << writer << ": "
+                                                                       << written.error();
+    }
     EXPECT_EQ(read_startup_estimate_ms(file), 30'000u);
     EXPECT_EQ(read_login_result(file), (SignInResult{false, "sign in window closed"}));
     if (fs::is_regular_file(file)) {
