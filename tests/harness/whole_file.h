@@ -20,4 +20,10 @@ inline std::optional<std::string> read_whole_file(const std::filesystem::path& p
   return text;
 }
 
+// Writes a test's file whole, making its folders.
+inline void write_whole_file(const std::filesystem::path& path, const std::string& text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
 }  // namespace velka

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "app/startup_estimate.h"
 #include "harness/hostile_logs.h"
 #include "harness/temp_dir.h"
+#include "harness/whole_file.h"
 #include "install/java_runtime.h"
 #include "install/options_file.h"
 #include "install/options_import.h"
@@ -33,16 +33,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::uint64_t memory_bound = 256ull << 20;
-
-void write_file(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // One reader of one file below a folder, with what it must answer when the file cannot be
 // read, and its writers, which must leave the file as it is.
@@ -61,7 +51,8 @@ std::vector<Reader> readers() {
        [](const fs::path& folder) {
          const auto name = [] { return std::optional<std::string>("Official"); };
          const Config loaded = load_settings(folder / "vkclient.json", name);
-         EXPECT_EQ(serialize_config(loaded), serialize_config(load_settings(folder / "none", name)));
+         EXPECT_EQ(serialize_config(loaded),
+                   serialize_config(load_settings(folder / "none", name)));
          save_settings(loaded, folder / "vkclient.json");
        }},
       {"the stored sign-in's loader and saver", "account.json",
@@ -79,7 +70,7 @@ std::vector<Reader> readers() {
       {"the official launcher's account reader, passing over the Store file",
        "launcher_accounts_microsoft_store.json",
        [](const fs::path& folder) {
-         write_file(folder / "launcher_accounts.json", official_accounts);
+         write_whole_file(folder / "launcher_accounts.json", official_accounts);
          const auto account = read_launcher_account(folder);
          ASSERT_TRUE(account);
          EXPECT_EQ(account->name, "Official");
@@ -104,7 +95,7 @@ std::vector<Reader> readers() {
        [](const fs::path& folder) {
          fs::create_directories(folder / "data");
          import_game_options(DataLayout(folder / "data"), folder / "official");
-         EXPECT_EQ(read_file(folder / "data" / "options.txt"),
+         EXPECT_EQ(read_whole_file(folder / "data" / "options.txt").value_or(""),
                    "renderDistance:6\r\nsimulationDistance:5\r\nmaxFps:144\r\n"
                    "entityShadows:false\r\ncutoutLeaves:false\r\nresourcePacks:[\"vanilla\"]\r\n");
        }},
@@ -161,9 +152,9 @@ TEST(UnreadableFiles, TheAccountImportNamesAnEntryItWillNotCopy) {
     test::TempDir folder;
     const fs::path accounts = "_IAS_ACCOUNTS_DO_NOT_SEND_TO_ANYONE";
     const fs::path hidden = folder.path() / "official" / accounts / ".hidden";
-    write_file(hidden / "accounts.dat", "official");
+    write_whole_file(hidden / "accounts.dat", "official");
     hostile[i].make(hidden / "entry");
-    write_file(folder.path() / "data" / accounts / ".hidden" / "accounts.dat", "mine");
+    write_whole_file(folder.path() / "data" / accounts / ".hidden" / "accounts.dat", "mine");
     const SwitcherImportContext context{folder.path() / "data", folder.path() / "official",
                                         std::nullopt, [] { return 1'700'000'000; }};
     test::reset_peak_memory();
@@ -171,10 +162,12 @@ TEST(UnreadableFiles, TheAccountImportNamesAnEntryItWillNotCopy) {
     const auto outcome = import_switcher_accounts(true, context);
     EXPECT_LT(test::peak_memory_bytes() - before, memory_bound);
     ASSERT_FALSE(outcome);
-    EXPECT_EQ(outcome.error(), "copy from Minecraft Launcher: " + path_text(hidden / "entry") +
-                                   ": " + why[i]);
-    EXPECT_EQ(read_file(folder.path() / "data" / accounts / ".hidden" / "accounts.dat"), "mine");
-    EXPECT_FALSE(fs::exists(folder.path() / "data" / "_IAS_ACCOUNTS_DO_NOT_SEND_TO_ANYONE_importing"));
+    EXPECT_EQ(outcome.error(),
+              "copy from Minecraft Launcher: " + path_text(hidden / "entry") + ": " + why[i]);
+    EXPECT_EQ(read_whole_file(folder.path() / "data" / accounts / ".hidden" / "accounts.dat"),
+              "mine");
+    EXPECT_FALSE(
+        fs::exists(folder.path() / "data" / "_IAS_ACCOUNTS_DO_NOT_SEND_TO_ANYONE_importing"));
   }
 }
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -15,6 +14,7 @@
 #include "accounts/token_chain.h"
 #include "harness/http_server.h"
 #include "harness/temp_dir.h"
+#include "harness/whole_file.h"
 #include "install/asset_index_reader.h"
 #include "install/java_runtime_download.h"
 #include "install/tuning.h"
@@ -43,16 +43,6 @@ std::string with_deep_member(const std::string& object, int depth) {
   return object.substr(0, end) + (empty ? "" : ",") + deep_member(depth) + object.substr(end);
 }
 
-void write_file(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 // Serves the text it is given at "/doc", for the readers of server replies.
 class DocumentServer {
  public:
@@ -73,7 +63,9 @@ class DocumentServer {
   test::HttpServer http_;
 };
 
-std::string outcome(const Result<json>& read) { return read ? "read" : read.error(); }
+std::string outcome(const Result<json>& read) {
+  return read ? "read" : read.error();
+}
 
 // Each reader turns a valid document of its kind, to which a member nesting `depth` levels
 // in all is added, into a short text of what it made of it.
@@ -113,14 +105,18 @@ std::vector<DepthCase> depth_cases(DocumentServer& server, const fs::path& folde
        "asset index: " + too_deep},
       {"official launcher's accounts file",
        [folder, launcher_accounts](int depth) {
-         write_file(folder / "official" / "launcher_accounts.json",
-                    with_deep_member(launcher_accounts.dump(), depth));
+         write_whole_file(folder / "official" / "launcher_accounts.json",
+                          with_deep_member(launcher_accounts.dump(), depth));
          return read_launcher_account(folder / "official") ? "read" : "none";
        },
        "none"},
       {"stored sign-in",
        [](int depth) {
-         const std::string text = account_json_text(MsAccount{.name = "Alex", .uuid = std::string(32, 'a'), .access_token = "t", .expires_at = 1, .refresh_protected = ""});
+         const std::string text = account_json_text(MsAccount{.name = "Alex",
+                                                              .uuid = std::string(32, 'a'),
+                                                              .access_token = "t",
+                                                              .expires_at = 1,
+                                                              .refresh_protected = ""});
          return parse_account_json(with_deep_member(text, depth)) ? "read" : "none";
        },
        "none"},
@@ -134,9 +130,9 @@ std::vector<DepthCase> depth_cases(DocumentServer& server, const fs::path& folde
       {"shader options file",
        [folder](int depth) {
          const DataLayout layout(folder / "data");
-         write_file(sodium_extra_options_path(layout), with_deep_member("{}", depth));
+         write_whole_file(sodium_extra_options_path(layout), with_deep_member("{}", depth));
          tune_performance(layout);
-         const std::string text = read_file(sodium_extra_options_path(layout));
+         const std::string text = read_whole_file(sodium_extra_options_path(layout)).value_or("");
          fs::remove_all(folder / "data");
          return text.find("\"deep\"") != std::string::npos ? "read" : "written anew";
        },
