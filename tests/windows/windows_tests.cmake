@@ -65,8 +65,6 @@ set(linux_facility_tests
   # /proc, /sys, fork, flock, POSIX modes and the key file: the Windows layer's own tests
   # below unit/platform/windows/ stand for these
   unit/platform/file_replace_test.cpp
-  unit/platform/file_status_test.cpp
-  unit/platform/file_tree_test.cpp
   unit/platform/graphics_adapters_test.cpp
   unit/platform/instance_lock_test.cpp
   unit/platform/process_test.cpp
