@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -17,15 +16,9 @@ struct HostileLog {
   const char* file_name;
 };
 
-// A FIFO with no writer, a link to /dev/zero, a gzip bomb of a few MB that inflates to
-// 3 GiB, and a plain log one byte over the size cap (sparse, so it takes no disk).
+// The system's special files (harness/special_files.h) as "latest.log", a gzip bomb of a
+// few MB that inflates to 3 GiB, and a plain log one byte over the size cap (sparse where
+// the file system allows, so it takes little disk).
 std::vector<HostileLog> hostile_logs();
-
-// The most this process has had in memory since the last `reset_peak_memory`, in bytes.
-std::uint64_t peak_memory_bytes();
-void reset_peak_memory();
-
-// The most any child process this process has waited for had in memory, in bytes.
-std::uint64_t children_peak_memory_bytes();
 
 }  // namespace velka::test
