@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "harness/contained_run.h"
 #include "harness/file_facts.h"
+#include "harness/system_values.h"
 #include "harness/temp_dir.h"
 #include "platform/user_seal.h"
 #include "unit/accounts/refresh_setup.h"
@@ -251,7 +253,21 @@ TEST(RefreshStoredSignIn, AnUnreadableSealedTokenAsksToSignInAgainWithoutAReques
       {"changed after sealing", base64_encode(tampered)},
       {"unsealed bytes not UTF-8", setup.sealed("refresh\xff")},
   };
+  // Cases that do not hold on Windows, where DPAPI seals: it seals for the Windows user
+  // whatever key folder it is given, and where the last Base64 group had one padding
+  // character, the case's text decodes to the sealed bytes and one zero byte more, which
+  // CryptUnprotectData (wine's at least) unseals as the sealed bytes alone.
+  const std::map<std::string_view, std::string> windows_reasons = {
+      {"sealed under another user's key", "DPAPI seals for the Windows user running the test"},
+      {"Base64 without padding",
+       "CryptUnprotectData unseals a sealed blob followed by an extra byte"},
+  };
   for (const auto& c : cases) {
+    const auto windows_reason = windows_reasons.find(c.what);
+    if (test::built_for_windows() && windows_reason != windows_reasons.end() &&
+        test::case_left_out(c.what, windows_reason->second)) {
+      continue;
+    }
     const auto result = refresh_stored_sign_in(c.refresh_protected, setup.context);
     ASSERT_FALSE(result) << c.what;
     EXPECT_EQ(result.error(), "the stored sign in could not be read, sign in again") << c.what;
