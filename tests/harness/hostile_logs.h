@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -17,8 +16,9 @@ struct HostileLog {
   const char* file_name;
 };
 
-// A FIFO with no writer, a link to /dev/zero, a gzip bomb of a few MB that inflates to
-// 3 GiB, and a plain log one byte over the size cap (sparse, so it takes no disk).
+// The system's special files (harness/special_files.h) as "latest.log", a gzip bomb of a
+// few MB that inflates to 3 GiB, and a plain log one byte over the size cap (sparse where
+// the file system allows, so it takes little disk).
 std::vector<HostileLog> hostile_logs();
 
 // Something at a name the launcher reads whole (its settings, account.json, options.txt,
@@ -29,19 +29,12 @@ struct HostileFile {
   std::function<void(const std::filesystem::path& path)> make;
 };
 
-// A FIFO without a writer, a link to /dev/zero, and a sparse file of 1 GiB, far over the
-// size cap of every file the launcher reads whole.
+// The system's special files (harness/special_files.h) and a sparse file of 1 GiB, far over
+// the size cap of every file the launcher reads whole.
 std::vector<HostileFile> hostile_files();
 
 // What `path` is now, to see that it was left as it was made: a link and its target, or
 // the kind and length of what is there.
 std::string describe_entry(const std::filesystem::path& path);
-
-// The most this process has had in memory since the last `reset_peak_memory`, in bytes.
-std::uint64_t peak_memory_bytes();
-void reset_peak_memory();
-
-// The most any child process this process has waited for had in memory, in bytes.
-std::uint64_t children_peak_memory_bytes();
 
 }  // namespace velka::test

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -368,6 +369,12 @@ std::string RunningProcess::stdout_text() const {
 
 std::string RunningProcess::stderr_text() const {
   return read_whole_file(output_dir_.path() / "stderr");
+}
+
+std::uint64_t children_peak_memory_bytes() {
+  rusage usage{};
+  ::getrusage(RUSAGE_CHILDREN, &usage);
+  return static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;
 }
 
 }  // namespace velka::test

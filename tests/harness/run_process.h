@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -77,6 +78,9 @@ ProcessResult run_program(const std::vector<std::string>& argv, const CleanEnvir
 
 // The launcher executable under test.
 std::filesystem::path velka_executable();
+
+// The most any child process this process has waited for had in memory, in bytes.
+std::uint64_t children_peak_memory_bytes();
 
 // Runs the launcher executable with these arguments.
 ProcessResult run_executable(const std::vector<std::string>& args, const CleanEnvironment& env,

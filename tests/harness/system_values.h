@@ -39,6 +39,7 @@ const std::optional<std::string>& ill_formed_names_unavailable_reason();
 enum class Obstacle {
   missing,            // nothing: the file, or the folder it goes in, is not there
   folder_in_the_way,  // a folder by the file's name
+  file_in_the_way,    // a file by the name of a folder the path goes through
 };
 
 // The system's own text for an obstacle, as the launcher passes it on: the C library's text

@@ -1,9 +1,13 @@
 #include "harness/temp_dir.h"
 
+#include <chrono>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <thread>
+
+#include "platform/file_tree.h"
 
 namespace velka::test {
 
@@ -27,10 +31,15 @@ TempDir::TempDir() {
   throw std::runtime_error("no new folder name under " + base.string());
 }
 
+// A test may leave busy files behind (under wine a game's files close a moment after its
+// end is seen): they are waited for a while. Cleaning up must never fail a test, nor hang
+// it: the Windows build's std::filesystem::remove_all can loop for ever on a file it cannot
+// remove, so the launcher's own walk does it.
 TempDir::~TempDir() {
-  // A test may leave read-only or busy files behind; cleaning up must never fail a test.
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!platform::remove_tree(path_) && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 }  // namespace velka::test

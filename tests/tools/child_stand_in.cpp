@@ -4,6 +4,8 @@
 //   exit CODE              writes nothing, exits with CODE
 //   wait                   waits until it is ended; after two minutes it ends by itself with
 //                          0, so no test leaves it running
+//   PATH                   any other single argument: creates an empty file there and exits
+//                          with 0, as a folder opener given that folder
 
 #include <chrono>
 #include <filesystem>
@@ -32,5 +34,6 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::minutes(2));
     return 0;
   }
+  if (argc == 2) return std::ofstream(argv[1]) ? 0 : 1;
   return 64;
 }

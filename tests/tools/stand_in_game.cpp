@@ -11,7 +11,8 @@
 // Environment, for test scenarios:
 //   STAND_IN_RECORD     file that gets one line per event (default: stand-in-game.txt in
 //                       the working folder): "start pid=N", "cwd DIR", "arg A" (one per
-//                       argument), "stdin pipe|other", "fds 0 1 2...", "ready", "line L"
+//                       argument), "stdin pipe|other", "fds 0 1 2..." ("fds unknown" on
+//                       Windows), "ready", "line L"
 //                       (each input line), "shown", "join ADDRESS", "input ended",
 //                       "closing", "quit", "exit N", "signal N", "limit reached"; texts
 //                       with "\" escaped and CR and LF written as \r and \n
@@ -35,12 +36,6 @@
 //                       visible, after STAND_IN_PLAY_MS if that is set too) or the wait
 //                       after creating `closing`, so a test holds the game in one state for
 //                       as long as it looks
-#include <dirent.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -55,11 +50,14 @@
 #include <utility>
 #include <vector>
 
+#include "tools/stand_in_system.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
+using velka::stand_in::Record;
 
 std::optional<std::string> env(const char* name) {
   const char* value = std::getenv(name);
@@ -112,23 +110,6 @@ std::string unix_millis() {
   return std::to_string(std::chrono::duration_cast<milliseconds>(since_epoch).count());
 }
 
-// Appends whole lines, each with one write, so a test that polls never sees half a line.
-class Record {
- public:
-  explicit Record(const fs::path& file)
-      : fd_(::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644)) {}
-  ~Record() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  void line(const std::string& text) const {
-    const std::string whole = text + "\n";
-    if (fd_ >= 0 && ::write(fd_, whole.data(), whole.size()) < 0) std::perror("record");
-  }
-
- private:
-  int fd_;
-};
-
 // Written whole under another name first, so a reader never sees an empty marker.
 void write_file(const fs::path& path, const std::string& text) {
   fs::path partial = path;
@@ -136,26 +117,6 @@ void write_file(const fs::path& path, const std::string& text) {
   std::ofstream(partial) << text;
   std::error_code ignored;
   fs::rename(partial, path, ignored);
-}
-
-// The descriptors it was started with, in ascending order.
-std::string open_descriptors() {
-  DIR* listing = ::opendir("/proc/self/fd");
-  if (listing == nullptr) return " unknown";
-  std::vector<int> fds;
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == ".." || std::stoi(name) == ::dirfd(listing)) continue;
-    fds.push_back(std::stoi(name));
-  }
-  ::closedir(listing);
-  std::sort(fds.begin(), fds.end());
-  std::string list;
-  for (const int fd : fds) {
-    list += ' ';
-    list += std::to_string(fd);
-  }
-  return list;
 }
 
 struct Settings {
@@ -238,7 +199,7 @@ class Game {
     }
     // Closed before `ready` appears, so a hand-off after `ready` always finds it closed.
     if (settings_.scenario == "close_input_after_ready") {
-      ::close(STDIN_FILENO);
+      input_.close();
       input_open_ = false;
       record_.line("input closed");
     }
@@ -303,12 +264,10 @@ class Game {
       std::this_thread::sleep_for(milliseconds(wait_ms));
       return std::nullopt;
     }
-    pollfd input{.fd = STDIN_FILENO, .events = POLLIN, .revents = 0};
-    if (::poll(&input, 1, static_cast<int>(wait_ms)) <= 0) return std::nullopt;
-    char chunk[4096];
-    const ssize_t count = ::read(STDIN_FILENO, chunk, sizeof chunk);
-    if (count > 0) {
-      pending_.append(chunk, static_cast<std::size_t>(count));
+    const std::optional<std::string> chunk = input_.read(milliseconds(wait_ms));
+    if (!chunk) return std::nullopt;
+    if (!chunk->empty()) {
+      pending_ += *chunk;
       return take_lines();
     }
     input_open_ = false;
@@ -362,21 +321,21 @@ class Game {
   std::optional<Clock::time_point> playing_since_;
   std::optional<std::string> join_;
   std::string pending_;
+  velka::stand_in::Input input_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string descriptors = open_descriptors();
+  const std::string descriptors = velka::stand_in::inherited_descriptors();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const fs::path cwd = fs::current_path();
-  const Record record(env("STAND_IN_RECORD").value_or(cwd / "stand-in-game.txt"));
-  record.line("start pid=" + std::to_string(::getpid()));
+  const Record record(env_path("STAND_IN_RECORD").value_or(cwd / "stand-in-game.txt"));
+  record.line("start pid=" + std::to_string(velka::stand_in::own_process_id()));
   record.line("cwd " + escaped(cwd.string()));
   for (const std::string& arg : args) record.line("arg " + escaped(arg));
-  struct stat input {};
-  const bool pipe = ::fstat(STDIN_FILENO, &input) == 0 && S_ISFIFO(input.st_mode);
-  record.line(pipe ? "stdin pipe" : "stdin other");
+  record.line(velka::stand_in::input_is_pipe() ? "stdin pipe" : "stdin other");
+  velka::stand_in::write_standard_streams_unchanged();
   record.line("fds" + descriptors);
   std::cout << "stand-in game output" << std::endl;
   std::cerr << "stand-in game diagnostics" << std::endl;

@@ -6,15 +6,21 @@
 # display fixtures are the Linux build's.
 add_library(velka_test_harness STATIC
   harness/temp_dir.cpp
+  harness/hostile_logs.cpp
   harness/http_server.cpp
   harness/system_values.cpp
   harness/windows/accepted_connections.cpp
+  harness/windows/contained_run.cpp
   harness/windows/environment_variables.cpp
+  harness/windows/file_facts.cpp
   harness/windows/file_times.cpp
   harness/windows/links.cpp
   harness/windows/loopback_listener.cpp
   harness/windows/processor_affinity.cpp
+  harness/windows/process_counts.cpp
+  harness/windows/processes.cpp
   harness/windows/refusing_port.cpp
+  harness/windows/special_files.cpp
   harness/windows/system_values.cpp)
 target_include_directories(velka_test_harness PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(velka_test_harness PUBLIC VELKA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
@@ -30,6 +36,11 @@ target_link_libraries(velka_install_fixture PUBLIC velka_test_harness PRIVATE ve
 add_executable(velka_windows_probe tools/windows/windows_probe.cpp)
 target_link_libraries(velka_windows_probe PRIVATE velka_warnings)
 
+# The game's side of the hand-off, standing in for Java and the game in launch tests.
+add_executable(velka_stand_in_game tools/stand_in_game.cpp tools/windows/stand_in_system.cpp)
+target_include_directories(velka_stand_in_game PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(velka_stand_in_game PRIVATE velka_warnings)
+
 # Java's stand-in for the runtime tests, copied where a runtime keeps java.exe and javaw.exe.
 add_executable(velka_fake_java tools/windows/fake_java.cpp)
 target_link_libraries(velka_fake_java PRIVATE velka_warnings)
@@ -38,40 +49,18 @@ target_link_libraries(velka_fake_java PRIVATE velka_warnings)
 set(linux_facility_tests
   # the harness's POSIX process runner
   unit/harness/run_process_test.cpp
-  # the stand-in game is a POSIX program; the Windows hand-off, process start and exit codes
-  # are tested with the Windows probe below unit/platform/windows/
-  unit/app/features/launch_feature_test.cpp
-  unit/launch/game_process_test.cpp
-  unit/launch/game_waiter_test.cpp
-  unit/launch/handoff_test.cpp
-  unit/launch/prestart_decision_test.cpp
-  # a forked child with a file-size limit (a full disk) or another user: POSIX only; the
-  # Windows atomic replace is tested below unit/platform/windows/
-  unit/accounts/stored_sign_in_test.cpp
-  unit/install/install_check_test.cpp
-  unit/install/options_file_test.cpp
-  unit/settings/config_test.cpp
-  # POSIX modes and inode numbers of the files written: the Windows layer's tests check
-  # that secrets are for the owner alone and that a replace keeps the old file
-  unit/install/installer_test.cpp
-  unit/main/sign_in_navigation_test.cpp
-  unit/main/sign_in_result_file_test.cpp
-  # the hostile-file harness makes FIFOs and measures peak memory with getrusage; the
-  # Windows reader's own test below unit/platform/windows/ stands for it
+  # a save in a folder whose POSIX modes refuse new files, run as another user
+  unit/accounts/stored_sign_in_closed_folder_test.cpp
+  # the hostile-file table is of Linux's special files (a FIFO, a link to /dev/zero); the
+  # Windows reader's own test below unit/platform/windows/ stands for it with a pipe and NUL
   unit/app/unreadable_files_test.cpp
-  # the hostile-log harness measures peak memory with getrusage
-  unit/install/java_runtime_memory_test.cpp
-  unit/logs/game_logs_test.cpp
-  unit/logs/log_tracker_test.cpp
   # SDL's own audio through its disk driver: Windows plays the click with PlaySoundW
   unit/ui/click_sound_test.cpp
   # xdg-open found in PATH
-  unit/app/features/folder_opener_test.cpp
+  unit/platform/program_search_test.cpp
   # /proc, /sys, fork, flock, POSIX modes and the key file: the Windows layer's own tests
   # below unit/platform/windows/ stand for these
   unit/platform/file_replace_test.cpp
-  unit/platform/file_status_test.cpp
-  unit/platform/file_tree_test.cpp
   unit/platform/graphics_adapters_test.cpp
   unit/platform/instance_lock_test.cpp
   unit/platform/process_test.cpp
@@ -87,9 +76,11 @@ list(REMOVE_ITEM unit_sources ${linux_facility_tests})
 add_executable(velka_unit_tests ${unit_sources})
 target_link_libraries(velka_unit_tests PRIVATE velka_install_fixture GTest::gtest_main
                                                velka_warnings)
-add_dependencies(velka_unit_tests velka_windows_probe velka_fake_java velka_child_stand_in)
+add_dependencies(velka_unit_tests velka_windows_probe velka_fake_java velka_child_stand_in
+                 velka_stand_in_game)
 target_compile_definitions(velka_unit_tests PRIVATE
   VELKA_WINDOWS_PROBE="$<TARGET_FILE:velka_windows_probe>"
+  VELKA_STAND_IN_GAME="$<TARGET_FILE:velka_stand_in_game>"
   VELKA_FAKE_JAVA="$<TARGET_FILE:velka_fake_java>"
   VELKA_CHILD_STAND_IN="$<TARGET_FILE:velka_child_stand_in>")
 # Listed when ctest runs, under wine, rather than at every build.

@@ -8,14 +8,14 @@ namespace {
 
 // A name surrogate (a symbolic link, a junction, a mount point) stands for another name, as
 // a symbolic link does on Linux; other reparse points (deduplicated or cloud files) are the
-// file itself.
+// file itself. One without a tag is how wine shows a Unix symbolic link to a folder.
 bool is_name_surrogate(const wchar_t* path) {
   WIN32_FIND_DATAW found{};
   HANDLE search =
       ::FindFirstFileExW(path, FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) return true;  // unreadable: not taken as a file
   ::FindClose(search);
-  return IsReparseTagNameSurrogate(found.dwReserved0);
+  return found.dwReserved0 == 0 || IsReparseTagNameSurrogate(found.dwReserved0);
 }
 
 std::optional<std::uint64_t> length_following_links(const wchar_t* path) {

@@ -7,6 +7,14 @@ const std::optional<std::string>& links_unavailable_reason() {
   return none;
 }
 
+const std::optional<std::string>& folder_links_unavailable_reason() {
+  return links_unavailable_reason();
+}
+
+const std::optional<std::string>& folder_links_unremovable_reason() {
+  return links_unavailable_reason();
+}
+
 void make_link(const std::filesystem::path& target, const std::filesystem::path& link) {
   std::filesystem::create_symlink(target, link);
 }

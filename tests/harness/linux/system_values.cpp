@@ -19,7 +19,15 @@ const SystemValues& system_values() {
 }
 
 std::string reading_error_text(Obstacle obstacle) {
-  return std::generic_category().message(obstacle == Obstacle::missing ? ENOENT : EISDIR);
+  switch (obstacle) {
+    case Obstacle::missing:
+      return std::generic_category().message(ENOENT);
+    case Obstacle::folder_in_the_way:
+      return std::generic_category().message(EISDIR);
+    case Obstacle::file_in_the_way:
+      return std::generic_category().message(ENOTDIR);
+  }
+  return {};
 }
 
 std::string writing_error_text(Obstacle obstacle) {

@@ -22,13 +22,15 @@ const SystemValues& system_values() {
 }
 
 // The C runtime turns the system's "access denied" for a folder opened as a file into EACCES.
+// A file in the way of a folder is a path that is not there.
 std::string reading_error_text(Obstacle obstacle) {
-  return std::generic_category().message(obstacle == Obstacle::missing ? ENOENT : EACCES);
+  return std::generic_category().message(obstacle == Obstacle::folder_in_the_way ? EACCES
+                                                                                 : ENOENT);
 }
 
 std::string writing_error_text(Obstacle obstacle) {
-  return platform::system_error_text(obstacle == Obstacle::missing ? ERROR_PATH_NOT_FOUND
-                                                                   : ERROR_ACCESS_DENIED);
+  return platform::system_error_text(
+      obstacle == Obstacle::folder_in_the_way ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
 }
 
 const std::optional<std::string>& posix_modes_unavailable_reason() {

@@ -16,6 +16,7 @@
 #include "app/settings/options/options_cache.h"
 #include "app/startup_estimate.h"
 #include "harness/hostile_logs.h"
+#include "harness/process_counts.h"
 #include "harness/temp_dir.h"
 #include "harness/whole_file.h"
 #include "install/java_runtime.h"
@@ -131,10 +132,9 @@ TEST(UnreadableFiles, EachReaderTakesWhatIsNoRegularFileOrTooLargeForAFileItCann
       fs::create_directories(file.parent_path());
       hostile.make(file);
       const std::string made = test::describe_entry(file);
-      test::reset_peak_memory();
-      const std::uint64_t before = test::peak_memory_bytes();
+      const test::MemoryRise memory;
       reader.expect_cannot_read(folder.path());
-      EXPECT_LT(test::peak_memory_bytes() - before, memory_bound);
+      EXPECT_LT(memory.bytes(), memory_bound);
       EXPECT_EQ(test::describe_entry(file), made) << "never written over";
     }
   }
@@ -157,10 +157,9 @@ TEST(UnreadableFiles, TheAccountImportNamesAnEntryItWillNotCopy) {
     write_whole_file(folder.path() / "data" / accounts / ".hidden" / "accounts.dat", "mine");
     const SwitcherImportContext context{folder.path() / "data", folder.path() / "official",
                                         std::nullopt, [] { return 1'700'000'000; }};
-    test::reset_peak_memory();
-    const std::uint64_t before = test::peak_memory_bytes();
+    const test::MemoryRise memory;
     const auto outcome = import_switcher_accounts(true, context);
-    EXPECT_LT(test::peak_memory_bytes() - before, memory_bound);
+    EXPECT_LT(memory.bytes(), memory_bound);
     ASSERT_FALSE(outcome);
     EXPECT_EQ(outcome.error(),
               "copy from Minecraft Launcher: " + path_text(hidden / "entry") + ": " + why[i]);

@@ -1,7 +1,6 @@
 #include "install/install_check.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <fstream>
 #include <functional>
@@ -9,21 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "harness/contained_run.h"
+#include "harness/process_counts.h"
+#include "harness/special_files.h"
+#include "harness/system_values.h"
 #include "harness/temp_dir.h"
 #include "install/library_items.h"
 #include "install/resource_pack.h"
 #include "options_test_files.h"
 #include "tools/make_install_fixture.h"
-#include "unit/platform/forked_child.h"
 
 namespace velka {
 namespace {
 
 namespace fs = std::filesystem;
+using test::bytes_read_by_process;
 using test::read_file;
 using test::write_file;
-
-const fs::path fake_java = fs::path(VELKA_SOURCE_DIR) / "tests" / "tools" / "fake_java.sh";
 
 const std::string all_slugs =
     "badoptimizations,cloth-config,dynamic-fps,entityculling,fabric-api,fabric-language-kotlin,"
@@ -100,7 +101,7 @@ class IsInstalledTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     test::InstallFixtureShape shape;
-    shape.java_program = fake_java;
+    shape.java_program = VELKA_FAKE_JAVA;
     server_ = new test::InstallFixtureServer(shape);
     complete_ = new test::TempDir();
     InstallProgress progress;
@@ -238,17 +239,6 @@ TEST_F(IsInstalledTest, EmptyStampFailsWithoutAnyFolder) {
   EXPECT_FALSE(fs::exists(temp_.path() / "nothing"));
 }
 
-// Bytes this process has read through read() so far, from the kernel's own count.
-std::uint64_t bytes_read_by_process() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  std::uint64_t value = 0;
-  while (io >> key >> value) {
-    if (key == "rchar:") return value;
-  }
-  return 0;
-}
-
 std::uint64_t total_size(const std::vector<fs::path>& files) {
   std::uint64_t total = 0;
   for (const fs::path& file : files) total += fs::file_size(file);
@@ -256,6 +246,7 @@ std::uint64_t total_size(const std::vector<fs::path>& files) {
 }
 
 TEST_F(IsInstalledTest, WarmUpReadsLibrariesModsAndRuntimeImage) {
+  VELKA_SKIP_WHEN(test::read_counts_unavailable_reason());
   const fs::path root = fresh_copy();
   const DataLayout data(root);
   const auto libraries = library_list(server_->fixture().version, server_->fixture().fabric, data);
@@ -278,18 +269,21 @@ TEST_F(IsInstalledTest, WarmUpReadsLibrariesModsAndRuntimeImage) {
   EXPECT_GE(bytes_read_by_process() - before, total_size(remaining) + image);
 }
 
-// A pipe that nobody writes, a link to an endless device and a folder among the mods: the
-// warm-up passes over them at once and still reads every regular file.
+// The system's special files (a pipe that nobody writes, a link to an endless device) and a
+// folder among the mods: the warm-up passes over them at once and still reads every regular
+// file.
 TEST_F(IsInstalledTest, WarmUpReadsOnlyRegularFilesAndNeverWaits) {
+  VELKA_SKIP_WHEN(test::read_counts_unavailable_reason());
   const fs::path root = fresh_copy();
   const DataLayout data(root);
   std::vector<fs::path> mods;
   for (const auto& entry : fs::directory_iterator(data.mods_dir())) mods.push_back(entry.path());
-  ASSERT_EQ(::mkfifo((data.mods_dir() / "a-pipe.jar").c_str(), 0644), 0);
-  fs::create_symlink("/dev/zero", data.mods_dir() / "endless.jar");
+  for (const test::SpecialFile& special : test::special_files()) {
+    special.make(data.mods_dir() / (special.file_name + ".jar"));
+  }
   fs::create_directory(data.mods_dir() / "a-folder.jar");
 
-  ASSERT_TRUE(test::child_ends_within(std::chrono::seconds(60), [&] {
+  ASSERT_TRUE(test::ends_within(std::chrono::seconds(60), [&] {
     warm_file_cache(context(root));
   })) << "the warm-up blocked or read without end";
   const std::uint64_t before = bytes_read_by_process();
@@ -300,6 +294,7 @@ TEST_F(IsInstalledTest, WarmUpReadsOnlyRegularFilesAndNeverWaits) {
 }  // namespace
 // Closing the window cancels the warm-up: it then reads no further file.
 TEST_F(IsInstalledTest, CancelledWarmUpReadsNoFile) {
+  VELKA_SKIP_WHEN(test::read_counts_unavailable_reason());
   const fs::path root = fresh_copy();
   const CancelToken cancelled;
   cancelled.cancel();

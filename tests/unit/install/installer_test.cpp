@@ -1,7 +1,6 @@
 #include "install/installer.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -15,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "harness/file_facts.h"
+#include "harness/links.h"
 #include "harness/system_values.h"
 #include "harness/temp_dir.h"
 #include "install/install_check.h"
@@ -34,20 +35,22 @@ using nlohmann::json;
 using test::read_file;
 using test::write_file;
 
-const fs::path fake_java = fs::path(VELKA_SOURCE_DIR) / "tests" / "tools" / "fake_java.sh";
-
 test::InstallFixtureShape small_shape() {
   test::InstallFixtureShape shape;
-  shape.java_program = fake_java;
+  shape.java_program = VELKA_FAKE_JAVA;
   return shape;
 }
 
 // Requests a fresh install of `small_shape` makes with every mod selected: the runtime index
-// and manifest, each runtime file, the game jar, each library (the loader jar included; the
-// other systems' libraries never), the asset index, each distinct asset object and each mod.
+// and manifest, each runtime file (one Java program on Linux, java.exe and javaw.exe on
+// Windows), the game jar, each library (the loader jar included; the other systems'
+// libraries never), the asset index, each distinct asset object and each mod.
 std::size_t fresh_install_requests() {
   const test::InstallFixtureShape shape = small_shape();
-  const std::size_t runtime = 2 + shape.runtime_files + 3;
+  const test::SystemValues& values = test::system_values();
+  const std::size_t java_programs =
+      values.java_window_program == values.java_console_program ? 1 : 2;
+  const std::size_t runtime = 2 + shape.runtime_files + java_programs + 2;
   const std::size_t game_files = 1 + shape.vanilla_libraries + shape.fabric_libraries + 1;
   const std::size_t assets = 1 + shape.asset_objects;
   return runtime + game_files + assets + 26;
@@ -216,11 +219,12 @@ TEST_F(InstallerTest, VersionDocumentsAreWrittenOnEveryInstall) {
 // A link planted where a version document goes is replaced by the document; the file it
 // points to stays as it was.
 TEST_F(InstallerTest, VersionDocumentsReplaceALinkAtTheirPath) {
+  VELKA_SKIP_WITHOUT_LINKS();
   const fs::path outside = temp.path() / "outside.json";
   write_file(outside, "not to be touched");
   for (const fs::path& document : {version_json_path(layout()), fabric_json_path(layout())}) {
     fs::create_directories(document.parent_path());
-    fs::create_symlink(outside, document);
+    test::make_link(outside, document);
   }
   ASSERT_TRUE(install().ok());
   EXPECT_EQ(read_file(outside), "not to be touched");
@@ -231,12 +235,12 @@ TEST_F(InstallerTest, VersionDocumentsReplaceALinkAtTheirPath) {
 }
 
 // What a file looks like to anyone who could tell a rewrite: its content, mode, modification
-// time and inode (the atomic replace gives a new one).
+// time and identity (the atomic replace gives a new one).
 struct FileState {
   std::string content;
   fs::perms mode;
   fs::file_time_type modified;
-  ino_t inode;
+  std::uint64_t identity;
   bool operator==(const FileState&) const = default;
 };
 
@@ -244,10 +248,8 @@ std::map<fs::path, FileState> every_file(const fs::path& folder) {
   std::map<fs::path, FileState> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
     if (!entry.is_regular_file()) continue;
-    struct stat info {};
-    EXPECT_EQ(::lstat(entry.path().c_str(), &info), 0) << entry.path();
     files[entry.path()] = {read_file(entry.path()), entry.status().permissions(),
-                           entry.last_write_time(), info.st_ino};
+                           entry.last_write_time(), test::file_identity(entry.path())};
   }
   return files;
 }
@@ -454,7 +456,7 @@ TEST_F(InstallerTest, FailuresStopTheInstallWithTheirText) {
        [](test::InstallFixture& fixture, const fs::path&) {
          fixture.version["assetIndex"]["id"] = "33";
        },
-       [](const fs::path&) { return std::string("No such file or directory"); }},
+       [](const fs::path&) { return test::reading_error_text(test::Obstacle::missing); }},
       {"a library is gone from the server",
        [](test::InstallFixture& fixture, const fs::path&) {
          fixture.version["libraries"][0]["downloads"]["artifact"]["url"] = fixture.url("/gone");

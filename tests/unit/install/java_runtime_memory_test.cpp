@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "harness/hostile_logs.h"
 #include "harness/http_server.h"
+#include "harness/process_counts.h"
 #include "harness/temp_dir.h"
 #include "install/java_runtime.h"
 #include "util/json_document.h"
@@ -40,13 +40,12 @@ TEST(JavaRuntimeMemory, DeeplyNestedIndexIsRefusedInLittleMemory) {
                                    .platform = "linux",
                                    .fetch = {}};
   InstallProgress progress;
-  test::reset_peak_memory();
-  const std::uint64_t before = test::peak_memory_bytes();
+  const test::MemoryRise memory;
 
   const Status result = install_java_runtime(progress, context);
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error(), json_too_deep_text);
-  EXPECT_LT(test::peak_memory_bytes() - before, memory_bound);
+  EXPECT_LT(memory.bytes(), memory_bound);
   EXPECT_FALSE(fs::exists(javaw_path(context.runtime_dir)));
 }
 

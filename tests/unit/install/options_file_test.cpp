@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "harness/contained_run.h"
+#include "harness/system_values.h"
 #include "harness/temp_dir.h"
 #include "options_test_files.h"
-#include "unit/platform/forked_child.h"
 
 namespace velka {
 namespace {
@@ -75,29 +76,29 @@ TEST(SetGameOptions, AFileThatCannotBeWrittenGivesTheSystemsReason) {
   const auto in_missing_folder = dir.path() / "missing-folder" / "options.txt";
   const Status missing_folder = set_game_options(in_missing_folder, {{"lang", "en_us"}});
   ASSERT_FALSE(missing_folder);
-  EXPECT_EQ(missing_folder.error(), "No such file or directory");
+  EXPECT_EQ(missing_folder.error(), test::writing_error_text(test::Obstacle::missing));
   EXPECT_FALSE(std::filesystem::exists(in_missing_folder));
 
   const auto folder_in_the_way = dir.path() / "options.txt";
   std::filesystem::create_directory(folder_in_the_way);
   const Status folder = set_game_options(folder_in_the_way, {{"lang", "en_us"}});
   ASSERT_FALSE(folder);
-  EXPECT_EQ(folder.error(), "Is a directory");
+  EXPECT_EQ(folder.error(), test::writing_error_text(test::Obstacle::folder_in_the_way));
 }
 
-// The disk fills up while the game's options are rewritten (a file size limit in a child
-// process): the old options stay byte for byte.
+// The disk fills up while the game's options are rewritten: the old options stay byte for
+// byte.
 TEST(SetGameOptions, AFullDiskLeavesTheOldFileWhole) {
   test::TempDir dir;
   const auto file = dir.path() / "options.txt";
   std::string old_text;
   for (int i = 0; i < 30; ++i) old_text += "key_" + std::to_string(i) + ":some value\n";
   write_file(file, old_text);
-  const int child = test::run_in_child({.file_size_limit = 100}, [&] {
+  const int saved = test::run_on_full_disk(file, 100, [&] {
     (void)set_game_options(file, {{"lang", "en_us"}});
     return 0;
   });
-  EXPECT_EQ(child, 0);
+  EXPECT_EQ(saved, 0);
   EXPECT_EQ(read_file(file), old_text);
 }
 

@@ -1,12 +1,13 @@
 #include "launch/game_process.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <csignal>
 #include <fstream>
 #include <regex>
 
+#include "harness/processes.h"
+#include "harness/system_values.h"
 #include "launch/handoff.h"
 #include "launch/launch_fingerprint.h"
 #include "unit/launch/stand_in_support.h"
@@ -45,7 +46,8 @@ TEST(GameProcess, PlainStartRunsTheProgramWithItsOutputInTheLog) {
                                       "--width", "1280"}));
   EXPECT_EQ(folder.events_after("cwd "), std::vector<std::string>{folder.root().string()});
   EXPECT_TRUE(folder.has_event("stdin other")) << "a plain start reads the null device";
-  EXPECT_TRUE(folder.has_event("fds 0 1 2")) << "no descriptor of the launcher is inherited";
+  EXPECT_TRUE(folder.inherited_only_standard_streams())
+      << "no descriptor of the launcher is inherited";
   EXPECT_TRUE(folder.has_event("visible"));
   EXPECT_FALSE(fs::exists(folder.handoff_dir())) << "a plain start has no marker folder";
   EXPECT_TRUE(fs::exists(folder.root() / "logs" / "startup-time.txt"));
@@ -73,13 +75,15 @@ TEST(GameProcess, StartErrors) {
   log_is_a_folder.log_file = folder.root();
   const Result<ChildProcess> no_log = spawn_game_process(log_is_a_folder);
   ASSERT_FALSE(no_log.ok());
-  EXPECT_EQ(no_log.error(), "log file: Is a directory");
+  EXPECT_EQ(no_log.error(),
+            "log file: " + test::writing_error_text(test::Obstacle::folder_in_the_way));
 
   LaunchSpec no_java = folder.spec(true);
   no_java.java_program = folder.root() / "runtime" / "jre" / "bin" / "java";
   const Result<ChildProcess> not_started = spawn_game_process(no_java);
   ASSERT_FALSE(not_started.ok());
-  EXPECT_EQ(not_started.error(), "could not start Java: No such file or directory");
+  EXPECT_EQ(not_started.error(),
+            "could not start Java: " + test::missing_program_text(no_java.java_program));
   EXPECT_EQ(contents(folder.log_file()), "") << "the log stays, empty";
 }
 
@@ -104,7 +108,8 @@ TEST(GameProcess, HandOffStartDeletesStaleMarkersBeforeTheGameStarts) {
   EXPECT_GE(*ready_at, before) << "the stale `ready` was deleted; this one is the new game's";
   EXPECT_LE(*ready_at, test::unix_millis_now());
   EXPECT_TRUE(folder.has_event("stdin pipe"));
-  EXPECT_TRUE(folder.has_event("fds 0 1 2")) << "the pipe's writing end stays with the launcher";
+  EXPECT_TRUE(folder.inherited_only_standard_streams())
+      << "the pipe's writing end stays with the launcher";
   EXPECT_FALSE(marker_present(folder.handoff_dir(), shown_marker));
 }
 
@@ -168,7 +173,7 @@ TEST(GameProcess, HandOffLineToAPlainStartIsRefused) {
 // This test program keeps SIGPIPE's default action, which would end it on a write to a
 // pipe whose reader is gone.
 TEST(GameProcess, HandOffToAGoneGameIsAnErrorNotASignal) {
-  const auto previous = std::signal(SIGPIPE, SIG_DFL);
+  const test::DefaultBrokenPipeAction as_by_default;
   struct Case {
     std::string scenario;
     bool ends;
@@ -176,6 +181,9 @@ TEST(GameProcess, HandOffToAGoneGameIsAnErrorNotASignal) {
   for (const Case& test :
        {Case{"crash_before_ready", true}, Case{"close_input_after_ready", false}}) {
     SCOPED_TRACE(test.scenario);
+    if (!test.ends && test::case_left_out(test.scenario, test::closed_input_unseen_reason())) {
+      continue;
+    }
     StandInFolder folder;
     test::ScopedEnvironment env;
     env.set("STAND_IN_SCENARIO", test.scenario);
@@ -186,11 +194,16 @@ TEST(GameProcess, HandOffToAGoneGameIsAnErrorNotASignal) {
     } else {
       ASSERT_TRUE(folder.wait_for_event("input closed"));
     }
-    const Status sent = send_handoff_show(*game, "example.org");
+    // Under wine the ended game's end of the pipe closes a moment after its end is seen; a
+    // line written before goes into the pipe's buffer.
+    Status sent;
+    test::wait_until([&] {
+      sent = send_handoff_show(*game, "example.org");
+      return !sent.ok();
+    });
     ASSERT_FALSE(sent.ok());
-    EXPECT_EQ(sent.error(), "handoff: Broken pipe");
+    EXPECT_EQ(sent.error(), "handoff: " + test::broken_pipe_text());
   }
-  std::signal(SIGPIPE, previous);
 }
 
 TEST(GameProcess, ExitStatusTexts) {
@@ -211,6 +224,10 @@ TEST(GameProcess, ExitStatusTexts) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
+    if (!test.signal.empty() &&
+        test::case_left_out(test.name, test::signals_unavailable_reason())) {
+      continue;
+    }
     StandInFolder folder;
     test::ScopedEnvironment env;
     env.set("STAND_IN_SCENARIO", test.scenario)
@@ -274,7 +291,8 @@ TEST(GameProcess, SpawnForHandoffErrorsLeaveTheSessionAlone) {
          return Result<LaunchSpec>(Error{"the Java path in Options does not exist"});
        },
        "the Java path in Options does not exist"},
-      {"spawn", builder_for(no_java), "could not start Java: No such file or directory"},
+      {"spawn", builder_for(no_java),
+       "could not start Java: " + test::missing_program_text(no_java.java_program)},
   };
   for (const Case& test : cases) {
     GameSession session;
@@ -352,7 +370,7 @@ TEST(GameProcess, SpawnForHandoffReleasesAnOlderGame) {
   StandInFolder folder;
   GameSession session;
   ASSERT_TRUE(spawn_for_handoff(session, {}, builder_for(older_folder.spec(true))).ok());
-  const pid_t older = session.game->id();
+  const platform::ProcessId older = session.game->id();
   ASSERT_TRUE(older_folder.wait_for_event("ready"));
   ASSERT_TRUE(spawn_for_handoff(session, {}, builder_for(folder.spec(true))).ok());
   test::GameReaper reaper(session.game);
@@ -366,7 +384,7 @@ TEST(GameProcess, FirstHandOffStartAfterACrashKeepsTheCrashedGamesLog) {
   fs::create_directories(folder.log_file().parent_path());
   const fs::path crash_log = folder.log_file().parent_path() / crash_log_name;
   GameSession session;
-  std::ofstream(folder.log_file()) << "the crashed game's output\n";
+  std::ofstream(folder.log_file(), std::ios::binary) << "the crashed game's output\n";
   session.keep_crash_log = true;
   ASSERT_TRUE(spawn_for_handoff(session, {}, builder_for(folder.spec(true))).ok());
   EXPECT_FALSE(session.keep_crash_log);
@@ -386,13 +404,13 @@ TEST(GameProcess, StopGameEndsAHiddenGameOnly) {
   GameSession session;
   ASSERT_TRUE(spawn_for_handoff(session, {}, builder_for(folder.spec(true))).ok());
   ASSERT_TRUE(folder.wait_for_event("ready"));
-  const pid_t pid = session.game->id();
+  const platform::ProcessId pid = session.game->id();
   session.prestart_due = std::chrono::steady_clock::now();
   stop_game(session);
   EXPECT_FALSE(session.game);
   EXPECT_FALSE(session.prestart);
   EXPECT_TRUE(session.prestart_due) << "timers stay as they are";
-  EXPECT_NE(::kill(pid, 0), 0) << "the game has ended and been collected";
+  EXPECT_TRUE(test::process_gone(pid)) << "the game has ended and been collected";
 
   ASSERT_TRUE(spawn_for_handoff(session, {}, builder_for(folder.spec(true))).ok());
   test::GameReaper reaper(session.game);

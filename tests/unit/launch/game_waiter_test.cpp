@@ -8,6 +8,7 @@
 #include <future>
 
 #include "launch/game_process.h"
+#include "harness/child_stand_in.h"
 #include "launch/handoff.h"
 #include "unit/launch/stand_in_support.h"
 
@@ -41,7 +42,7 @@ ChildProcess shown_game(const test::StandInFolder& folder) {
   return std::move(*game);
 }
 
-std::future<WaiterEnd> start_waiter(const test::StandInFolder& folder, pid_t game,
+std::future<WaiterEnd> start_waiter(const test::StandInFolder& folder, platform::ProcessId game,
                                     WindowLog& window, const CancelToken& cancel,
                                     bool window_known = true) {
   return std::async(std::launch::async, [&folder, game, &window, cancel, window_known] {
@@ -96,10 +97,15 @@ TEST(GameWaiter, ClosingMarkerOfAnyKindEndsTheWait) {
 }
 
 TEST(GameWaiter, GameThatCannotBeWatchedBringsTheWindowBackAtOnce) {
-  Result<ChildProcess> gone = platform::spawn_process({.program = "/bin/true"});
-  ASSERT_TRUE(gone.ok());
-  const pid_t pid = gone->id();
-  ASSERT_TRUE(gone->wait().ok());
+  VELKA_SKIP_WHEN(test::ended_processes_linger_reason());
+  // Collected, and no handle to it left (Windows keeps an ended process while one is open).
+  platform::ProcessId pid = 0;
+  {
+    Result<ChildProcess> gone = platform::spawn_process(test::child_exiting(0));
+    ASSERT_TRUE(gone.ok());
+    pid = gone->id();
+    ASSERT_TRUE(gone->wait().ok());
+  }
   test::StandInFolder folder;
   WindowLog window;
   EXPECT_EQ(game_waiter_thread(folder.handoff_dir() / closing_marker, pid, window.requests(),
@@ -110,7 +116,7 @@ TEST(GameWaiter, GameThatCannotBeWatchedBringsTheWindowBackAtOnce) {
 }
 
 TEST(GameWaiter, WithoutAKnownWindowOnlyARepaintIsAsked) {
-  Result<ChildProcess> short_lived = platform::spawn_process({.program = "/bin/true"});
+  Result<ChildProcess> short_lived = platform::spawn_process(test::child_exiting(0));
   ASSERT_TRUE(short_lived.ok());
   test::StandInFolder folder;
   WindowLog window;

@@ -1,10 +1,12 @@
 #include "launch/handoff.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <fstream>
 
+#include "harness/links.h"
+#include "harness/special_files.h"
+#include "harness/system_values.h"
 #include "harness/temp_dir.h"
 
 namespace velka {
@@ -17,14 +19,19 @@ TEST(Handoff, MarkerIsPresentWhenItExistsAndIsNotAFolder) {
   std::ofstream(dir.path() / "file") << "1700000000000";
   std::ofstream(dir.path() / "empty");
   fs::create_directory(dir.path() / "folder");
-  ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
-  fs::create_symlink(dir.path() / "file", dir.path() / "link-to-file");
-  fs::create_symlink(dir.path() / "folder", dir.path() / "link-to-folder");
-  fs::create_symlink(dir.path() / "missing", dir.path() / "dangling");
-  const std::vector<std::pair<std::string, bool>> cases = {
-      {"file", true},    {"empty", true},           {"fifo", true},      {"link-to-file", true},
-      {"folder", false}, {"link-to-folder", false}, {"dangling", false}, {"missing", false},
-  };
+  std::vector<std::pair<std::string, bool>> cases = {
+      {"file", true}, {"empty", true}, {"folder", false}, {"missing", false}};
+  for (const test::SpecialFile& special : test::special_files()) {
+    special.make(dir.path() / special.file_name);
+    cases.emplace_back(special.file_name, true);
+  }
+  if (!test::case_needs_missing_links("the links to a file, a folder and nothing")) {
+    test::make_link(dir.path() / "file", dir.path() / "link-to-file");
+    test::make_folder_link(dir.path() / "folder", dir.path() / "link-to-folder");
+    test::make_link(dir.path() / "missing", dir.path() / "dangling");
+    cases.insert(cases.end(),
+                 {{"link-to-file", true}, {"link-to-folder", false}, {"dangling", false}});
+  }
   for (const auto& [name, present] : cases) {
     EXPECT_EQ(marker_present(dir.path(), name), present) << name;
   }
@@ -56,8 +63,8 @@ TEST(Handoff, OneClaimOnAMarkerFolderAtATime) {
   const Result<MarkerFolderClaim> unusable = MarkerFolderClaim::take(blocked / ".handoff");
   ASSERT_FALSE(unusable.ok());
   EXPECT_EQ(unusable.error(), "hand-off folder lock " +
-                                  (blocked / ".handoff" / "owner.lock").string() +
-                                  ": Not a directory");
+                                  (blocked / ".handoff" / "owner.lock").string() + ": " +
+                                  test::writing_error_text(test::Obstacle::file_in_the_way));
 }
 
 TEST(Handoff, ClearingCreatesTheFolderAndDeletesOnlyTheThreeMarkers) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "harness/child_stand_in.h"
 #include "launch/game_process.h"
 #include "unit/launch/stand_in_support.h"
 
@@ -46,7 +47,7 @@ TEST(PrestartDecision, StartsOnlyWhenPolicyStateAndIdentityAllow) {
     SCOPED_TRACE(test.name);
     GameSession session;
     if (test.game_held) {
-      Result<platform::ChildProcess> held = platform::spawn_process({.program = "/bin/true"});
+      Result<platform::ChildProcess> held = platform::spawn_process(test::child_exiting(0));
       ASSERT_TRUE(held.ok());
       session.game = std::move(*held);
     }

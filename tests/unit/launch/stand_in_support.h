@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "accounts/launch_identity.h"
+#include "harness/processes.h"
+#include "harness/system_values.h"
 #include "harness/temp_dir.h"
 #include "launch/launch_spec.h"
 #include "platform/process.h"
@@ -87,13 +89,13 @@ class StandInFolder {
     return spec;
   }
 
-  // The recorded events, one a line.
+  // The recorded events, one a line, their backslashes, CRs and LFs as they were.
   std::vector<std::string> events() const {
     std::vector<std::string> lines;
     const std::string text = read_whole_file(record_file()).value_or("");
     std::size_t start = 0;
     for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-      lines.push_back(text.substr(start, end - start));
+      lines.push_back(unescaped(text.substr(start, end - start)));
     }
     return lines;
   }
@@ -115,14 +117,43 @@ class StandInFolder {
     return found;
   }
 
-  // The marker's content: the game's clock in Unix milliseconds.
+  // Whether the stand-in was started with its three standard streams alone; where that
+  // cannot be seen, true after saying why.
+  bool inherited_only_standard_streams() const {
+    if (case_left_out("the descriptors inherited", descriptor_lists_unavailable_reason())) {
+      return true;
+    }
+    return has_event("fds 0 1 2");
+  }
+
+  // The marker's content: the game's clock in Unix milliseconds. A marker that is there is
+  // read until it can be: on Windows the stand-in's rename that made it may hold it open,
+  // barring readers that do not share its deletion, for a moment after it appears.
   std::optional<long long> marker_time(const std::string& marker) const {
-    const std::optional<std::string> text = read_whole_file(handoff_dir() / marker);
+    std::optional<std::string> text;
+    wait_until([&] {
+      text = read_whole_file(handoff_dir() / marker);
+      return (text && !text->empty()) || !std::filesystem::exists(handoff_dir() / marker);
+    });
     if (!text || text->empty()) return std::nullopt;
     return std::stoll(*text);
   }
 
  private:
+  // The record writes "\" as "\\", CR as "\r" and LF as "\n".
+  static std::string unescaped(const std::string& line) {
+    std::string text;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line[i] != '\\' || i + 1 == line.size()) {
+        text += line[i];
+        continue;
+      }
+      const char next = line[++i];
+      text += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+    }
+    return text;
+  }
+
   TempDir dir_;
 };
 

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "harness/hostile_logs.h"
+#include "harness/process_counts.h"
+#include "harness/system_values.h"
 #include "harness/temp_dir.h"
 #include "harness/gzip_for_tests.h"
 #include "unit/logs/log_lines_for_tests.h"
+#include "util/path_text.h"
 
 namespace velka {
 namespace {
@@ -28,9 +31,13 @@ class GameLogsTest : public ::testing::Test {
  protected:
   fs::path logs() const { return dir_.path() / "logs"; }
 
-  // Writes a log with the given bytes, last written at `written`.
+  // Writes a log with the given bytes, last written at `written`; `name` is UTF-8.
   fs::path write_log(const std::string& name, const std::string& bytes,
                      std::chrono::sys_seconds written = may_first) {
+    return write_log_named(path_from_utf8(name), bytes, written);
+  }
+  fs::path write_log_named(const fs::path& name, const std::string& bytes,
+                           std::chrono::sys_seconds written = may_first) {
     fs::create_directories(logs());
     const auto path = logs() / name;
     std::ofstream(path, std::ios::binary) << bytes;
@@ -162,7 +169,8 @@ TEST_F(GameLogsTest, DatesComeFromTheNameElseFromTheLocalTimeOfTheLastWrite) {
 }
 
 TEST_F(GameLogsTest, NamesThatAreNotUtf8AreReadWithReplacementCharacters) {
-  write_log("20\xFF.log", "x\n");
+  VELKA_SKIP_WHEN(test::ill_formed_names_unavailable_reason());
+  write_log_named(test::path_with_ill_formed_unit("20", ".log"), "x\n");
   const auto result = analyze_game_logs(logs());
   ASSERT_EQ(result.files.size(), 1u);
   EXPECT_EQ(result.files[0].name, "20\uFFFD.log");
@@ -304,21 +312,19 @@ TEST_F(GameLogsTest, LeavesOutWhatIsNoLogWithoutWaitingOrFillingMemory) {
     fs::remove_all(logs());
     write_log("2024-05-01-1.log", "[10:00:00] Connecting to real.example, 1\n", may_first);
     hostile.make(logs() / hostile.file_name);
-    test::reset_peak_memory();
-    const std::uint64_t before = test::peak_memory_bytes();
+    const test::MemoryRise memory;
 
     const auto result = analyze_game_logs(logs());
     EXPECT_EQ(file_names(result), Lines{"2024-05-01-1.log"}) << hostile.name;
     EXPECT_EQ(last_visited_server(logs()), "real.example") << hostile.name;
-    EXPECT_LT(test::peak_memory_bytes() - before, memory_bound) << hostile.name;
+    EXPECT_LT(memory.bytes(), memory_bound) << hostile.name;
   }
 }
 
 TEST_F(GameLogsTest, ManyEmptyLinesTakeLittleMoreThanTheirLineStarts) {
   constexpr std::size_t line_count = 10'000'000;
   write_log("latest.log", std::string(line_count, '\n'));
-  test::reset_peak_memory();
-  const std::uint64_t before = test::peak_memory_bytes();
+  const test::MemoryRise memory;
 
   const auto result = analyze_game_logs(logs());
   ASSERT_EQ(result.files.size(), 1u);
@@ -326,7 +332,7 @@ TEST_F(GameLogsTest, ManyEmptyLinesTakeLittleMoreThanTheirLineStarts) {
   EXPECT_EQ(result.files[0].lines[line_count - 1], "");
   // The file's bytes once while read, then four bytes a line: 50 MB, where a string per line
   // took 600.
-  EXPECT_LT(test::peak_memory_bytes() - before, 256ull << 20);
+  EXPECT_LT(memory.bytes(), 256ull << 20);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "harness/hostile_logs.h"
+#include "harness/process_counts.h"
 #include "harness/temp_dir.h"
 #include "unit/logs/log_lines_for_tests.h"
 
@@ -280,15 +281,14 @@ TEST_F(LogTrackerTest, ALoadLeavesOutWhatIsNoLogWithBoundedMemory) {
     fs::remove_all(logs());
     write_log("2024-05-01-1.log", "[10:00:00] [main/INFO]: Connecting to real.example, 1\n", 1);
     hostile.make(logs() / hostile.file_name);
-    test::reset_peak_memory();
-    const std::uint64_t before = test::peak_memory_bytes();
+    const test::MemoryRise memory;
     LogTrackerState tracker;
     open_log_tracker(tracker, logs());
     wait_until_idle(tracker);
     ASSERT_TRUE(tracker.game_logs) << hostile.name;
     EXPECT_EQ(tracker.game_logs->files.size(), 1u) << hostile.name;
     EXPECT_EQ(tracker.log_server, "real.example") << hostile.name;
-    EXPECT_LT(test::peak_memory_bytes() - before, 1ull << 30) << hostile.name;
+    EXPECT_LT(memory.bytes(), 1ull << 30) << hostile.name;
   }
 }
 

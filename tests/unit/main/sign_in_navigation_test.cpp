@@ -1,12 +1,12 @@
 #include "main/sign_in_navigation.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "harness/file_facts.h"
 #include "harness/temp_dir.h"
 #include "harness/whole_file.h"
 
@@ -80,9 +80,7 @@ TEST(SignInNavigationFilter, WritesEachAddressToTheDebugFileForItsOwnerOnly) {
   filter.on_navigation_starting("https://login.live.com/later");
   EXPECT_EQ(read_whole_file(file), "https://login.live.com/later");
 
-  struct stat info {};
-  ASSERT_EQ(::stat(file.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(test::who_may_open(file), test::owner_alone);
 }
 
 TEST(SignInNavigationFilter, NeverCreatesTheDebugFileFolder) {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "harness/file_facts.h"
 #include "harness/temp_dir.h"
 #include "main/sign_in_window.h"
 
@@ -12,12 +12,6 @@ namespace velka {
 namespace {
 
 namespace fs = std::filesystem;
-
-mode_t mode_of(const fs::path& path) {
-  struct stat info {};
-  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-  return info.st_mode & 07777;
-}
 
 std::string read_file(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -27,20 +21,19 @@ std::string read_file(const fs::path& path) {
 // A failed chain's line may quote a server's reply, so the result file is the owner's alone,
 // whether it is new or replaces one that others could read.
 TEST(LoginResultFile, IsWrittenWholeForTheOwnerAlone) {
-  const mode_t previous_umask = ::umask(022);
+  const test::PermissiveCreationMask any_mode;
   test::TempDir dir;
   const DataLayout layout(dir.path());
   write_login_result(layout, "error Xbox security token failed: HTTP 500: busy");
   EXPECT_EQ(read_file(layout.login_result_path()),
             "error Xbox security token failed: HTTP 500: busy");
-  EXPECT_EQ(mode_of(layout.login_result_path()), 0600u);
+  EXPECT_EQ(test::who_may_open(layout.login_result_path()), test::owner_alone);
 
   fs::permissions(layout.login_result_path(), fs::perms::owner_read | fs::perms::owner_write |
                                                   fs::perms::group_read | fs::perms::others_read);
   write_login_result(layout, "ok Steve");
   EXPECT_EQ(read_file(layout.login_result_path()), "ok Steve");
-  EXPECT_EQ(mode_of(layout.login_result_path()), 0600u);
-  ::umask(previous_umask);
+  EXPECT_EQ(test::who_may_open(layout.login_result_path()), test::owner_alone);
 }
 
 }  // namespace

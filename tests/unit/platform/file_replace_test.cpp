@@ -14,7 +14,7 @@
 #include "harness/temp_dir.h"
 #include "harness/unique_fd.h"
 #include "unit/platform/file_checks.h"
-#include "unit/platform/forked_child.h"
+#include "harness/linux/forked_child.h"
 
 namespace velka::platform {
 namespace {

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "harness/links.h"
 #include "harness/temp_dir.h"
 
 namespace velka::platform {
@@ -12,6 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(FileTree, RemovesEverythingBelowButNothingALinkNames) {
+  VELKA_SKIP_WHEN(test::folder_links_unavailable_reason());
   test::TempDir dir;
   const fs::path outside = dir.path() / "outside";
   fs::create_directories(outside / "kept");
@@ -19,13 +21,17 @@ TEST(FileTree, RemovesEverythingBelowButNothingALinkNames) {
   const fs::path tree = dir.path() / "tree";
   fs::create_directories(tree / "a" / "b");
   std::ofstream(tree / "a" / "b" / "file") << "y";
-  fs::create_directory_symlink(outside, tree / "a" / "to_outside");
-  fs::create_symlink(outside / "kept" / "file", tree / "to_file");
-  fs::create_directory_symlink(tree, tree / "a" / "cycle");
+  test::make_folder_link(outside, tree / "a" / "to_outside");
+  if (!test::case_needs_missing_links("a link to a file")) {
+    test::make_link(outside / "kept" / "file", tree / "to_file");
+  }
+  test::make_folder_link(tree, tree / "a" / "cycle");
 
-  ASSERT_TRUE(remove_tree(tree));
-  EXPECT_FALSE(fs::exists(fs::symlink_status(tree)));
+  const Status removed = remove_tree(tree);
   EXPECT_TRUE(fs::exists(outside / "kept" / "file"));
+  if (test::case_left_out("the links removed", test::folder_links_unremovable_reason())) return;
+  ASSERT_TRUE(removed) << removed.error();
+  EXPECT_FALSE(fs::exists(fs::symlink_status(tree)));
   EXPECT_TRUE(remove_tree(tree)) << "a missing tree is no error";
 }
 

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "harness/contained_run.h"
 #include "harness/temp_dir.h"
-#include "unit/platform/forked_child.h"
 
 namespace velka {
 namespace {
@@ -300,8 +300,8 @@ TEST(ConfigSave, ReplacesAnExistingFileWhole) {
 }
 
 // A save that fails throws nothing, prints nothing and leaves what was on disk as it was:
-// here a file stands where the folder should be, and the disk fills up (a file size limit
-// in a child process) while the new text is written.
+// here a file stands where the folder should be, and the disk fills up while the new text is
+// written.
 TEST(ConfigSave, FailureIsSilentAndLeavesTheOldFile) {
   test::TempDir dir;
   const auto blocker = dir.path() / "blocker";
@@ -315,14 +315,14 @@ TEST(ConfigSave, FailureIsSilentAndLeavesTheOldFile) {
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   EXPECT_NO_THROW(save_settings(changed, blocker / "vkclient.json"));
-  const int child = test::run_in_child({.file_size_limit = 100}, [&] {
+  const int saved = test::run_on_full_disk(file, 100, [&] {
     save_settings(changed, file);
     return 0;
   });
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
-  EXPECT_EQ(child, 0);
+  EXPECT_EQ(saved, 0);
   EXPECT_EQ(read_file(blocker), "a file where a folder should be");
   EXPECT_EQ(read_file(file), old_text);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2)

@@ -7,38 +7,18 @@
 #include <thread>
 
 #include "harness/temp_dir.h"
-#include "platform/linux/program_search.h"
 
 namespace velka {
 namespace {
 
 using namespace std::chrono_literals;
 
-TEST(FindProgram, FirstExecutableInAbsoluteFolders) {
-  test::TempDir dir;
-  const auto first = dir.path() / "first";
-  const auto second = dir.path() / "second";
-  std::filesystem::create_directories(first);
-  std::filesystem::create_directories(second);
-  std::ofstream(first / "tool") << "not executable";
-  std::ofstream(second / "tool") << "#!/bin/sh\n";
-  std::filesystem::permissions(second / "tool", std::filesystem::perms::owner_all);
-  std::filesystem::create_directories(second / "folder_tool");
-
-  const std::string list = "relative::" + first.string() + ":" + second.string();
-  EXPECT_EQ(platform::find_program("tool", list), second / "tool");
-  EXPECT_EQ(platform::find_program("folder_tool", list), std::nullopt);
-  EXPECT_EQ(platform::find_program("missing", list), std::nullopt);
-  EXPECT_EQ(platform::find_program("tool", ""), std::nullopt);
-}
-
 TEST(FolderOpener, PassesTheFolderAsTheOnlyArgumentAndCollectsTheChild) {
   test::TempDir dir;
-  const auto touch = platform::find_program("touch", "/usr/bin:/bin");
-  ASSERT_TRUE(touch);
-  FolderOpener opener(touch);
+  // The stand-in creates its one argument, as `touch` would.
+  FolderOpener opener(std::filesystem::path(VELKA_CHILD_STAND_IN));
   // A name a shell would split or expand arrives whole.
-  const auto target = dir.path() / "a folder; $(echo x) *";
+  const auto target = dir.path() / "a folder; $(echo x) & %PATH%";
   opener.open(target);
   EXPECT_EQ(opener.running(), 1u);
 

@@ -105,7 +105,7 @@ class LaunchFeatureTest : public ::testing::Test {
   std::optional<std::uint64_t> total_memory;  // none: the query fails
 
   bool game_held() const { return feature->session().game.has_value(); }
-  pid_t game_id() const { return feature->session().game->id(); }
+  platform::ProcessId game_id() const { return feature->session().game->id(); }
   std::string status_text() const { return shared.status ? shared.status->text : "<none>"; }
   bool status_is_error() const { return shared.status && shared.status->is_error; }
 
@@ -167,8 +167,8 @@ TEST_F(LaunchFeatureTest, HandOffKeepsThePreStartedGameAndReportsTheCleanExit) {
   shared.config.close_on_game_exit = true;
   LaunchFeature& launch = make_feature();
   launch.on_found_installed();
-  ASSERT_TRUE(game_held());
-  const pid_t prestarted = game_id();
+  ASSERT_TRUE(game_held()) << status_text();
+  const platform::ProcessId prestarted = game_id();
   ASSERT_TRUE(poll_until([&] { return launch.session().prestart->ready_seen; }));
   now += 1234ms;
 
@@ -218,7 +218,7 @@ TEST_F(LaunchFeatureTest, ChangedSettingsRestartThePreStartButAServerAloneDoesNo
   LaunchFeature& launch = make_feature();
   launch.on_found_installed();
   ASSERT_TRUE(game_held());
-  const pid_t first = game_id();
+  const platform::ProcessId first = game_id();
   shared.config.quick_join = "second.example";
   launch.press_play();
   EXPECT_EQ(game_id(), first);
@@ -228,7 +228,7 @@ TEST_F(LaunchFeatureTest, ChangedSettingsRestartThePreStartButAServerAloneDoesNo
   now += 300ms;
   launch.poll();  // the pre-start after ESC
   ASSERT_TRUE(game_held());
-  const pid_t second = game_id();
+  const platform::ProcessId second = game_id();
   player = "Alex";  // the name is in the arguments, so the fingerprint changes
   launch.press_play();
   ASSERT_TRUE(game_held());
@@ -262,6 +262,10 @@ TEST_F(LaunchFeatureTest, GameEndsAreReportedByHowTheyEnded) {
   environment.set("STAND_IN_PLAY_MS", "1000");
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
+    if (!test.signal.empty() &&
+        test::case_left_out(test.name, test::signals_unavailable_reason())) {
+      continue;
+    }
     test::ScopedEnvironment ending;
     if (!test.exit_code.empty()) ending.set("STAND_IN_EXIT_CODE", test.exit_code);
     if (!test.signal.empty()) ending.set("STAND_IN_SIGNAL", test.signal);
@@ -313,7 +317,7 @@ TEST_F(LaunchFeatureTest, LaunchWhileTheGameClosesPlaysAgainOnceItHasEnded) {
   environment.set("STAND_IN_PLAY_MS", "200").set("STAND_IN_CLOSING_MS", "1500");
   LaunchFeature& launch = make_feature();
   hand_over();
-  const pid_t first = game_id();
+  const platform::ProcessId first = game_id();
   ASSERT_TRUE(
       test::wait_until([&] { return marker_present(folder.handoff_dir(), closing_marker); }));
 
@@ -424,7 +428,7 @@ TEST_F(LaunchFeatureTest, ClosedSettingsKeepOrStopTheHiddenGame) {
   LaunchFeature& launch = make_feature();
   launch.on_found_installed();
   ASSERT_TRUE(game_held());
-  const pid_t first = game_id();
+  const platform::ProcessId first = game_id();
   launch.on_settings_closed();
   EXPECT_EQ(game_id(), first) << "unchanged settings keep the pre-start";
   EXPECT_FALSE(launch.session().prestart_due);
@@ -472,7 +476,7 @@ TEST_F(LaunchFeatureTest, ClosedSettingsApplyTheAutoPolicyByTheMemoryOfThePc) {
     LaunchFeature& launch = make_feature();
     launch.on_found_installed();
     ASSERT_TRUE(game_held()) << c.what;
-    const pid_t prestarted = game_id();
+    const platform::ProcessId prestarted = game_id();
     shared.config.preload = "auto";
     total_memory = c.memory;
     launch.on_settings_closed();
@@ -490,7 +494,7 @@ TEST_F(LaunchFeatureTest, AnAccountImportRestartsTheHiddenGame) {
   LaunchFeature& launch = make_feature();
   launch.on_found_installed();
   ASSERT_TRUE(game_held());
-  const pid_t old_account = game_id();
+  const platform::ProcessId old_account = game_id();
   launch.on_accounts_imported();
   EXPECT_FALSE(game_held());
   now += 200ms;

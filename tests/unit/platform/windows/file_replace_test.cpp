@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
-// windows.h first: these build on its types.
-#include <aclapi.h>
 
 #include <fstream>
 #include <string>
 
+#include "harness/file_facts.h"
 #include "harness/temp_dir.h"
 #include "platform/owned_handle.h"
 #include "platform/windows/wide_text.h"
@@ -78,43 +77,15 @@ TEST(WindowsFileReplace, AbandonedTemporariesGoButOneInUseStays) {
   EXPECT_TRUE(fs::exists(unrelated));
 }
 
-// Whether every entry of the file's access list grants to the current user or to the system
-// alone: no one else, not even through the folder's inherited entries.
-bool only_owner_and_system_may_open(const fs::path& file) {
-  PACL list = nullptr;
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (::GetNamedSecurityInfoW(file.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                              nullptr, &list, nullptr, &descriptor) != ERROR_SUCCESS) {
-    return false;
-  }
-  HANDLE token = nullptr;
-  ::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token);
-  const OwnedHandle token_owner(native_of(token));
-  std::byte user[256];
-  DWORD size = sizeof user;
-  bool only_owner =
-      list != nullptr && ::GetTokenInformation(token, TokenUser, user, sizeof user, &size);
-  for (DWORD index = 0; only_owner && index < list->AceCount; ++index) {
-    void* entry = nullptr;
-    only_owner = ::GetAce(list, index, &entry);
-    if (!only_owner) break;
-    PSID sid = &static_cast<ACCESS_ALLOWED_ACE*>(entry)->SidStart;
-    only_owner = ::EqualSid(sid, reinterpret_cast<TOKEN_USER*>(user)->User.Sid) ||
-                 ::IsWellKnownSid(sid, WinLocalSystemSid);
-  }
-  ::LocalFree(descriptor);
-  return only_owner;
-}
-
 TEST(WindowsFileReplace, SecretsAreTheOwnersAlone) {
   test::TempDir dir;
   const fs::path file = dir.path() / "account.json";
   ASSERT_TRUE(replace_file_contents(file, "secret", FileAccess::owner_only));
-  EXPECT_TRUE(only_owner_and_system_may_open(file));
+  EXPECT_EQ(test::who_may_open(file), test::owner_alone);
   EXPECT_EQ(test::read_bytes(file), "secret");
   const fs::path settings = dir.path() / "vkclient.json";
   ASSERT_TRUE(replace_file_contents(settings, "{}"));
-  EXPECT_FALSE(only_owner_and_system_may_open(settings)) << "a normal file is readable by others";
+  EXPECT_NE(test::who_may_open(settings), test::owner_alone) << "a normal file is readable by others";
 }
 
 }  // namespace
