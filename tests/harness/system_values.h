@@ -19,6 +19,9 @@ struct SystemValues {
   std::string_view java_console_program;   // below a runtime folder: what dumps class data
   std::string_view class_data_archive;     // below a runtime folder: the dumped class data
   char class_path_separator;
+  // Whether a started folder opener is kept until it is collected (a child to reap on
+  // Linux); Windows starts explorer.exe and closes its handles at once.
+  bool folder_opener_kept;
 };
 
 const SystemValues& system_values();

@@ -14,6 +14,7 @@ const SystemValues& system_values() {
       .java_console_program = "bin/java",
       .class_data_archive = "lib/server/classes.jsa",
       .class_path_separator = ':',
+      .folder_opener_kept = true,
   };
   return values;
 }

@@ -17,6 +17,7 @@ const SystemValues& system_values() {
       .java_console_program = "bin/java.exe",
       .class_data_archive = "bin/server/classes.jsa",
       .class_path_separator = ';',
+      .folder_opener_kept = false,
   };
   return values;
 }

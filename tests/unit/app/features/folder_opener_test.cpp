@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "harness/system_values.h"
 #include "harness/temp_dir.h"
 
 namespace velka {
@@ -20,7 +21,7 @@ TEST(FolderOpener, PassesTheFolderAsTheOnlyArgumentAndCollectsTheChild) {
   // A name a shell would split or expand arrives whole.
   const auto target = dir.path() / "a folder; $(echo x) & %PATH%";
   opener.open(target);
-  EXPECT_EQ(opener.running(), 1u);
+  EXPECT_EQ(opener.running(), test::system_values().folder_opener_kept ? 1u : 0u);
 
   const auto deadline = std::chrono::steady_clock::now() + 30s;
   while ((opener.running() > 0 || !std::filesystem::exists(target)) &&
