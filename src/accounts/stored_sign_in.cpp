@@ -13,12 +13,11 @@
 #include "platform/regular_file.h"
 #include "platform/user_seal.h"
 #include "util/base64.h"
+#include "util/json_document.h"
 #include "util/unicode.h"
 
 namespace velka {
 namespace {
-
-constexpr int max_nesting = 127;
 
 enum class Field { name, uuid, access_token, expires_at, refresh_protected };
 
@@ -116,7 +115,7 @@ class AccountSaxReader {
   bool on_open(bool object) {
     if (at_top() && !object) return false;
     if (take_field()) return false;
-    return ++depth_ <= max_nesting;
+    return ++depth_ <= json_depth_limit;
   }
 
   bool on_close() {

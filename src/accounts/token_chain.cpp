@@ -43,7 +43,8 @@ std::string shown_reply(const json& reply, const std::vector<std::string>& secre
 Result<json> read_json(std::string_view body, const std::vector<std::string>& secrets) {
   Result<json> value = parse_json(body);
   if (!value) {
-    return fail(ErrorKind::invalid, "Failed to read JSON: {}", hide_secrets(value.error(), secrets));
+    return fail(ErrorKind::invalid, "Failed to read JSON: {}",
+                hide_secrets(value.error(), secrets));
   }
   return value;
 }

@@ -24,8 +24,10 @@ class BodyLimit {
     if (received_ <= limit_) return {};
     refusal_ = item_.size ? fail(ErrorKind::invalid, "size mismatch for {} ({} vs {})",
                                  path_text(item_.path), received_, *item_.size)
-                          : fail(ErrorKind::invalid, "{} is larger than any file of the setup "
-                                 "(more than {} bytes)", path_text(item_.path), limit_);
+                          : fail(ErrorKind::invalid,
+                                 "{} is larger than any file of the setup "
+                                 "(more than {} bytes)",
+                                 path_text(item_.path), limit_);
     return *refusal_;
   }
 

@@ -50,8 +50,7 @@ Result<platform::InstanceLock> take_data_folder(const DataLayout& layout) {
       platform::InstanceLock::try_acquire(lock_file);
   if (!lock) return fail("install lock {}: {}", path_text(lock_file), lock.error());
   if (!*lock) {
-    return fail("the data folder {} is being installed by another launcher window or command "
-                "line",
+    return fail("the data folder {} is being installed by another launcher window or command line",
                 path_text(layout.root()));
   }
   return std::move(**lock);

@@ -35,8 +35,8 @@ std::optional<std::string> get_game_option(const std::filesystem::path& options_
 
 // Replaces the first line of each key, or appends one, and drops blank lines; every line
 // then ends in "\n". A missing or unreadable file counts as empty, one refused for its kind
-// or size is the error; the file is written only when that changes it. A failed write is the operating system's error text, for the
-// callers that show errors; the others ignore it.
+// or size is the error; the file is written only when that changes it. A failed write is the
+// operating system's error text, for the callers that show errors; the others ignore it.
 Status set_game_options(const std::filesystem::path& options_txt, const GameOptionPairs& pairs);
 
 }  // namespace velka

@@ -33,8 +33,8 @@ void write_marker(const DataLayout& layout, std::string_view marker) {
 // The settings file as a JSON object; none when it is missing, unreadable, not JSON or
 // not an object.
 std::optional<json> read_sodium_extra_options(const DataLayout& layout) {
-  const auto text =
-      platform::read_regular_file(sodium_extra_options_path(layout), max_sodium_extra_options_bytes);
+  const auto text = platform::read_regular_file(sodium_extra_options_path(layout),
+                                                max_sodium_extra_options_bytes);
   if (!text) return std::nullopt;
   Result<json> value = parse_json(*text);
   if (!value || !value->is_object()) return std::nullopt;

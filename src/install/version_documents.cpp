@@ -3,10 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "embedded/embedded_files.h"
+#include "install/document_values.h"
 #include "install/file_contents.h"
 #include "util/json_document.h"
 #include "util/safe_paths.h"
-#include "install/document_values.h"
 
 namespace velka {
 namespace {

@@ -177,14 +177,13 @@ void refresh_log_search(LogTrackerState& tracker) {
   if (!tracker.search_waiting || !tracker.game_logs || tracker.searching.busy()) return;
   tracker.search_waiting = false;
   tracker.search_error.reset();
-  tracker.searching.start(
-      [key = *tracker.log_query_key, logs = tracker.game_logs](const CancelToken& cancel) {
-        return search(key, logs, cancel);
-      },
-      [&tracker](std::string_view reason) -> std::optional<FinishedSearch> {
-        tracker.search_error = fmt::format("cannot search the logs: {}", reason);
-        return std::nullopt;
-      });
+  tracker.searching.start([key = *tracker.log_query_key, logs = tracker.game_logs](
+                              const CancelToken& cancel) { return search(key, logs, cancel); },
+                          [&tracker](std::string_view reason) -> std::optional<FinishedSearch> {
+                            tracker.search_error =
+                                fmt::format("cannot search the logs: {}", reason);
+                            return std::nullopt;
+                          });
 }
 
 const std::optional<std::string>& log_tracker_error(const LogTrackerState& tracker) {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <thread>
-#include <string_view>
 #include <utility>
 
 #include "platform/graphics_adapters.h"
@@ -119,8 +119,8 @@ PerfReport measure_cycle(const FixedFacts& facts, ChangingFacts& changing, const
     next.game_cpu = process->second;
   }
   next.disk_free = game_folder_free_bytes_now(layout.root());
-  next.last_start_ms =
-      parse_last_start_ms(read_startup_time_text(layout.logs_dir() / "startup-time.txt").value_or(""));
+  next.last_start_ms = parse_last_start_ms(
+      read_startup_time_text(layout.logs_dir() / "startup-time.txt").value_or(""));
   return next;
 }
 

@@ -10,11 +10,10 @@
 #include <limits>
 
 #include "settings/config_fields.h"
+#include "util/json_document.h"
 
 namespace velka {
 namespace {
-
-constexpr int max_nesting = 127;
 
 // One scalar JSON value as the parser reports it; negative integers arrive as int64.
 using Scalar = std::variant<std::nullptr_t, bool, std::int64_t, std::uint64_t, double,
@@ -163,7 +162,7 @@ class ConfigSaxReader {
 
   bool on_open(bool is_object) {
     if (account_state_ != AccountObjectState::none) return false;
-    if (++depth_ > max_nesting) return false;
+    if (++depth_ > json_depth_limit) return false;
     if (depth_ == 1) {
       array_form_ = !is_object;
       return true;

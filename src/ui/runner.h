@@ -21,7 +21,7 @@ namespace velka::ui {
 
 struct WindowOptions {
   std::string title;
-  int width = 0;   // inner size in logical units, made larger on a monitor scaled up
+  int width = 0;  // inner size in logical units, made larger on a monitor scaled up
   int height = 0;
   bool fullscreen = false;  // full-screen desktop, no mode change
   bool decorated = true;    // title bar and frame

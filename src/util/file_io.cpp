@@ -1,11 +1,12 @@
 #include "util/file_io.h"
-#include "util/path_text.h"
-#include "util/reuse_pool.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <system_error>
+
+#include "util/path_text.h"
+#include "util/reuse_pool.h"
 
 namespace velka {
 namespace {

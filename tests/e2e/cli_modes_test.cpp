@@ -389,11 +389,12 @@ std::vector<FileTheModesRead> files_the_modes_read() {
   const json launcher_settings = {
       {"username", ""}, {"account", "launcher"}, {"java_path", VELKA_STAND_IN_GAME}};
   return {
-      {"the settings file", [](const CliPlayer& p) { return p.data() / "vkclient.json"; },
-       nullptr},
-      {"account.json", [](const CliPlayer& p) { return p.data() / "account.json"; },
+      {"the settings file", [](const CliPlayer& p) { return p.data() / "vkclient.json"; }, nullptr},
+      {"account.json",
+       [](const CliPlayer& p) { return p.data() / "account.json"; },
        {{"username", "Tester"}, {"account", "microsoft"}, {"java_path", VELKA_STAND_IN_GAME}}},
-      {"options.txt", [](const CliPlayer& p) { return p.data() / "options.txt"; },
+      {"options.txt",
+       [](const CliPlayer& p) { return p.data() / "options.txt"; },
        {{"username", "Tester"}, {"java_path", VELKA_STAND_IN_GAME}}},
       {"the official launcher's account file",
        [](const CliPlayer& p) { return p.official() / "launcher_accounts.json"; },
@@ -731,8 +732,8 @@ class HeldInstall {
   explicit HeldInstall(CliPlayer& player) : gate_(player.data().parent_path() / "gate-archive") {
     const fs::path started = player.data().parent_path() / "archive-started";
     const fs::path java = player.data() / "runtime" / "jre" / "bin" / "java";
-    write_file(java, "#!/bin/sh\n: > '" + started.string() + "'\nwhile [ ! -e '" +
-                         gate_.string() + "' ]; do sleep 0.02; done\n");
+    write_file(java, "#!/bin/sh\n: > '" + started.string() + "'\nwhile [ ! -e '" + gate_.string() +
+                         "' ]; do sleep 0.02; done\n");
     fs::permissions(java, fs::perms::owner_all, fs::perm_options::add);
     process_ = player.start({"--install"});
     held_ = wait_until([&] { return fs::exists(started); });
@@ -755,8 +756,8 @@ TEST(CliInstall, ASecondInstallOfTheFolderRefusesWhileTheFirstGoesOn) {
   HeldInstall first(player);
   ASSERT_TRUE(first.held()) << first.process().stderr_text();
 
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"--install", "--deep"},
-                                               std::vector<std::string>{"--verify"}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--install", "--deep"}, std::vector<std::string>{"--verify"}}) {
     const ProcessResult second = player.run(args);
     EXPECT_EQ(second.status.exit_code, 1) << second;
     EXPECT_EQ(second.err, "install failed: the data folder " + player.data().string() +

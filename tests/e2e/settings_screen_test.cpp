@@ -15,15 +15,15 @@
 #include <thread>
 #include <vector>
 
+#include "accounts/stored_sign_in.h"
 #include "harness/gui_fixture.h"
 #include "harness/launcher_probes.h"
 #include "harness/run_process.h"
 #include "harness/temp_dir.h"
-#include "accounts/stored_sign_in.h"
+#include "harness/whole_file.h"
 #include "platform/user_seal.h"
 #include "util/base64.h"
 #include "util/clock.h"
-#include "harness/whole_file.h"
 
 namespace velka::test {
 namespace {

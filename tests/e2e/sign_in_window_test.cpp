@@ -12,14 +12,14 @@
 #include <thread>
 #include <vector>
 
+#include "accounts/sign_in_parent.h"
 #include "accounts/stored_sign_in.h"
 #include "harness/gui_fixture.h"
 #include "harness/http_server.h"
 #include "harness/run_process.h"
 #include "harness/temp_dir.h"
-#include "accounts/sign_in_parent.h"
-#include "settings/data_home.h"
 #include "harness/whole_file.h"
+#include "settings/data_home.h"
 
 namespace velka::test {
 namespace {

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <fstream>
 #include <string>

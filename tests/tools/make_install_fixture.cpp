@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "harness/http_server.h"
+#include "harness/whole_file.h"
 #include "install/java_runtime.h"
 #include "install/library_items.h"
 #include "platform/platform_values.h"
-#include "harness/whole_file.h"
 #include "util/path_text.h"
 #include "util/sha1.h"
 

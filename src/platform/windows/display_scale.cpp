@@ -1,7 +1,7 @@
 #include "platform/display_scale.h"
 
-#include <windows.h>
 #include <shellscalingapi.h>
+#include <windows.h>
 
 namespace velka::platform {
 

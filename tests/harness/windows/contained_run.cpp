@@ -17,8 +17,8 @@ int run_on_full_disk(const std::filesystem::path& file, std::uintmax_t,
   const platform::OwnedHandle holder(platform::native_of(::CreateFileW(
       file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)));
   if (!holder) {
-    throw std::runtime_error("cannot hold " + path_utf8(file) + " open: " +
-                             platform::last_error_text());
+    throw std::runtime_error("cannot hold " + path_utf8(file) +
+                             " open: " + platform::last_error_text());
   }
   return save();
 }

@@ -52,10 +52,9 @@ bool only_owner_and_system_may_open(const fs::path& file) {
 
 // A folder or a link opens only with these flags.
 std::uint64_t file_identity(const fs::path& path) {
-  const platform::OwnedHandle file(platform::native_of(
-      ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING,
-                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr)));
+  const platform::OwnedHandle file(platform::native_of(::CreateFileW(
+      path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr)));
   if (!file) fail("open", path);
   BY_HANDLE_FILE_INFORMATION information{};
   if (!::GetFileInformationByHandle(platform::handle_of(file.get()), &information)) {

@@ -54,8 +54,8 @@ std::optional<std::string> unix_link_failure(const fs::path& target, const fs::p
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
-  if (!::CreateProcessW(L"Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE,
-                        CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started)) {
+  if (!::CreateProcessW(L"Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                        nullptr, nullptr, &startup, &started)) {
     return "starting /bin/ln failed: " + platform::last_error_text();
   }
   if (started.hThread != nullptr) ::CloseHandle(started.hThread);
@@ -105,9 +105,8 @@ const std::optional<std::string>& folder_links_unremovable_reason() {
     fs::create_directory(probe.path() / "target");
     if (folder_link_failure(probe.path() / "target", probe.path() / "link")) return std::nullopt;
     const platform::OwnedHandle held(platform::native_of(::CreateFileW(
-        (probe.path() / "target").c_str(), FILE_LIST_DIRECTORY,
-        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-        nullptr)));
+        (probe.path() / "target").c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)));
     if (::RemoveDirectoryW((probe.path() / "link").c_str())) return std::nullopt;
     return "a link to a folder that is held open cannot be removed by RemoveDirectoryW here (" +
            platform::last_error_text() + "): wine opens what a Unix symbolic link names";

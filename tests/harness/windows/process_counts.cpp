@@ -37,8 +37,9 @@ const std::optional<std::string>& read_counts_unavailable_reason() {
     std::ifstream in(file, std::ios::binary);
     const std::string read{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (read.size() == size && bytes_read_by_process() - before >= size) return std::nullopt;
-    return std::string("the system does not count the bytes this process reads "
-                       "(GetProcessIoCounters gave no more after reading a file)");
+    return std::string(
+        "the system does not count the bytes this process reads "
+        "(GetProcessIoCounters gave no more after reading a file)");
   }();
   return reason;
 }

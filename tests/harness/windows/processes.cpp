@@ -25,8 +25,8 @@ bool process_gone(platform::ProcessId id) {
   const platform::OwnedHandle process(
       platform::native_of(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id)));
   DWORD code = 0;
-  return !process || (::GetExitCodeProcess(platform::handle_of(process.get()), &code) &&
-                      code != STILL_ACTIVE);
+  return !process ||
+         (::GetExitCodeProcess(platform::handle_of(process.get()), &code) && code != STILL_ACTIVE);
 }
 
 std::string missing_program_text(const std::filesystem::path& program) {
@@ -47,9 +47,9 @@ const std::optional<std::string>& descriptor_lists_unavailable_reason() {
 }
 
 const std::optional<std::string>& ended_processes_linger_reason() {
-  static const std::optional<std::string> reason =
-      under_wine_only("wine keeps an ended process that no handle names any more: OpenProcess "
-                      "still opens it by its id, so it can always be watched");
+  static const std::optional<std::string> reason = under_wine_only(
+      "wine keeps an ended process that no handle names any more: OpenProcess "
+      "still opens it by its id, so it can always be watched");
   return reason;
 }
 

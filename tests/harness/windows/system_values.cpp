@@ -25,8 +25,7 @@ const SystemValues& system_values() {
 // The C runtime turns the system's "access denied" for a folder opened as a file into EACCES.
 // A file in the way of a folder is a path that is not there.
 std::string reading_error_text(Obstacle obstacle) {
-  return std::generic_category().message(obstacle == Obstacle::folder_in_the_way ? EACCES
-                                                                                 : ENOENT);
+  return std::generic_category().message(obstacle == Obstacle::folder_in_the_way ? EACCES : ENOENT);
 }
 
 std::string writing_error_text(Obstacle obstacle) {

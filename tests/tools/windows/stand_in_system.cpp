@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <cstdio>
-
 #include <thread>
 
 namespace velka::stand_in {
@@ -43,10 +42,9 @@ bool input_is_pipe() {
 }
 
 Record::Record(const std::filesystem::path& file)
-    : file_(reinterpret_cast<std::intptr_t>(
-          ::CreateFileW(file.c_str(), FILE_APPEND_DATA,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr))) {}
+    : file_(reinterpret_cast<std::intptr_t>(::CreateFileW(
+          file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+          nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr))) {}
 
 Record::~Record() {
   if (file_ >= 0) ::CloseHandle(record_handle(file_));

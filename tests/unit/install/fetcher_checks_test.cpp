@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "harness/http_server.h"
-#include "harness/system_values.h"
 #include "harness/loopback_listener.h"
+#include "harness/system_values.h"
 #include "harness/temp_dir.h"
+#include "harness/whole_file.h"
 #include "install/fetcher.h"
 #include "tools/make_install_fixture.h"
-#include "harness/whole_file.h"
 
 namespace velka {
 namespace {

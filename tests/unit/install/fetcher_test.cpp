@@ -20,10 +20,10 @@
 #include "harness/links.h"
 #include "harness/system_values.h"
 #include "harness/temp_dir.h"
+#include "harness/whole_file.h"
 #include "install/fetcher_steps.h"
 #include "net/http_agent.h"
 #include "unit/net/silent_port.h"
-#include "harness/whole_file.h"
 #include "util/sha1.h"
 
 namespace velka {

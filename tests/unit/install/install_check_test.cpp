@@ -283,9 +283,8 @@ TEST_F(IsInstalledTest, WarmUpReadsOnlyRegularFilesAndNeverWaits) {
   }
   fs::create_directory(data.mods_dir() / "a-folder.jar");
 
-  ASSERT_TRUE(test::ends_within(std::chrono::seconds(60), [&] {
-    warm_file_cache(context(root));
-  })) << "the warm-up blocked or read without end";
+  ASSERT_TRUE(test::ends_within(std::chrono::seconds(60), [&] { warm_file_cache(context(root)); }))
+      << "the warm-up blocked or read without end";
   const std::uint64_t before = bytes_read_by_process();
   warm_file_cache(context(root));
   EXPECT_GE(bytes_read_by_process() - before, total_size(mods));

@@ -18,8 +18,8 @@
 #include "harness/links.h"
 #include "harness/system_values.h"
 #include "harness/temp_dir.h"
-#include "install/java_runtime_download.h"
 #include "harness/whole_file.h"
+#include "install/java_runtime_download.h"
 #include "util/sha1.h"
 
 namespace velka {

@@ -9,9 +9,9 @@
 
 #include "harness/realworld.h"
 #include "harness/system_values.h"
+#include "harness/whole_file.h"
 #include "install/library_items.h"
 #include "install/version_documents.h"
-#include "harness/whole_file.h"
 #include "util/sha1.h"
 
 namespace velka {

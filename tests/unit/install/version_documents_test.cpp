@@ -10,9 +10,9 @@
 
 #include "embedded/embedded_files.h"
 #include "harness/system_values.h"
+#include "harness/whole_file.h"
 #include "install/library_items.h"
 #include "install/library_rules.h"
-#include "harness/whole_file.h"
 #include "util/safe_paths.h"
 #include "util/sha1.h"
 

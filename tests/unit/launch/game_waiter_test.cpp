@@ -7,8 +7,8 @@
 #include <fstream>
 #include <future>
 
-#include "launch/game_process.h"
 #include "harness/child_stand_in.h"
+#include "launch/game_process.h"
 #include "launch/handoff.h"
 #include "unit/launch/stand_in_support.h"
 

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "accounts/launch_identity.h"
+#include "harness/environment_variables.h"
 #include "harness/processes.h"
 #include "harness/system_values.h"
 #include "harness/temp_dir.h"
+#include "harness/whole_file.h"
 #include "launch/launch_spec.h"
 #include "platform/process.h"
-#include "harness/whole_file.h"
-#include "harness/environment_variables.h"
 
 namespace velka::test {
 

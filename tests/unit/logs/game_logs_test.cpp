@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "harness/gzip_for_tests.h"
 #include "harness/hostile_logs.h"
 #include "harness/process_counts.h"
 #include "harness/system_values.h"
 #include "harness/temp_dir.h"
-#include "harness/gzip_for_tests.h"
 #include "unit/logs/log_lines_for_tests.h"
 #include "util/path_text.h"
 

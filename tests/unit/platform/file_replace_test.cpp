@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "harness/linux/forked_child.h"
 #include "harness/temp_dir.h"
 #include "harness/unique_fd.h"
 #include "unit/platform/file_checks.h"
-#include "harness/linux/forked_child.h"
 
 namespace velka::platform {
 namespace {

@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "harness/temp_dir.h"
-#include "platform/linux/system_texts.h"
 #include "harness/whole_file.h"
+#include "platform/linux/system_texts.h"
 
 namespace velka::platform {
 namespace {

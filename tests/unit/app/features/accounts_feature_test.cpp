@@ -9,8 +9,8 @@
 
 #include "harness/child_stand_in.h"
 #include "harness/temp_dir.h"
-#include "unit/accounts/refresh_setup.h"
 #include "harness/whole_file.h"
+#include "unit/accounts/refresh_setup.h"
 
 namespace velka {
 namespace {

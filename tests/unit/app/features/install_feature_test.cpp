@@ -10,10 +10,10 @@
 #include <thread>
 
 #include "harness/temp_dir.h"
+#include "harness/whole_file.h"
 #include "install/install_check.h"
 #include "install/installer.h"
 #include "tools/make_install_fixture.h"
-#include "harness/whole_file.h"
 
 namespace velka {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "harness/whole_file.h"
 #include "launch/handoff.h"
 #include "unit/launch/stand_in_support.h"
-#include "harness/whole_file.h"
 
 namespace velka {
 namespace {

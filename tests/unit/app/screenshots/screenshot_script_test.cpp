@@ -12,9 +12,9 @@
 #include "../../ui/widgets_test_support.h"
 #include "app/launcher_app.h"
 #include "harness/temp_dir.h"
+#include "harness/whole_file.h"
 #include "settings/message_catalog.h"
 #include "ui/fonts.h"
-#include "harness/whole_file.h"
 #include "util/png.h"
 
 namespace velka {

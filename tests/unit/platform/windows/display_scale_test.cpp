@@ -1,12 +1,12 @@
 // Windows draws a program that does not declare itself DPI-aware as a bitmap stretched to the
 // monitor's scale, blurring its text; the launcher declares it and draws at the scale itself.
 
+#include "platform/display_scale.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
-
-#include "platform/display_scale.h"
 
 namespace velka::platform {
 namespace {
@@ -21,9 +21,9 @@ std::wstring manifest_setting(const wchar_t* name_space, const wchar_t* name) {
 }
 
 TEST(WindowsDisplayScale, TheProgramIsAwareOfEachMonitorsDpi) {
-  EXPECT_EQ(manifest_setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings",
-                             L"dpiAwareness"),
-            L"PerMonitorV2, PerMonitor");
+  EXPECT_EQ(
+      manifest_setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"),
+      L"PerMonitorV2, PerMonitor");
   // Windows before 10 version 1607 reads only this one.
   EXPECT_EQ(manifest_setting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"),
             L"true/pm");

@@ -85,7 +85,8 @@ TEST(WindowsFileReplace, SecretsAreTheOwnersAlone) {
   EXPECT_EQ(test::read_bytes(file), "secret");
   const fs::path settings = dir.path() / "vkclient.json";
   ASSERT_TRUE(replace_file_contents(settings, "{}"));
-  EXPECT_NE(test::who_may_open(settings), test::owner_alone) << "a normal file is readable by others";
+  EXPECT_NE(test::who_may_open(settings), test::owner_alone)
+      << "a normal file is readable by others";
 }
 
 }  // namespace

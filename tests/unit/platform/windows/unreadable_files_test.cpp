@@ -39,8 +39,8 @@ std::vector<Hostile> hostile_files() {
   return {
       {"a named pipe no one writes to",
        [](const fs::path&, platform::OwnedHandle& held) {
-         const fs::path name = L"\\\\.\\pipe\\velka-unreadable-" +
-                               std::to_wstring(::GetCurrentProcessId());
+         const fs::path name =
+             L"\\\\.\\pipe\\velka-unreadable-" + std::to_wstring(::GetCurrentProcessId());
          held.reset(platform::native_of(::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND,
                                                            PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096,
                                                            4096, 0, nullptr)));
@@ -67,7 +67,8 @@ TEST(WindowsUnreadableFiles, EachReaderTakesAPipeADeviceOrAHugeFileForAFileItCan
     EXPECT_TRUE(platform::read_bounded_file(file, 64 << 20).refused());
 
     const Config loaded = load_settings(file, name);
-    EXPECT_EQ(serialize_config(loaded), serialize_config(load_settings(folder.path() / "none", name)));
+    EXPECT_EQ(serialize_config(loaded),
+              serialize_config(load_settings(folder.path() / "none", name)));
     save_settings(loaded, file);
     EXPECT_EQ(load_account(file), std::nullopt);
     EXPECT_EQ(get_game_option(file, "lang"), std::nullopt);
@@ -78,8 +79,8 @@ TEST(WindowsUnreadableFiles, EachReaderTakesAPipeADeviceOrAHugeFileForAFileItCan
     };
     for (const auto& [writer, written] : writers) {
       ASSERT_FALSE(written) << writer;
-      EXPECT_TRUE(written.error().starts_with(path_text(file) + ": ")) << writer << ": "
-                                                                       << written.error();
+      EXPECT_TRUE(written.error().starts_with(path_text(file) + ": "))
+          << writer << ": " << written.error();
     }
     EXPECT_EQ(read_startup_estimate_ms(file), 30'000u);
     EXPECT_EQ(read_login_result(file), (SignInResult{false, "sign in window closed"}));
