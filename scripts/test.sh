@@ -40,7 +40,7 @@ skipped_cases() {
 echo "test.sh: skipped test cases: Linux $(skipped_cases "$linux_results")," \
   "Windows $(skipped_cases "$windows_results")"
 if [ -s "$VELKA_WINE_RERUNS" ]; then
-  echo "test.sh: Windows programs run again because wine's server ended under them:"
+  echo "test.sh: Windows programs run again, each with its reason:"
   cat "$VELKA_WINE_RERUNS"
 else
   echo "test.sh: no Windows program was run again"

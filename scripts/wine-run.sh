@@ -214,10 +214,22 @@ verdict() {
   return "$status"
 }
 
+# A gtest program prints "Running main() from ..." before anything else it does; one that
+# failed with no output at all never reached its main: wine did not start it (a start that
+# fails before main in our own code fails the same way on its second run, and fails the
+# test then). A program that is not a gtest program, or that printed anything, is not run
+# again for a failure.
+never_reached_main() {
+  runs_gtest_cases && [ "$status" -ne 0 ] && [ ! -s "$output/out" ] && [ ! -s "$output/err" ]
+}
+
 arguments=("$@")
 run_once "$@"
 if $server_lost; then
   note_rerun "wine's server ended under it"
+  run_once "$@"
+elif never_reached_main; then
+  note_rerun "it ended (status $status) without a word before its main began"
   run_once "$@"
 fi
 verdict
