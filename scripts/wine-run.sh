@@ -4,9 +4,15 @@
 # one), made on first use with Windows 10 as the version wine reports and no audio driver.
 # Its status is the program's, except that a crash wine reports, or a gtest case run without
 # gtest's word that it passed, fails whatever the status (under wine a program that crashed
-# often ends with 0).
+# often ends with 0), and that the test programs' code for a skip stands only beside
+# gtest's word that the case skipped.
 #
-#   VELKA_WINE_RERUNS  a file to which every run again is added, one line each (optional)
+#   VELKA_WINE_RERUNS    a file to which every run again is added, one line each (optional)
+#   VELKA_WINE_CAPTURES  the folder for the programs' output while they run (by default
+#                        wine-captures beside the prefix)
+#   VELKA_RUNNER_FAULTS  a file to which every run that lost its own capture is added
+#                        (optional); such a run exits with 75, a fault of the run, not of
+#                        the program
 set -euo pipefail
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export WINEPREFIX="${VELKA_WINEPREFIX:-$repo_root/build/windows/wineprefix}"
@@ -92,7 +98,10 @@ server_pid() {
 # that program's standard output and error and keep them open as long as the server lives,
 # and ctest, waiting for a test's output to close, would wait for the server. Followed rather
 # than copied at the end, a program that ctest ends at its timeout has shown what it printed.
-output="$(mktemp -d)"
+# Kept in the build tree, where no other program cleans up.
+captures="${VELKA_WINE_CAPTURES:-$(dirname "$WINEPREFIX")/wine-captures}"
+mkdir -p "$captures"
+output="$(mktemp -d "$captures/run.XXXXXXXX")"
 program=
 followers=()
 server_watch=
@@ -161,8 +170,8 @@ run_once() {
 # Wine's report of an exception the program did not handle (a crash): its own line, or its
 # debugger's.
 crash_report() {
-  { grep -h -a -m 1 -E '^(wine: Unhandled |Unhandled exception: )' "$output/err" "$output/out" ||
-    true; } | tr -d '\r' | head -n 1
+  { grep -s -h -a -m 1 -E '^(wine: Unhandled |Unhandled exception: )' \
+      "$output/err" "$output/out" || true; } | tr -d '\r' | head -n 1
 }
 
 # Whether the program is a gtest program running test cases (as ctest runs each one), not
@@ -179,9 +188,20 @@ runs_gtest_cases() {
 }
 
 # A gtest run ends with its summary, "[  PASSED  ] N tests." (skipped cases included), and a
-# "[  FAILED  ]" line for each case that failed; a run cut short has no summary.
+# "[  FAILED  ]" line for each case that failed; a run cut short has no summary. Skipped
+# cases are listed below "[  SKIPPED ] N tests, listed below:".
 gtest_summary_shown() { grep -q -a '^\[  PASSED  \] ' "$output/out"; }
 gtest_passed() { gtest_summary_shown && ! grep -q -a '^\[  FAILED  \] ' "$output/out"; }
+gtest_skipped() { grep -q -a -E '^\[  SKIPPED \] [0-9]+ tests?, listed below:' "$output/out"; }
+
+# The test programs' exit code when every case they ran skipped and nothing else went wrong
+# (tests/CMakeLists.txt), which ctest takes for a skip.
+skipped_code=77
+
+# A failure keeps the program's status unless that says success or a skip.
+fail_status() {
+  [ "$status" -ne 0 ] && [ "$status" -ne "$skipped_code" ] || status=1
+}
 
 program_failed() {
   [ "$status" -ne 0 ] || [ -n "$(crash_report)" ] || { runs_gtest_cases && ! gtest_passed; }
@@ -189,9 +209,13 @@ program_failed() {
 
 # Every run again is shown on standard error and added to VELKA_WINE_RERUNS: ctest shows a
 # passed test's output nowhere, and scripts/test.sh prints that file in its summary.
+shown_command() {
+  local shown=("$(basename "${arguments[0]}")" "${arguments[@]:1}")
+  echo "${shown[*]}"
+}
 note_rerun() {
-  local shown=("$(basename "${arguments[0]}")" "${arguments[@]:1}") line
-  line="wine-run.sh: ${shown[*]} -- $1; it runs once more"
+  local line
+  line="wine-run.sh: $(shown_command) -- $1; it runs once more"
   echo "$line" >&2
   [ -z "${VELKA_WINE_RERUNS:-}" ] || printf '%s\n' "$line" >>"$VELKA_WINE_RERUNS"
 }
@@ -202,34 +226,52 @@ verdict() {
   report="$(crash_report)"
   if $server_lost; then
     echo "wine-run.sh: wine's server ended under the program again (status $status)" >&2
-    [ "$status" -ne 0 ] || status=1
+    fail_status
   elif [ -n "$report" ]; then
     echo "wine-run.sh: the program crashed (status $status): $report" >&2
-    [ "$status" -ne 0 ] || status=1
+    fail_status
   elif runs_gtest_cases && ! gtest_passed; then
     gtest_summary_shown ||
       echo "wine-run.sh: the test program ended (status $status) before gtest's summary" >&2
-    [ "$status" -ne 0 ] || status=1
+    fail_status
+  elif [ "$status" -eq "$skipped_code" ] && ! { runs_gtest_cases && gtest_skipped; }; then
+    echo "wine-run.sh: the program ended with the skip code $status, but gtest skipped no case" >&2
+    status=1
   fi
   return "$status"
 }
 
-# A gtest program prints "Running main() from ..." before anything else it does; one that
-# failed with no output at all never reached its main: wine did not start it (a start that
-# fails before main in our own code fails the same way on its second run, and fails the
-# test then). A program that is not a gtest program, or that printed anything, is not run
-# again for a failure.
+# The run's own fault: the capture of the program's output went while it ran, so nothing
+# can be said of the program.
+capture_lost() { [ ! -f "$output/out" ] || [ ! -f "$output/err" ]; }
+runner_fault() {
+  local line
+  line="wine-run.sh: $(shown_command) -- the runner's own capture $output was removed while"
+  line+=" the program ran (status $status): a fault of the run, not of the program"
+  echo "$line" >&2
+  [ -z "${VELKA_RUNNER_FAULTS:-}" ] || printf '%s\n' "$line" >>"$VELKA_RUNNER_FAULTS"
+  exit 75
+}
+
+# A gtest program run with a filter prints "Note: Google Test filter = ..." before anything
+# else it does; one that failed with no output at all never reached its main: wine did not
+# start it (a start that fails before main in our own code fails the same way on its second
+# run, and fails the test then). A program that is not a gtest program, or that printed
+# anything, is not run again for a failure.
 never_reached_main() {
   runs_gtest_cases && [ "$status" -ne 0 ] && [ ! -s "$output/out" ] && [ ! -s "$output/err" ]
 }
 
 arguments=("$@")
 run_once "$@"
-if $server_lost; then
+if capture_lost; then
+  runner_fault
+elif $server_lost; then
   note_rerun "wine's server ended under it"
   run_once "$@"
 elif never_reached_main; then
   note_rerun "it ended (status $status) without a word before its main began"
   run_once "$@"
 fi
+! capture_lost || runner_fault
 verdict

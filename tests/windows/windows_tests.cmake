@@ -26,6 +26,7 @@ target_include_directories(velka_test_harness PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
 target_compile_definitions(velka_test_harness PUBLIC VELKA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 target_link_libraries(velka_test_harness
   PUBLIC velka_main velka_launch velka_logs velka_perf ZLIB::ZLIB GTest::gtest PkgConfig::HTTPLIB
+         velka_test_notes
   PRIVATE velka_warnings)
 
 add_library(velka_install_fixture STATIC tools/make_install_fixture.cpp)
@@ -74,7 +75,7 @@ file(GLOB_RECURSE unit_sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE
      ${CMAKE_CURRENT_SOURCE_DIR}/unit/*_test.cpp)
 list(REMOVE_ITEM unit_sources ${linux_facility_tests})
 add_executable(velka_unit_tests ${unit_sources})
-target_link_libraries(velka_unit_tests PRIVATE velka_install_fixture GTest::gtest_main
+target_link_libraries(velka_unit_tests PRIVATE velka_install_fixture velka_test_main
                                                velka_warnings)
 add_dependencies(velka_unit_tests velka_windows_probe velka_fake_java velka_child_stand_in
                  velka_stand_in_game)
@@ -86,7 +87,7 @@ target_compile_definitions(velka_unit_tests PRIVATE
 # Listed when ctest runs, under wine, rather than at every build.
 # A unit test takes at most about ten seconds under wine: one still running after 90 seconds
 # hangs, and fails. A program whose wine server crashed under it, wine-run.sh runs again.
-gtest_discover_tests(velka_unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+velka_discover_cases(velka_unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                      PROPERTIES TIMEOUT 90)
 
 # The launcher end to end under wine, driven from the shell.
