@@ -89,8 +89,8 @@ Status guard_key_file(int descriptor, const struct stat& info, const fs::path& f
   return {};
 }
 
-// The key file as it is, or none when there is no key file yet.
-// Opened without waiting: a pipe at its name would block the open until a writer came.
+// The key file as it is, or none when there is no key file yet. Opened without waiting: a
+// pipe at its name would hold the open until a writer came.
 std::optional<Result<SealKey>> read_key(const fs::path& file) {
   const OwnedDescriptor descriptor(
       ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));

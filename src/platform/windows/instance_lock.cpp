@@ -1,6 +1,7 @@
 #include "platform/instance_lock.h"
 
 #include "platform/windows/regular_file_write.h"
+#include "platform/windows/wide_text.h"
 
 namespace velka::platform {
 
@@ -11,7 +12,7 @@ Result<std::optional<InstanceLock>> InstanceLock::try_acquire(const std::filesys
   WriteHandle opened = create_to_write(file, 0, AtLink::refuse);
   if (!opened.handle) {
     if (opened.error == ERROR_SHARING_VIOLATION) return std::optional<InstanceLock>();
-    return write_open_error(opened.error);
+    return Error{system_error_text(opened.error)};
   }
   if (Status regular = check_regular_to_write(handle_of(opened.handle.get()), AtLink::refuse);
       !regular) {

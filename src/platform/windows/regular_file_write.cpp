@@ -1,12 +1,9 @@
 #include "platform/windows/regular_file_write.h"
 
-#include "platform/file_status.h"
 #include "platform/windows/wide_text.h"
 
 namespace velka::platform {
 namespace {
-
-constexpr const char* link_refused_text = "a symbolic link, which is not followed";
 
 // A name surrogate (a symbolic link, a junction, a mount point); other reparse points, such
 // as cloud files, are the file itself.
@@ -19,42 +16,32 @@ bool opened_a_link(HANDLE file) {
 
 }  // namespace
 
-// Opened without following it, a link is the handle's own file, refused once opened. Wine
-// follows a Unix symbolic link whatever the flags say, and would create its target: there
-// the link is seen at its name first, where wine shows it as a reparse point.
+// Opened without following it, a link is the handle's own file, refused once opened. (Wine
+// follows a Unix symbolic link to a file whatever the flags say, and shows it as the file.)
 WriteHandle create_to_write(const std::filesystem::path& path, DWORD share, AtLink at_link) {
   WriteHandle opened;
-  DWORD flags = FILE_ATTRIBUTE_NORMAL;
-  if (at_link == AtLink::refuse) {
-    if (is_link(path)) {
-      opened.error = ERROR_STOPPED_ON_SYMLINK;
-      return opened;
-    }
-    flags |= FILE_FLAG_OPEN_REPARSE_POINT;
-  }
+  const DWORD flags =
+      FILE_ATTRIBUTE_NORMAL | (at_link == AtLink::refuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
   opened.handle.reset(native_of(
       ::CreateFileW(path.c_str(), GENERIC_WRITE, share, nullptr, OPEN_ALWAYS, flags, nullptr)));
   if (!opened.handle) opened.error = ::GetLastError();
   return opened;
 }
 
-Error write_open_error(DWORD error) {
-  if (error == ERROR_STOPPED_ON_SYMLINK) return Error{link_refused_text};
-  return Error{system_error_text(error)};
-}
-
 Status check_regular_to_write(HANDLE file, AtLink at_link) {
   // Opening a pipe's name does not wait for its other end: the kind is looked at on what
   // was opened.
   if (::GetFileType(file) != FILE_TYPE_DISK) return Error{"not a regular file"};
-  if (at_link == AtLink::refuse && opened_a_link(file)) return Error{link_refused_text};
+  if (at_link == AtLink::refuse && opened_a_link(file)) {
+    return Error{"a symbolic link, which is not followed"};
+  }
   return {};
 }
 
 Result<OwnedHandle> open_regular_to_write(const std::filesystem::path& path, WriteOpening how) {
   WriteHandle opened =
       create_to_write(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, how.at_link);
-  if (!opened.handle) return write_open_error(opened.error);
+  if (!opened.handle) return Error{system_error_text(opened.error)};
   HANDLE file = handle_of(opened.handle.get());
   if (Status regular = check_regular_to_write(file, how.at_link); !regular) {
     return regular.failure();

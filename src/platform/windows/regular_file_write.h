@@ -18,9 +18,6 @@ struct WriteHandle {
 };
 WriteHandle create_to_write(const std::filesystem::path& path, DWORD share, AtLink at_link);
 
-// The text for `create_to_write`'s error code.
-Error write_open_error(DWORD error);
-
 // Whether `file`, opened by `create_to_write`, may be written: a file on a disk, not a pipe,
 // a console or a device, and no link when `at_link` refuses one.
 Status check_regular_to_write(HANDLE file, AtLink at_link);

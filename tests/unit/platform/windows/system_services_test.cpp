@@ -106,11 +106,17 @@ TEST(WindowsInstanceLock, ASecondHolderFailsUntilTheFirstLetsGo) {
 }
 
 // A pipe's name and a device open at once on Windows: neither is locked nor written as the
-// game's output.
+// game's output. The pipe takes writes, from which no one reads: an instance for each open.
 TEST(WindowsInstanceLock, OnlyAFileOnADiskIsLockedOrWrittenAsOutput) {
   const fs::path pipe_name = pipe_path(L"velka-lock-test-");
-  const OwnedHandle pipe = pipe_no_one_writes(pipe_name);
-  ASSERT_TRUE(pipe);
+  const auto pipe_instance = [&] {
+    return OwnedHandle(
+        native_of(::CreateNamedPipeW(pipe_name.c_str(), PIPE_ACCESS_INBOUND,
+                                     PIPE_TYPE_BYTE | PIPE_WAIT, 2, 4096, 4096, 0, nullptr)));
+  };
+  const OwnedHandle for_the_lock = pipe_instance();
+  const OwnedHandle for_the_output = pipe_instance();
+  ASSERT_TRUE(for_the_lock && for_the_output);
   for (const fs::path& file : {pipe_name, fs::path("NUL")}) {
     SCOPED_TRACE(path_text(file));
     const Result<std::optional<InstanceLock>> lock = InstanceLock::try_acquire(file);
