@@ -5,7 +5,7 @@
 #include <atomic>
 #include <functional>
 
-#include "util/file_io.h"
+#include "platform/regular_file.h"
 #include "util/path_text.h"
 
 namespace velka {
@@ -13,16 +13,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The whole file as text, or the operating system's error text. Read in the large blocks of
-// `read_file_blocks`, so an index of hundreds of kilobytes arrives in one piece.
+// Far above any real index, which holds a few hundred kilobytes.
+constexpr std::uint64_t max_asset_index_bytes = 64 << 20;
+
+// The whole file as text, or why not, naming it.
 Result<std::string> read_text(const fs::path& path) {
-  std::string text;
-  const Status read = read_file_blocks(path, [&text](std::string_view block) {
-    text.append(block);
-    return Status{};
-  });
-  if (!read) return read.failure();
-  return text;
+  platform::FileRead read = platform::read_bounded_file(path, max_asset_index_bytes);
+  if (!read.bytes) return platform::unread_file_error(path, read.unread, max_asset_index_bytes);
+  return std::move(*read.bytes);
 }
 
 // Looked up by table: an index has thousands of hashes of 40 digits each.

@@ -8,6 +8,7 @@
 #include "launch/handoff.h"
 #include "launch/launch_fingerprint.h"
 #include "platform/foreground.h"
+#include "util/path_text.h"
 
 namespace velka {
 
@@ -43,7 +44,7 @@ Result<platform::ChildProcess> spawn_game_process(const LaunchSpec& spec) {
   fs::create_directories(spec.log_file.parent_path(), ignored);
   if (spec.preload_dir) clear_markers(*spec.preload_dir);
   Result<platform::OutputFile> log = platform::OutputFile::create(spec.log_file);
-  if (!log) return fail("log file: {}", log.error());
+  if (!log) return fail("log file {}: {}", path_text(spec.log_file), log.error());
   Result<platform::ChildProcess> child = platform::spawn_process({
       .program = spec.java_program,
       .args = spec.args,

@@ -17,7 +17,9 @@ namespace velka::platform {
 class InstanceLock {
  public:
   // Opens (creating when absent, never truncating) and locks the file; none when another
-  // holder has it or the file cannot be opened for any reason.
+  // holder has it or the file cannot be opened for any reason. Only a regular file is
+  // locked: a link at its name, a pipe, a device or a socket is an error, met without
+  // waiting.
   static std::optional<InstanceLock> acquire(const std::filesystem::path& file);
   // The same, telling the two apart: none when another holder has it, the system's text
   // when the file cannot be opened or locked.

@@ -21,7 +21,8 @@ using ProcessId = std::uint32_t;
 // it except as a standard stream it was given to.
 class OutputFile {
  public:
-  // Creates the file or truncates it; the error is the system's text alone.
+  // Creates the regular file or truncates it, never waiting on what stands at its name: a
+  // pipe, a device or a socket there is refused. The error's text does not name the file.
   static Result<OutputFile> create(const std::filesystem::path& path);
 
   OwnedHandle::Native handle() const { return file_.get(); }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -16,6 +18,7 @@
 #include "harness/hostile_logs.h"
 #include "harness/run_process.h"
 #include "harness/temp_dir.h"
+#include "install/assets.h"
 #include "install/mod_table.h"
 #include "settings/config.h"
 #include "unit/launch/stand_in_support.h"
@@ -340,7 +343,8 @@ TEST(CliDryRun, ReportsWhyNoCommandCanBeMade) {
 // What else the logs folder holds, the command joins the server of the last real connection:
 // never one a chat line names, and never waiting on or filling memory with what is no log.
 TEST(CliDryRun, JoinsTheLastServerTheGameConnectedToWhateverElseTheLogsHold) {
-  const std::string connection = "[10:00:00] [Render thread/INFO]: Connecting to Real.Example, 25565\n";
+  const std::string connection =
+      "[10:00:00] [Render thread/INFO]: Connecting to Real.Example, 25565\n";
   struct Case {
     std::string name;
     std::function<void(const fs::path& logs)> add;
@@ -354,9 +358,8 @@ TEST(CliDryRun, JoinsTheLastServerTheGameConnectedToWhateverElseTheLogsHold) {
        }},
   };
   for (const HostileLog& hostile : hostile_logs()) {
-    cases.push_back({hostile.name, [hostile](const fs::path& logs) {
-                       hostile.make(logs / hostile.file_name);
-                     }});
+    cases.push_back({hostile.name,
+                     [hostile](const fs::path& logs) { hostile.make(logs / hostile.file_name); }});
   }
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
@@ -784,6 +787,152 @@ TEST(CliInstall, AKilledInstallGivesTheFolderBack) {
   const ProcessResult after = player.run({"--install"});
   EXPECT_EQ(after.status.exit_code, 1) << after;
   EXPECT_TRUE(after.err.starts_with("install failed: download failed: ")) << after.err;
+}
+
+// Files the commands open -------------------------------------------------------------------
+
+// A file a command opens to write or to lock, or a key it reads, and what the command
+// answers when something other than a regular file stands at its name (`reason`).
+struct FileTheCommandsOpen {
+  std::string name;
+  std::vector<std::string> args;
+  std::function<fs::path(const CliPlayer&)> path;
+  std::function<void(CliPlayer&)> prepare;
+  int exit_code;
+  std::function<std::string(const fs::path&, const std::string&)> error;
+  bool refuses_links;  // a lock, which is never made through a link
+};
+
+// A stored Microsoft sign-in that has run out, so the launch unseals its refresh token.
+void store_expired_sign_in(CliPlayer& player) {
+  player.settings()["account"] = "microsoft";
+  write_file(player.data() / "account.json", json{{"name", "Tester"},
+                                                  {"uuid", std::string(32, 'b')},
+                                                  {"access_token", "old"},
+                                                  {"expires_at", 1},
+                                                  {"refresh_protected", "AAAA"}}
+                                                 .dump(2));
+}
+
+std::vector<FileTheCommandsOpen> files_the_commands_open() {
+  const auto skip_check = [](CliPlayer& p) { p.env().set("VKCLIENT_SKIP_CHECK", ""); };
+  return {
+      {"install.lock",
+       {"--install"},
+       [](const CliPlayer& p) { return p.data() / "install.lock"; },
+       [](CliPlayer&) {},
+       1,
+       [](const fs::path& path, const std::string& reason) {
+         return "install failed: install lock " + path.string() + ": " + reason + "\n";
+       },
+       true},
+      {".handoff/owner.lock",
+       {"--handoff-test"},
+       [](const CliPlayer& p) { return p.data() / ".handoff" / "owner.lock"; },
+       [](CliPlayer&) {},
+       2,
+       [](const fs::path& path, const std::string& reason) {
+         return "spawn: hand-off folder lock " + path.string() + ": " + reason + "\n";
+       },
+       true},
+      {"the game's output file",
+       {"--launch"},
+       [](const CliPlayer& p) { return p.logs() / "vkclient-latest.log"; },
+       skip_check,
+       2,
+       [](const fs::path& path, const std::string& reason) {
+         return "launch: log file " + path.string() + ": " + reason + "\n";
+       },
+       false},
+      {"the sealing key of the stored sign-in",
+       {"--launch"},
+       [](const CliPlayer& p) {
+         // Below the XDG data folder the test's environment gives.
+         return p.data().parent_path() / "home" / ".local" / "share" / "velka-client" / "seal.key";
+       },
+       [skip_check](CliPlayer& p) {
+         skip_check(p);
+         store_expired_sign_in(p);
+       },
+       2,
+       [](const fs::path&, const std::string&) {
+         return std::string(
+             "microsoft refresh: the stored sign in could not be read, sign in again\n"
+             "account: the Microsoft session expired, sign in again\n");
+       },
+       false},
+  };
+}
+
+// A FIFO that no one opens from its other end would hold the command's open for ever: the
+// command answers at once, and the FIFO stays.
+TEST(CliFiles, AFifoAtAFileACommandOpensIsAnsweredAtOnce) {
+  for (const FileTheCommandsOpen& file : files_the_commands_open()) {
+    SCOPED_TRACE(file.name);
+    CliPlayer player;
+    file.prepare(player);
+    const fs::path path = file.path(player);
+    fs::create_directories(path.parent_path());
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const auto started = std::chrono::steady_clock::now();
+    const ProcessResult result = player.run(file.args, std::chrono::seconds(60));
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_FALSE(result.timed_out) << result;
+    if (result.timed_out) continue;  // the other files are still tried
+    std::cout << file.name << " as a FIFO answered in "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms\n";
+    EXPECT_EQ(result.status.exit_code, file.exit_code) << result;
+    EXPECT_EQ(result.err, file.error(path, "not a regular file"));
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(path)));
+  }
+}
+
+// A lock is never taken through a link: a link at its name, leading out of the data folder,
+// is refused, and nothing is made where it leads.
+TEST(CliFiles, ALinkAtALockIsRefusedAndNothingIsMadeWhereItLeads) {
+  for (const FileTheCommandsOpen& file : files_the_commands_open()) {
+    if (!file.refuses_links) continue;
+    SCOPED_TRACE(file.name);
+    CliPlayer player;
+    file.prepare(player);
+    const fs::path path = file.path(player);
+    const fs::path target = player.data().parent_path() / "outside" / "planted.lock";
+    fs::create_directories(path.parent_path());
+    fs::create_directories(target.parent_path());
+    fs::create_symlink(target, path);
+    const ProcessResult result = player.run(file.args, std::chrono::seconds(60));
+    ASSERT_FALSE(result.timed_out) << result;
+    EXPECT_EQ(result.status.exit_code, file.exit_code) << result;
+    EXPECT_EQ(result.err, file.error(path, "a symbolic link, which is not followed"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+    EXPECT_TRUE(fs::is_symlink(path));
+  }
+}
+
+// Whatever stands at the asset index's name, --install and --verify read it in little
+// memory without waiting on it, answer as they do without it, and leave it as it was.
+TEST(CliFiles, TheInstallAnswersAsWithoutTheAssetIndexWhateverStandsThere) {
+  for (const std::string mode : {"--install", "--verify"}) {
+    for (const HostileFile& hostile : hostile_files()) {
+      SCOPED_TRACE(mode + " with " + hostile.name);
+      CliPlayer player;
+      const fs::path index = asset_index_path(DataLayout(player.data()));
+      const ProcessResult without = player.run({mode}, std::chrono::seconds(60));
+      ASSERT_FALSE(without.timed_out) << without;
+      std::error_code ignored;
+      fs::remove(index, ignored);
+      fs::create_directories(index.parent_path());
+      hostile.make(index);
+      const std::string made = describe_entry(index);
+      const ProcessResult result = player.run({mode}, std::chrono::seconds(60));
+      EXPECT_FALSE(result.timed_out) << result;
+      if (result.timed_out) continue;  // the other files are still tried
+      EXPECT_EQ(result.status.exit_code, without.status.exit_code) << result;
+      EXPECT_EQ(result.err, without.err);
+      EXPECT_EQ(describe_entry(index), made) << "never written over";
+    }
+  }
+  EXPECT_LT(children_peak_memory_bytes(), 512ull << 20);
 }
 
 // --login -----------------------------------------------------------------------------------

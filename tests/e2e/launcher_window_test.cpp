@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -170,6 +172,48 @@ TEST_F(LauncherWindow, SecondStartShowsTheNoticeAndTheFirstGoesOn) {
   }
   ASSERT_TRUE(display().close_window_politely(window_title, first->pid()));
   EXPECT_TRUE(first->wait_for_exit(patience).has_value());
+}
+
+// The window's lock is never waited on nor taken through a link: a FIFO at its name, or a
+// link leading out of the data folder, fails it, and the notice shows as for a lock held.
+TEST_F(LauncherWindow, ALockThatCannotBeTakenShowsTheNotice) {
+  const auto outside = home_.path() / "outside" / "planted.lock";
+  struct Case {
+    std::string name;
+    std::function<void(const std::filesystem::path&)> make;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const auto& lock) { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }},
+      {"a link out of the data folder",
+       [&](const auto& lock) { std::filesystem::create_symlink(outside, lock); }},
+  };
+  std::filesystem::create_directories(outside.parent_path());
+  std::filesystem::create_directories(data_folder());
+  const auto lock = data_folder() / "launcher.lock";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(lock);
+    c.make(lock);
+    const auto started = std::chrono::steady_clock::now();
+    auto notice = start_launcher(environment());
+    const auto geometry =
+        display().wait_for_window_size(window_title, 520, 200, patience, notice->pid());
+    // At the deadline it gives whatever window there is, such as the launcher's own.
+    const bool notice_shown = geometry && geometry->width == 520 && geometry->height == 200;
+    EXPECT_TRUE(notice_shown) << notice->stderr_text();
+    if (!notice_shown) continue;  // the other cases are still tried
+    std::cout << "launcher.lock as " << c.name << ": the notice after "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::steady_clock::now() - started)
+                     .count()
+              << " ms\n";
+    ASSERT_TRUE(display().close_window_politely(window_title, notice->pid()));
+    const auto status = notice->wait_for_exit(patience);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->exit_code, 0) << notice->stderr_text();
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(outside)));
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(lock));
 }
 
 // The home screen in three languages and two zoom levels; the gear opens SETTINGS (which

@@ -124,6 +124,28 @@ case "$check" in
     grep -qxF "$expected" "$work/err_lines" || fail "expected on standard error: $expected"
     ! grep -qi 'dll' "$work/err_lines" || fail "the message names a module: $(cat "$work/err_lines")"
     ;;
+  fifo)
+    # Wine shows a Unix FIFO as a pipe, which opens at once: the launcher refuses it as a lock
+    # or as the game's output file, naming it, rather than lock it or have the game write into it.
+    stand_in_runtime
+    expect_refused() {
+      local code="$1" expected="$2"
+      [ "$status" -eq "$code" ] || fail "exit code $status, expected $code"
+      tr -d '\r' <"$work/err" >"$work/err_lines"
+      grep -qxF "$expected" "$work/err_lines" || fail "expected on standard error: $expected"
+    }
+    mkfifo "$data/install.lock"
+    run_launcher --install
+    expect_refused 1 "install failed: install lock $data_windows\\install.lock: not a regular file"
+    mkdir -p "$data/.handoff"
+    mkfifo "$data/.handoff/owner.lock"
+    run_launcher --handoff-test 0
+    expect_refused 2 "spawn: hand-off folder lock $data_windows\\.handoff\\owner.lock: not a regular file"
+    mkdir -p "$data/logs"
+    mkfifo "$data/logs/vkclient-latest.log"
+    VKCLIENT_SKIP_CHECK=1 run_launcher --launch
+    expect_refused 2 "launch: log file $data_windows\\logs\\vkclient-latest.log: not a regular file"
+    ;;
   *)
     echo "unknown check $check" >&2
     exit 2

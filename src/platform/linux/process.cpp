@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/linux/owned_descriptor.h"
+#include "platform/regular_file_write.h"
 
 extern char** environ;
 
@@ -185,9 +186,9 @@ std::string exit_status_text(const ExitStatus& status) {
 }
 
 Result<OutputFile> OutputFile::create(const std::filesystem::path& path) {
-  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (descriptor < 0) return Error{os_error_text(errno)};
-  return OutputFile(OwnedHandle(descriptor));
+  Result<OwnedHandle> file = open_regular_to_write(path, {.truncate = true});
+  if (!file) return Error{file.error()};
+  return OutputFile(std::move(*file));
 }
 
 Status ChildProcess::write_input(std::string_view bytes, std::chrono::milliseconds limit) {

@@ -20,6 +20,7 @@
 
 #include "platform/environment.h"
 #include "platform/linux/owned_descriptor.h"
+#include "platform/regular_file.h"
 
 namespace velka::platform {
 namespace {
@@ -48,6 +49,10 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 
 Error os_error(const char* action, const fs::path& path) {
   return fail("could not {} {}: {}", action, path.string(), std::strerror(errno));
+}
+
+Error not_regular(const fs::path& file) {
+  return unread_file_error(file, UnreadFile::not_regular, kKeySize);
 }
 
 bool read_exactly(int descriptor, unsigned char* buffer, std::size_t size) {
@@ -84,16 +89,20 @@ Status guard_key_file(int descriptor, const struct stat& info, const fs::path& f
   return {};
 }
 
-// The key file as it is, or none when there is no key file yet.
+// The key file as it is, or none when there is no key file yet. Opened without waiting: a
+// pipe at its name would hold the open until a writer came.
 std::optional<Result<SealKey>> read_key(const fs::path& file) {
-  const OwnedDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  const OwnedDescriptor descriptor(
+      ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
   if (descriptor.get() < 0) {
     if (errno == ENOENT) return std::nullopt;
+    if (errno == ENXIO || errno == ENODEV) return Result<SealKey>(not_regular(file));
     return Result<SealKey>(os_error("open", file));
   }
   struct stat info {};
   if (::fstat(descriptor.get(), &info) != 0) return Result<SealKey>(os_error("read", file));
-  if (!S_ISREG(info.st_mode) || info.st_size != static_cast<off_t>(kKeySize)) {
+  if (!S_ISREG(info.st_mode)) return Result<SealKey>(not_regular(file));
+  if (info.st_size != static_cast<off_t>(kKeySize)) {
     return Result<SealKey>(fail("the key file {} is damaged", file.string()));
   }
   if (auto guarded = guard_key_file(descriptor.get(), info, file); !guarded) {

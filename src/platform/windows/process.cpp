@@ -3,6 +3,7 @@
 #include <atomic>
 #include <vector>
 
+#include "platform/regular_file_write.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows_command_line.h"
 #include "util/path_text.h"
@@ -184,11 +185,9 @@ std::string exit_status_text(const ExitStatus& status) {
 }
 
 Result<OutputFile> OutputFile::create(const std::filesystem::path& path) {
-  OwnedHandle file(native_of(::CreateFileW(
-      path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)));
-  if (!file) return Error{last_error_text()};
-  return OutputFile(std::move(file));
+  Result<OwnedHandle> file = open_regular_to_write(path, {.truncate = true});
+  if (!file) return Error{file.error()};
+  return OutputFile(std::move(*file));
 }
 
 Status ChildProcess::write_input(std::string_view bytes, std::chrono::milliseconds limit) {

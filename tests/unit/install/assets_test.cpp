@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "harness/system_values.h"
 #include "harness/temp_dir.h"
 #include "options_test_files.h"
+#include "util/path_text.h"
 #include "util/sha1.h"
 
 namespace velka {
@@ -133,25 +133,28 @@ TEST(AssetObjectItems, HashesThatAreNotFortyDigitsAreRefused) {
   }
 }
 
+// An index that cannot be read is named with why; one that reads but is no index says so.
 TEST(InstallAssetObjects, IndexProblemsGiveTheirTexts) {
   test::TempDir temp;
   const DataLayout data(temp.path());
-  InstallProgress progress;
-  const Status missing =
-      install_asset_objects(data, std::nullopt, "http://127.0.0.1:9", progress, false, {});
-  EXPECT_EQ(missing.error(), test::reading_error_text(test::Obstacle::missing));
+  const fs::path index = asset_index_path(data);
+  const auto error_text = [&] {
+    InstallProgress progress;
+    return install_asset_objects(data, std::nullopt, "http://127.0.0.1:9", progress, false, {})
+        .error();
+  };
+  EXPECT_EQ(error_text(), path_text(index) + ": not found");
 
-  test::write_file(asset_index_path(data), "{\"objects\": ");
-  const Status broken =
-      install_asset_objects(data, std::nullopt, "http://127.0.0.1:9", progress, false, {});
-  EXPECT_TRUE(broken.error().starts_with("asset index: [json.exception.parse_error"))
-      << broken.error();
+  test::write_file(index, "{\"objects\": ");
+  EXPECT_TRUE(error_text().starts_with("asset index: [json.exception.parse_error")) << error_text();
 
-  fs::remove(asset_index_path(data));
-  fs::create_directory(asset_index_path(data));
-  EXPECT_EQ(
-      install_asset_objects(data, std::nullopt, "http://127.0.0.1:9", progress, false, {}).error(),
-      test::reading_error_text(test::Obstacle::folder_in_the_way));
+  // One byte over the size no real index comes near; sparse, so it takes no room.
+  fs::resize_file(index, (64u << 20) + 1);
+  EXPECT_EQ(error_text(), path_text(index) + ": larger than 67108864 bytes");
+
+  fs::remove(index);
+  fs::create_directory(index);
+  EXPECT_EQ(error_text(), path_text(index) + ": a folder");
 }
 
 TEST(InstallAssetObjects, EmptyIndexSucceedsWithAnEmptyBatch) {

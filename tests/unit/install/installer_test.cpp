@@ -25,6 +25,7 @@
 #include "options_test_files.h"
 #include "tools/make_install_fixture.h"
 #include "unit/install/tuned_options_text.h"
+#include "util/path_text.h"
 #include "util/sha1.h"
 
 namespace velka {
@@ -456,7 +457,9 @@ TEST_F(InstallerTest, FailuresStopTheInstallWithTheirText) {
        [](test::InstallFixture& fixture, const fs::path&) {
          fixture.version["assetIndex"]["id"] = "33";
        },
-       [](const fs::path&) { return test::reading_error_text(test::Obstacle::missing); }},
+       [](const fs::path& data) {
+         return path_text(data / "assets" / "indexes" / "32.json") + ": not found";
+       }},
       {"a library is gone from the server",
        [](test::InstallFixture& fixture, const fs::path&) {
          fixture.version["libraries"][0]["downloads"]["artifact"]["url"] = fixture.url("/gone");

@@ -11,6 +11,7 @@
 #include "launch/handoff.h"
 #include "launch/launch_fingerprint.h"
 #include "unit/launch/stand_in_support.h"
+#include "util/path_text.h"
 
 namespace velka {
 namespace {
@@ -75,8 +76,8 @@ TEST(GameProcess, StartErrors) {
   log_is_a_folder.log_file = folder.root();
   const Result<ChildProcess> no_log = spawn_game_process(log_is_a_folder);
   ASSERT_FALSE(no_log.ok());
-  EXPECT_EQ(no_log.error(),
-            "log file: " + test::writing_error_text(test::Obstacle::folder_in_the_way));
+  EXPECT_EQ(no_log.error(), "log file " + path_text(folder.root()) + ": " +
+                                test::writing_error_text(test::Obstacle::folder_in_the_way));
 
   LaunchSpec no_java = folder.spec(true);
   no_java.java_program = folder.root() / "runtime" / "jre" / "bin" / "java";

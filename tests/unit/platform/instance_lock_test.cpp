@@ -1,8 +1,10 @@
 #include "platform/instance_lock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <fstream>
@@ -63,6 +65,36 @@ TEST(InstanceLock, TryingTellsAnotherHolderFromAnUnusablePath) {
   const Result<std::optional<InstanceLock>> folder = InstanceLock::try_acquire(dir.path());
   ASSERT_FALSE(folder.ok());
   EXPECT_EQ(folder.error(), "Is a directory");
+}
+
+// Only a regular file is locked, and never through a link: a link would make the lock file
+// wherever it leads. A FIFO that someone reads from opens at once, and is refused too.
+TEST(InstanceLock, OnlyARegularFileIsLockedAndNeverThroughALink) {
+  test::TempDir dir;
+  const auto elsewhere = dir.path() / "elsewhere";
+  std::ofstream(elsewhere) << "kept";
+  const auto fifo = dir.path() / "read.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  std::filesystem::create_symlink(elsewhere, dir.path() / "to-a-file.lock");
+  std::filesystem::create_symlink(dir.path() / "nowhere", dir.path() / "dangling.lock");
+  struct Case {
+    std::filesystem::path file;
+    std::string error;
+  };
+  for (const Case& c :
+       {Case{fifo, "not a regular file"},
+        Case{dir.path() / "to-a-file.lock", "a symbolic link, which is not followed"},
+        Case{dir.path() / "dangling.lock", "a symbolic link, which is not followed"}}) {
+    SCOPED_TRACE(c.file.filename().string());
+    const Result<std::optional<InstanceLock>> lock = InstanceLock::try_acquire(c.file);
+    ASSERT_FALSE(lock.ok());
+    EXPECT_EQ(lock.error(), c.error);
+  }
+  ::close(reader);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "nowhere"));
+  EXPECT_EQ(std::filesystem::file_size(elsewhere), 4u);
 }
 
 TEST(InstanceLock, ChildProcessDoesNotInheritIt) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -141,6 +142,30 @@ TEST(Process, OutputFileIsCreatedOrTruncated) {
   const Result<OutputFile> missing = OutputFile::create(dir.path() / "no" / "such.log");
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error(), "No such file or directory");
+}
+
+// The game's output goes only into a regular file, through a link too; a FIFO that someone
+// reads and a device are refused. The child writes as usual, never told to stop waiting.
+TEST(Process, OutputFileIsOnlyARegularFile) {
+  test::TempDir dir;
+  const fs::path fifo = dir.path() / "read.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const test::UniqueFd reader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  fs::create_symlink("/dev/null", dir.path() / "null.log");
+  for (const fs::path& path : {fifo, dir.path() / "null.log"}) {
+    SCOPED_TRACE(path.filename().string());
+    const Result<OutputFile> log = OutputFile::create(path);
+    ASSERT_FALSE(log.ok());
+    EXPECT_EQ(log.error(), "not a regular file");
+  }
+
+  const fs::path target = dir.path() / "target.log";
+  std::ofstream(target) << "older";
+  fs::create_symlink(target, dir.path() / "linked.log");
+  const Result<OutputFile> linked = OutputFile::create(dir.path() / "linked.log");
+  ASSERT_TRUE(linked.ok()) << linked.error();
+  EXPECT_EQ(::fcntl(static_cast<int>(linked->handle()), F_GETFL) & O_NONBLOCK, 0);
+  EXPECT_EQ(fs::file_size(target), 0u);
 }
 
 TEST(Process, ChildRunsInTheWorkingFolder) {

@@ -21,12 +21,14 @@
 #include "platform/local_time.h"
 #include "platform/own_executable.h"
 #include "platform/owned_handle.h"
+#include "platform/process.h"
 #include "platform/regular_file.h"
 #include "platform/sign_in_web_view.h"
 #include "platform/system_facts.h"
 #include "platform/volumes.h"
 #include "platform/windows/wide_text.h"
 #include "unit/platform/windows/probe_child.h"
+#include "util/path_text.h"
 
 namespace velka::platform {
 namespace {
@@ -101,6 +103,29 @@ TEST(WindowsInstanceLock, ASecondHolderFailsUntilTheFirstLetsGo) {
   ASSERT_FALSE(unusable);
   EXPECT_FALSE(unusable.error().empty());
   EXPECT_FALSE(InstanceLock::acquire(dir.path()).has_value()) << "a folder cannot be the lock";
+}
+
+// A pipe's name and a device open at once on Windows: neither is locked nor written as the
+// game's output. The pipe takes writes, from which no one reads: an instance for each open.
+TEST(WindowsInstanceLock, OnlyAFileOnADiskIsLockedOrWrittenAsOutput) {
+  const fs::path pipe_name = pipe_path(L"velka-lock-test-");
+  const auto pipe_instance = [&] {
+    return OwnedHandle(
+        native_of(::CreateNamedPipeW(pipe_name.c_str(), PIPE_ACCESS_INBOUND,
+                                     PIPE_TYPE_BYTE | PIPE_WAIT, 2, 4096, 4096, 0, nullptr)));
+  };
+  const OwnedHandle for_the_lock = pipe_instance();
+  const OwnedHandle for_the_output = pipe_instance();
+  ASSERT_TRUE(for_the_lock && for_the_output);
+  for (const fs::path& file : {pipe_name, fs::path("NUL")}) {
+    SCOPED_TRACE(path_text(file));
+    const Result<std::optional<InstanceLock>> lock = InstanceLock::try_acquire(file);
+    ASSERT_FALSE(lock.ok());
+    EXPECT_EQ(lock.error(), "not a regular file");
+    const Result<OutputFile> output = OutputFile::create(file);
+    ASSERT_FALSE(output.ok());
+    EXPECT_EQ(output.error(), "not a regular file");
+  }
 }
 
 TEST(WindowsFileStatus, OnlyARegularFileHasALength) {
