@@ -82,4 +82,11 @@ Status check_rewritable(const std::filesystem::path& path, std::uint64_t max_byt
   return {};
 }
 
+Status check_within_limit(const std::filesystem::path& path, std::string_view contents,
+                          std::uint64_t max_bytes) {
+  if (contents.size() <= max_bytes) return {};
+  return fail(ErrorKind::invalid, "{}: not written: it would hold more than {} bytes",
+              path_text(path), max_bytes);
+}
+
 }  // namespace velka::platform

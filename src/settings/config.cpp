@@ -9,12 +9,6 @@
 namespace velka {
 namespace {
 
-std::optional<std::string> read_text_file(const std::filesystem::path& file) {
-  auto text = platform::read_regular_file(file, max_settings_file_bytes);
-  if (!text || !is_valid_utf8(*text)) return std::nullopt;
-  return text;
-}
-
 void migrate(Config& config) {
   const std::uint32_t version = config.settings_version;
   if (version == 0) {
@@ -56,28 +50,48 @@ void repair(Config& config, const LauncherPlayerName& launcher_player_name) {
 
 }  // namespace
 
-Config default_config() { return Config{}; }
+Config default_config() {
+  return Config{};
+}
 
 void migrate_and_repair(Config& config, const LauncherPlayerName& launcher_player_name) {
   migrate(config);
   repair(config, launcher_player_name);
 }
 
+LoadedSettings read_settings(const std::filesystem::path& file,
+                             const LauncherPlayerName& launcher_player_name) {
+  LoadedSettings loaded{default_config(), std::nullopt};
+  platform::FileRead read = platform::read_bounded_file(file, max_settings_file_bytes);
+  if (read.refused()) {
+    loaded.unread = platform::unread_file_error(file, read.unread, max_settings_file_bytes).message;
+  } else if (read.bytes && is_valid_utf8(*read.bytes)) {
+    if (auto parsed = deserialize_config(*read.bytes)) loaded.config = std::move(parsed.value());
+  }
+  migrate_and_repair(loaded.config, launcher_player_name);
+  return loaded;
+}
+
 Config load_settings(const std::filesystem::path& file,
                      const LauncherPlayerName& launcher_player_name) {
-  Config config = default_config();
-  if (auto text = read_text_file(file)) {
-    if (auto parsed = deserialize_config(*text)) config = std::move(parsed.value());
+  return read_settings(file, launcher_player_name).config;
+}
+
+Status write_settings(const Config& config, const std::filesystem::path& file) {
+  if (Status rewritable = platform::check_rewritable(file, max_settings_file_bytes); !rewritable) {
+    return rewritable;
   }
-  migrate_and_repair(config, launcher_player_name);
-  return config;
+  const std::string text = serialize_config(config);
+  if (Status fits = platform::check_within_limit(file, text, max_settings_file_bytes); !fits) {
+    return fits;
+  }
+  std::error_code ignored;
+  std::filesystem::create_directories(file.parent_path(), ignored);
+  return platform::replace_file_contents(file, text);
 }
 
 void save_settings(const Config& config, const std::filesystem::path& file) {
-  if (!platform::check_rewritable(file, max_settings_file_bytes)) return;
-  std::error_code ignored;
-  std::filesystem::create_directories(file.parent_path(), ignored);
-  (void)platform::replace_file_contents(file, serialize_config(config));
+  (void)write_settings(config, file);
 }
 
 }  // namespace velka
