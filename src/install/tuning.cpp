@@ -45,10 +45,9 @@ std::optional<json> read_sodium_extra_options(const DataLayout& layout) {
 // Objects come out with sorted keys, as json keeps them. A text the reader would refuse is
 // not written.
 void write_sodium_extra_options(const DataLayout& layout, const json& value) {
-  const fs::path file = sodium_extra_options_path(layout);
-  const std::string text = value.dump(2, ' ', false, json::error_handler_t::replace);
-  if (!platform::check_within_limit(file, text, max_sodium_extra_options_bytes)) return;
-  (void)platform::replace_file_contents(file, text);
+  (void)platform::replace_bounded_file(sodium_extra_options_path(layout),
+                                       value.dump(2, ' ', false, json::error_handler_t::replace),
+                                       max_sodium_extra_options_bytes);
 }
 
 // A missing or null group becomes an empty object first; a group of any other type is

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_replace.h"
 #include "util/result.h"
 
 namespace velka::platform {
@@ -62,5 +63,11 @@ Status check_rewritable(const std::filesystem::path& path, std::uint64_t max_byt
 // `contents` holds more, so that no writer leaves a file its own reader refuses.
 Status check_within_limit(const std::filesystem::path& path, std::string_view contents,
                           std::uint64_t max_bytes);
+
+// Puts `contents` in `file`, which is read with `max_bytes`, by `replace_file_contents`,
+// making its folder first; unless `check_rewritable` or `check_within_limit` gives the
+// error, which is returned.
+Status replace_bounded_file(const std::filesystem::path& file, std::string_view contents,
+                            std::uint64_t max_bytes, FileAccess access = FileAccess::normal);
 
 }  // namespace velka::platform

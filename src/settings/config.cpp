@@ -1,8 +1,5 @@
 #include "settings/config.h"
 
-#include <system_error>
-
-#include "platform/file_replace.h"
 #include "platform/regular_file.h"
 #include "util/unicode.h"
 
@@ -78,16 +75,7 @@ Config load_settings(const std::filesystem::path& file,
 }
 
 Status write_settings(const Config& config, const std::filesystem::path& file) {
-  if (Status rewritable = platform::check_rewritable(file, max_settings_file_bytes); !rewritable) {
-    return rewritable;
-  }
-  const std::string text = serialize_config(config);
-  if (Status fits = platform::check_within_limit(file, text, max_settings_file_bytes); !fits) {
-    return fits;
-  }
-  std::error_code ignored;
-  std::filesystem::create_directories(file.parent_path(), ignored);
-  return platform::replace_file_contents(file, text);
+  return platform::replace_bounded_file(file, serialize_config(config), max_settings_file_bytes);
 }
 
 void save_settings(const Config& config, const std::filesystem::path& file) {
