@@ -90,7 +90,7 @@ gtest_discover_tests(velka_unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 
                      PROPERTIES TIMEOUT 90)
 
 # The launcher end to end under wine, driven from the shell.
-foreach(check IN ITEMS usage status dry_run handoff login)
+foreach(check IN ITEMS usage status dry_run handoff login unopenable)
   add_test(NAME windows_cli.${check}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/cli_under_wine.sh ${check}
                    $<TARGET_FILE:VelkaClient> $<TARGET_FILE:velka_windows_probe>)
