@@ -6,10 +6,8 @@
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <system_error>
 #include <utility>
 
-#include "platform/file_replace.h"
 #include "platform/regular_file.h"
 #include "platform/user_seal.h"
 #include "util/base64.h"
@@ -187,13 +185,8 @@ std::string account_json_text(const MsAccount& account) {
 }
 
 Status save_account(const MsAccount& account, const std::filesystem::path& file) {
-  if (Status rewritable = platform::check_rewritable(file, max_account_file_bytes); !rewritable) {
-    return rewritable;
-  }
-  std::error_code ignored;
-  std::filesystem::create_directories(file.parent_path(), ignored);
-  return platform::replace_file_contents(file, account_json_text(account),
-                                         platform::FileAccess::owner_only);
+  return platform::replace_bounded_file(file, account_json_text(account), max_account_file_bytes,
+                                        platform::FileAccess::owner_only);
 }
 
 Result<MsAccount> refresh_stored_sign_in(std::string_view refresh_protected,

@@ -245,8 +245,9 @@ Result<ImportOutcome> put_in_place(const SwitcherImportContext& context, const S
 
 // ---- Copying ----
 
-Status system_failure(const std::error_code& error) {
-  return fail("{}", error.message());
+// The system's text after the entry it is about.
+Status system_failure(const fs::path& path, const std::error_code& error) {
+  return fail("{}: {}", path_text(path), error.message());
 }
 
 // Creates `target` (with the mode of `source`) and its missing parents, and makes sure it
@@ -254,11 +255,11 @@ Status system_failure(const std::error_code& error) {
 Status make_target_folder(const fs::path& source, const fs::path& target) {
   std::error_code error;
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), error);
-  if (error) return system_failure(error);
+  if (error) return system_failure(target.parent_path(), error);
   fs::create_directory(target, source, error);
-  if (error) return system_failure(error);
+  if (error) return system_failure(target, error);
   if (!is_real_folder(target)) {
-    return system_failure(std::make_error_code(std::errc::not_a_directory));
+    return system_failure(target, std::make_error_code(std::errc::not_a_directory));
   }
   return {};
 }
@@ -267,7 +268,7 @@ Status copy_as_file(const fs::path& source, const fs::path& target) {
   std::error_code error;
   // A link to a folder is not followed (it may lead into a cycle) and cannot be a file.
   if (fs::is_directory(source, error)) {
-    return system_failure(std::make_error_code(std::errc::is_a_directory));
+    return system_failure(source, std::make_error_code(std::errc::is_a_directory));
   }
   // A pipe is never waited on, a device never read from, and a file over the limit never
   // copied; the error names the entry.
@@ -278,7 +279,7 @@ Status copy_as_file(const fs::path& source, const fs::path& target) {
   if (!is_real_folder(target)) fs::remove(target, error);
   error.clear();
   fs::copy_file(source, target, error);
-  if (error) return system_failure(error);
+  if (error) return fail("{} to {}: {}", path_text(source), path_text(target), error.message());
   return {};
 }
 
@@ -352,7 +353,7 @@ Status copy_dir_recursive(const fs::path& source, const fs::path& target) {
       return copied;
     }
   }
-  if (error) return system_failure(error);
+  if (error) return system_failure(source, error);
   return {};
 }
 

@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include <fmt/format.h>
+
 #include "accounts/launcher_account.h"
 #include "app/startup_estimate.h"
 #include "install/options_file.h"
@@ -30,6 +32,10 @@ LaunchWindowHooks launch_window_hooks(ui::UiContext& ctx) {
   };
 }
 
+std::string settings_not_loaded_text(std::string_view unread) {
+  return fmt::format("settings not loaded, and this session's changes are not saved: {}", unread);
+}
+
 }  // namespace
 
 std::unique_ptr<LauncherApp> start_main_app(const Environment& env) {
@@ -45,9 +51,14 @@ std::unique_ptr<LauncherApp> create_main_app(ui::UiContext& ctx, std::unique_ptr
 
   // Read once: the settings take a blank player name from it, the account panel shows it.
   std::optional<LauncherAccount> launcher_account = read_launcher_account(env.official_dir());
-  app->shared.config = load_settings(env.layout.settings_path(), [&] {
+  LoadedSettings settings = read_settings(env.layout.settings_path(), [&] {
     return launcher_account ? std::optional(launcher_account->name) : std::nullopt;
   });
+  app->shared.config = std::move(settings.config);
+  if (settings.unread) {
+    app->shared.settings_unread = true;
+    app->shared.show_error(settings_not_loaded_text(*settings.unread));
+  }
   const auto choice =
       choose_ui_language(app->shared.config, get_game_option(env.layout.options_txt_path(), "lang"),
                          windows_ui_language());

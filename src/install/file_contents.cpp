@@ -15,11 +15,13 @@ namespace velka {
 namespace {
 
 // The replace names the step that failed and the file ("create {}: {}"); callers here
-// report the operating system's text alone.
-std::string os_error_text(const std::string& error, const std::filesystem::path& path) {
+// report the file and the operating system's text.
+std::string named_os_error_text(const std::string& error, const std::filesystem::path& path) {
   for (const std::string_view step : std::array<std::string_view, 2>{"create", "write"}) {
     const std::string prefix = fmt::format("{} {}: ", step, path_text(path));
-    if (error.starts_with(prefix)) return error.substr(prefix.size());
+    if (error.starts_with(prefix)) {
+      return fmt::format("{}: {}", path_text(path), error.substr(prefix.size()));
+    }
   }
   return error;
 }
@@ -42,7 +44,7 @@ bool file_holds(const std::filesystem::path& path, std::string_view bytes) {
 Status replace_when_different(const std::filesystem::path& path, std::string_view contents) {
   if (file_holds(path, contents)) return {};
   if (Status written = platform::replace_file_contents(path, contents); !written) {
-    return Error{os_error_text(written.error(), path)};
+    return Error{named_os_error_text(written.error(), path)};
   }
   return {};
 }

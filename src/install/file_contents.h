@@ -20,7 +20,7 @@ bool file_holds(const std::filesystem::path& path, std::string_view bytes);
 // Puts `contents` at `path` by the atomic replace (a temporary file renamed over it, so a
 // link planted there is replaced, never written through), unless `file_holds` it already:
 // then nothing is written, renamed or synced, and the file keeps its time and mode. An
-// error is the operating system's text alone.
+// error is "{path}: " and the operating system's text.
 Status replace_when_different(const std::filesystem::path& path, std::string_view contents);
 
 }  // namespace velka

@@ -150,7 +150,7 @@ Status write_companions(const fs::path& mods_dir, const std::vector<char>& in_pl
     if (in_place[i] != 0) continue;
     const fs::path path = mods_dir / jars[i].name;
     if (Status written = replace_when_different(path, as_text(jars[i].content)); !written) {
-      return fail("write {}: {}", path_text(path), written.error());
+      return fail("write {}", written.error());
     }
   }
   return {};
@@ -158,12 +158,11 @@ Status write_companions(const fs::path& mods_dir, const std::vector<char>& in_pl
 
 // Fetches the batch; then prunes the stale versions and writes the companion mods whose
 // bytes differ.
-Status fetch_and_tidy(ModsAhead ahead, ChecksAhead& checks, bool removed,
-                      InstallProgress& progress, bool deep, const ModsContext& context) {
+Status fetch_and_tidy(ModsAhead ahead, ChecksAhead& checks, bool removed, InstallProgress& progress,
+                      bool deep, const ModsContext& context) {
   const std::shared_ptr<ChecksAhead::List> batch_checks = ahead.batch.checks;
   const std::size_t batch_size = ahead.batch.items->size();
-  if (Status fetched =
-          fetch_checked(std::move(ahead.batch), checks, progress, deep, context.fetch);
+  if (Status fetched = fetch_checked(std::move(ahead.batch), checks, progress, deep, context.fetch);
       !fetched) {
     return fetched;
   }

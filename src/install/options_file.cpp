@@ -44,6 +44,14 @@ Result<std::string> options_text_to_rewrite(const std::filesystem::path& options
   return std::move(read.bytes).value_or(std::string());
 }
 
+Status write_options_text(const std::filesystem::path& options_txt, std::string_view text) {
+  if (Status fits = platform::check_within_limit(options_txt, text, max_options_file_bytes);
+      !fits) {
+    return fits;
+  }
+  return replace_when_different(options_txt, text);
+}
+
 std::optional<std::string> get_game_option(const std::filesystem::path& options_txt,
                                            std::string_view key) {
   const auto text = read_options_text(options_txt);
@@ -59,7 +67,7 @@ Status set_game_options(const std::filesystem::path& options_txt, const GameOpti
   if (!text) return text.failure();
   auto lines = non_blank_lines(*text);
   for (const auto& [key, value] : pairs) set_line(lines, key, value);
-  return replace_when_different(options_txt, join_option_lines(lines, "\n"));
+  return write_options_text(options_txt, join_option_lines(lines, "\n"));
 }
 
 }  // namespace velka

@@ -20,10 +20,14 @@ inline constexpr std::uint64_t max_options_file_bytes = 16 << 20;
 // cannot be read.
 std::optional<std::string> read_options_text(const std::filesystem::path& options_txt);
 
-// The text a writer of the whole file starts from: empty when the file is missing or cannot
-// be read; the error, naming the file, when it was refused for its kind or size, which the
-// writer then leaves as it is.
+// The text a writer of the whole file starts from: empty when the file is missing; the
+// error, naming the file, when it is there but could not be read (its kind, its size, its
+// permissions, another program holding it), which the writer then leaves as it is.
 Result<std::string> options_text_to_rewrite(const std::filesystem::path& options_txt);
+
+// Puts `text` in the options file unless it holds it already. The error names the file; a
+// text over the file's limit is not written, since no reader would take it back.
+Status write_options_text(const std::filesystem::path& options_txt, std::string_view text);
 
 // Key and value pairs to set in the game's options.txt, applied in order.
 using GameOptionPairs = std::vector<std::pair<std::string, std::string>>;
@@ -34,9 +38,9 @@ std::optional<std::string> get_game_option(const std::filesystem::path& options_
                                            std::string_view key);
 
 // Replaces the first line of each key, or appends one, and drops blank lines; every line
-// then ends in "\n". A missing or unreadable file counts as empty, one refused for its kind
-// or size is the error; the file is written only when that changes it. A failed write is the
-// operating system's error text, for the callers that show errors; the others ignore it.
+// then ends in "\n". A missing file counts as empty; one that could not be read is the error
+// and stays as it is. The file is written only when that changes it. Errors name the file,
+// for the callers that show them; the others ignore them.
 Status set_game_options(const std::filesystem::path& options_txt, const GameOptionPairs& pairs);
 
 }  // namespace velka

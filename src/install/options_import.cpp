@@ -88,8 +88,7 @@ void import_options_file(const ImportFolders& folders) {
   const auto official_text = read_options_text(folders.official / "options.txt");
   const auto lines =
       official_text ? imported_option_lines(folders, *official_text) : default_option_lines;
-  (void)platform::replace_file_contents(folders.layout.options_txt_path(),
-                                        join_option_lines(lines, "\r\n"));
+  (void)write_options_text(folders.layout.options_txt_path(), join_option_lines(lines, "\r\n"));
 }
 
 // Copied through a bounded read: a server list that is no regular file, or over its limit,

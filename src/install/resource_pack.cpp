@@ -9,6 +9,7 @@
 #include "install/options_file.h"
 #include "install/options_lines.h"
 #include "util/json_document.h"
+#include "util/path_text.h"
 #include "util/text_lines.h"
 #include "util/unicode.h"
 
@@ -74,13 +75,13 @@ Status apply_resource_packs(const std::filesystem::path& options_txt, bool low_o
     rebuilt = rebuilt || has_packs;
   }
   if (!rebuilt) lines.push_back(resource_packs_line({"vanilla"}, font_pack, low_on_fire));
-  return replace_when_different(options_txt, join_option_lines(lines, "\r\n"));
+  return write_options_text(options_txt, join_option_lines(lines, "\r\n"));
 }
 
 Status write_resource_pack(const Config& config, const DataLayout& layout) {
   std::error_code error;
   if (std::filesystem::create_directories(layout.resourcepacks_dir(), error); error) {
-    return Error{error.message()};
+    return fail("{}: {}", path_text(layout.resourcepacks_dir()), error.message());
   }
   const std::string_view pack = as_text(embedded::zazavidez_zip());
   if (!is_present(low_on_fire_path(layout), pack.size())) {

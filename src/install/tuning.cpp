@@ -31,7 +31,8 @@ void write_marker(const DataLayout& layout, std::string_view marker) {
 }
 
 // The settings file as a JSON object; none when it is missing, unreadable, not JSON or
-// not an object.
+// not an object. The one writer that starts from an empty object asks first whether the
+// file is there but unreadable, and then leaves it.
 std::optional<json> read_sodium_extra_options(const DataLayout& layout) {
   const auto text = platform::read_regular_file(sodium_extra_options_path(layout),
                                                 max_sodium_extra_options_bytes);
@@ -41,10 +42,12 @@ std::optional<json> read_sodium_extra_options(const DataLayout& layout) {
   return std::move(*value);
 }
 
-// Objects come out with sorted keys, as json keeps them.
+// Objects come out with sorted keys, as json keeps them. A text the reader would refuse is
+// not written.
 void write_sodium_extra_options(const DataLayout& layout, const json& value) {
-  (void)platform::replace_file_contents(sodium_extra_options_path(layout),
-                                        value.dump(2, ' ', false, json::error_handler_t::replace));
+  (void)platform::replace_bounded_file(sodium_extra_options_path(layout),
+                                       value.dump(2, ' ', false, json::error_handler_t::replace),
+                                       max_sodium_extra_options_bytes);
 }
 
 // A missing or null group becomes an empty object first; a group of any other type is

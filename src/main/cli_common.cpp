@@ -23,12 +23,17 @@ void CliOutput::error(std::string_view line) const {
   print_line(err, line);
 }
 
-Config load_cli_settings(const DataLayout& layout,
-                         const std::optional<std::filesystem::path>& official_dir) {
-  return load_settings(layout.settings_path(), [&]() -> std::optional<std::string> {
+LoadedSettings read_cli_settings(const DataLayout& layout,
+                                 const std::optional<std::filesystem::path>& official_dir) {
+  return read_settings(layout.settings_path(), [&]() -> std::optional<std::string> {
     if (auto account = read_launcher_account(official_dir)) return account->name;
     return std::nullopt;
   });
+}
+
+Config load_cli_settings(const DataLayout& layout,
+                         const std::optional<std::filesystem::path>& official_dir) {
+  return read_cli_settings(layout, official_dir).config;
 }
 
 }  // namespace velka

@@ -33,6 +33,10 @@ struct CliOutput {
 
 // The settings as the window loads them: a blank player name is taken from the official
 // launcher's sign-in.
+LoadedSettings read_cli_settings(const DataLayout& layout,
+                                 const std::optional<std::filesystem::path>& official_dir);
+
+// The record alone, for the modes that never write the settings.
 Config load_cli_settings(const DataLayout& layout,
                          const std::optional<std::filesystem::path>& official_dir);
 

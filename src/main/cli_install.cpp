@@ -17,11 +17,13 @@ namespace {
 constexpr std::string_view thread_ended_abnormally = "install thread panicked";
 
 // The install may have taken minutes, and the window may have saved a change meanwhile: the
-// stamp, the one value the command line owns, goes into the settings as they are now.
-void store_install_stamp(std::string stamp, const InstallContext& context) {
-  Config current = load_cli_settings(context.layout, context.find_official_launcher_dir());
-  current.installed = std::move(stamp);
-  save_settings(current, context.layout.settings_path());
+// stamp, the one value the command line owns, goes into the settings as they are now. A
+// settings file that could not be read keeps the player's settings, and gets no stamp.
+Status store_install_stamp(std::string stamp, const InstallContext& context) {
+  LoadedSettings current = read_cli_settings(context.layout, context.find_official_launcher_dir());
+  if (current.unread) return Error{*current.unread};
+  current.config.installed = std::move(stamp);
+  return write_settings(current.config, context.layout.settings_path());
 }
 
 }  // namespace
@@ -71,7 +73,11 @@ int run_install_mode(bool deep, const InstallContext& context, const CliOutput& 
     output.error(fmt::format("install failed: {}", result->error()));
     return cli_exit::failed;
   }
-  store_install_stamp(install_stamp(config, context.mods), context);
+  if (Status stored = store_install_stamp(install_stamp(config, context.mods), context); !stored) {
+    output.error(
+        fmt::format("install done, but its stamp could not be stored: {}", stored.error()));
+    return cli_exit::failed;
+  }
   output.result(fmt::format("install complete: {}", path_text(context.layout.root())));
   return cli_exit::ok;
 }

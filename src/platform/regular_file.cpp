@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <system_error>
 
 #include "platform/regular_file_system.h"
 #include "util/path_text.h"
@@ -80,6 +81,22 @@ Status check_rewritable(const std::filesystem::path& path, std::uint64_t max_byt
     return unread_file_error(path, *refused, max_bytes);
   }
   return {};
+}
+
+Status check_within_limit(const std::filesystem::path& path, std::string_view contents,
+                          std::uint64_t max_bytes) {
+  if (contents.size() <= max_bytes) return {};
+  return fail(ErrorKind::invalid, "{}: not written: it would hold more than {} bytes",
+              path_text(path), max_bytes);
+}
+
+Status replace_bounded_file(const std::filesystem::path& file, std::string_view contents,
+                            std::uint64_t max_bytes, FileAccess access) {
+  if (Status rewritable = check_rewritable(file, max_bytes); !rewritable) return rewritable;
+  if (Status fits = check_within_limit(file, contents, max_bytes); !fits) return fits;
+  std::error_code ignored;
+  std::filesystem::create_directories(file.parent_path(), ignored);
+  return replace_file_contents(file, contents, access);
 }
 
 }  // namespace velka::platform

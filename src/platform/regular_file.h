@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "platform/file_replace.h"
 #include "util/result.h"
 
 namespace velka::platform {
@@ -23,11 +25,10 @@ struct FileRead {
   std::optional<std::string> bytes;
   UnreadFile unread = UnreadFile::failed;  // when there are no bytes
 
-  // Turned away for its kind or its size: what it holds was never seen, so the launcher
-  // must not write over it either.
-  bool refused() const {
-    return !bytes && (unread == UnreadFile::not_regular || unread == UnreadFile::too_large);
-  }
+  // There but not read (its kind, its size, its permissions, another program holding it,
+  // an I/O error): what it holds was never seen, so the launcher must not write over it
+  // either. Only a missing file may be taken for an empty one.
+  bool refused() const { return !bytes && unread != UnreadFile::missing; }
 };
 
 // The bytes of the regular file that `path` names (a link to one counts), when there are
@@ -57,5 +58,16 @@ Error unread_file_error(const std::filesystem::path& path, UnreadFile unread,
 // For a writer that replaces `path` without reading it first: the error (naming the file)
 // when `read_bounded_file` would refuse it, which the writer then leaves as it is.
 Status check_rewritable(const std::filesystem::path& path, std::uint64_t max_bytes);
+
+// For a writer of a file that is read with `max_bytes`: the error (naming the file) when
+// `contents` holds more, so that no writer leaves a file its own reader refuses.
+Status check_within_limit(const std::filesystem::path& path, std::string_view contents,
+                          std::uint64_t max_bytes);
+
+// Puts `contents` in `file`, which is read with `max_bytes`, by `replace_file_contents`,
+// making its folder first; unless `check_rewritable` or `check_within_limit` gives the
+// error, which is returned.
+Status replace_bounded_file(const std::filesystem::path& file, std::string_view contents,
+                            std::uint64_t max_bytes, FileAccess access = FileAccess::normal);
 
 }  // namespace velka::platform

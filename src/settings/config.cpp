@@ -1,19 +1,10 @@
 #include "settings/config.h"
 
-#include <system_error>
-
-#include "platform/file_replace.h"
 #include "platform/regular_file.h"
 #include "util/unicode.h"
 
 namespace velka {
 namespace {
-
-std::optional<std::string> read_text_file(const std::filesystem::path& file) {
-  auto text = platform::read_regular_file(file, max_settings_file_bytes);
-  if (!text || !is_valid_utf8(*text)) return std::nullopt;
-  return text;
-}
 
 void migrate(Config& config) {
   const std::uint32_t version = config.settings_version;
@@ -56,28 +47,39 @@ void repair(Config& config, const LauncherPlayerName& launcher_player_name) {
 
 }  // namespace
 
-Config default_config() { return Config{}; }
+Config default_config() {
+  return Config{};
+}
 
 void migrate_and_repair(Config& config, const LauncherPlayerName& launcher_player_name) {
   migrate(config);
   repair(config, launcher_player_name);
 }
 
+LoadedSettings read_settings(const std::filesystem::path& file,
+                             const LauncherPlayerName& launcher_player_name) {
+  LoadedSettings loaded{default_config(), std::nullopt};
+  platform::FileRead read = platform::read_bounded_file(file, max_settings_file_bytes);
+  if (read.refused()) {
+    loaded.unread = platform::unread_file_error(file, read.unread, max_settings_file_bytes).message;
+  } else if (read.bytes && is_valid_utf8(*read.bytes)) {
+    if (auto parsed = deserialize_config(*read.bytes)) loaded.config = std::move(parsed.value());
+  }
+  migrate_and_repair(loaded.config, launcher_player_name);
+  return loaded;
+}
+
 Config load_settings(const std::filesystem::path& file,
                      const LauncherPlayerName& launcher_player_name) {
-  Config config = default_config();
-  if (auto text = read_text_file(file)) {
-    if (auto parsed = deserialize_config(*text)) config = std::move(parsed.value());
-  }
-  migrate_and_repair(config, launcher_player_name);
-  return config;
+  return read_settings(file, launcher_player_name).config;
+}
+
+Status write_settings(const Config& config, const std::filesystem::path& file) {
+  return platform::replace_bounded_file(file, serialize_config(config), max_settings_file_bytes);
 }
 
 void save_settings(const Config& config, const std::filesystem::path& file) {
-  if (!platform::check_rewritable(file, max_settings_file_bytes)) return;
-  std::error_code ignored;
-  std::filesystem::create_directories(file.parent_path(), ignored);
-  (void)platform::replace_file_contents(file, serialize_config(config));
+  (void)write_settings(config, file);
 }
 
 }  // namespace velka

@@ -83,13 +83,29 @@ void migrate_and_repair(Config& config, const LauncherPlayerName& launcher_playe
 // larger file, or one that is no regular file, cannot be read.
 inline constexpr std::uint64_t max_settings_file_bytes = 16 << 20;
 
-// Reads, migrates and repairs; never fails and never writes. A missing or bad file gives
-// the defaults.
+// The settings as a start found them.
+struct LoadedSettings {
+  Config config;
+  // Why the file, which is there, could not be read (naming it): the record is then the
+  // defaults, and nothing may write over the file, whose settings were never seen.
+  std::optional<std::string> unread;
+};
+
+// Reads, migrates and repairs; never fails and never writes. A missing, malformed or
+// unreadable file gives the defaults.
+LoadedSettings read_settings(const std::filesystem::path& file,
+                             const LauncherPlayerName& launcher_player_name);
+
+// The record of `read_settings` alone, for readers that never write the file.
 Config load_settings(const std::filesystem::path& file,
                      const LauncherPlayerName& launcher_player_name);
 
-// Writes the whole record; failures are ignored, the record in memory keeps the change. A
-// file that could not be read for its kind or size is left as it is.
+// Writes the whole record; the error names the file. A file that is there but could not be
+// read is left as it is, and so is a record larger than the reader would take back.
+Status write_settings(const Config& config, const std::filesystem::path& file);
+
+// `write_settings` for the callers that ignore failures: the record in memory keeps the
+// change.
 void save_settings(const Config& config, const std::filesystem::path& file);
 
 }  // namespace velka

@@ -108,6 +108,14 @@ class CliPlayer {
     return run_executable(args, env_, {.stdin_text = std::nullopt, .timeout = timeout});
   }
 
+  // The same run bound by file modes even when the tests run as root.
+  ProcessResult run_bound_by_file_modes(const std::vector<std::string>& args) {
+    write_settings();
+    std::vector<std::string> argv = {velka_executable().string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_program(bound_by_file_modes(argv), env_);
+  }
+
   // The same run left going in the background.
   std::unique_ptr<RunningProcess> start(const std::vector<std::string>& args) {
     write_settings();
@@ -437,6 +445,48 @@ TEST(CliStatus, AnswersAsWithoutEachFileItReadsWhateverStandsThere) {
 
 TEST(CliDryRun, AnswersAsWithoutEachFileItReadsWhateverStandsThere) {
   expect_answer_as_without_each_file("--dry-run");
+}
+
+// A file the launcher would rewrite that is there but cannot be opened (modes 000) keeps
+// every byte through --dry-run and --launch: only a missing file counts as empty.
+TEST(CliLaunch, FilesThatCannotBeOpenedAreNeverWrittenOver) {
+  struct Case {
+    std::string name;
+    std::function<fs::path(const CliPlayer&)> path;
+    std::string content;
+    bool runs = true;  // the mode gets as far as it does with every file readable
+  };
+  const json settings = {{"username", "Tester"}, {"java_path", VELKA_STAND_IN_GAME}};
+  const std::vector<Case> cases = {
+      // The defaults name no Java program, and there is no runtime.
+      {"the settings file", [](const CliPlayer& p) { return p.data() / "vkclient.json"; },
+       settings.dump(2), false},
+      {"options.txt", [](const CliPlayer& p) { return p.data() / "options.txt"; },
+       "key_key.jump:key.keyboard.space\nlang:de_de\nfullscreen:true\n"},
+      {"sodium-extra-options.json",
+       [](const CliPlayer& p) { return p.data() / "config" / "sodium-extra-options.json"; },
+       R"({"detail_settings": {"stars": false}})"},
+  };
+  for (const std::string mode : {"--dry-run", "--launch"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(mode + ", " + c.name);
+      CliPlayer player;
+      player.env().set("VKCLIENT_SKIP_CHECK", "1");
+      player.settings() = nullptr;
+      write_file(player.data() / "vkclient.json", settings.dump(2));
+      const fs::path path = c.path(player);
+      write_file(path, c.content);
+      fs::permissions(path, fs::perms::none);
+      const ProcessResult result = player.run_bound_by_file_modes({mode});
+      const LeftRunning game(number_after(result.out, "started pid "));
+      fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+      EXPECT_FALSE(result.timed_out) << result;
+      if (c.runs) {
+        EXPECT_EQ(result.status.exit_code, 0) << result;
+      }
+      EXPECT_EQ(read_file(path), c.content) << result;
+    }
+  }
 }
 
 // --launch ----------------------------------------------------------------------------------

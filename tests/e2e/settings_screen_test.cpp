@@ -133,7 +133,8 @@ std::optional<std::pair<int, int>> find_selected_entry(const RgbaImage& screen,
 std::vector<ScreenBox> account_row_buttons(const RgbaImage& screen, const SettingsGeometry& at) {
   std::vector<ScreenBox> buttons;
   for (const ScreenBox& box : outlined_boxes(screen, outline, widget_fill, 60, 8)) {
-    const bool in_rows = box.top >= at.account_row_top() && box.top < at.account_row_top() + at.px(100);
+    const bool in_rows =
+        box.top >= at.account_row_top() && box.top < at.account_row_top() + at.px(100);
     if (in_rows && std::abs(box.bottom - box.top + 1 - at.px(34)) <= 1) buttons.push_back(box);
   }
   return buttons;
@@ -181,8 +182,8 @@ class SettingsScreen : public GuiTest {
   void write_settings(const std::string& language, double zoom,
                       const std::string& account = "offline") {
     std::filesystem::create_directories(data_folder());
-    std::ofstream(settings_file()) << "{\"ui_scale\": " << zoom << ", \"language\": \""
-                                   << language << "\", \"account\": \"" << account << "\"}";
+    std::ofstream(settings_file()) << "{\"ui_scale\": " << zoom << ", \"language\": \"" << language
+                                   << "\", \"account\": \"" << account << "\"}";
   }
 
   // A stored Microsoft sign-in, current for a day, sealed with the key the window's own
@@ -197,11 +198,13 @@ class SettingsScreen : public GuiTest {
     ASSERT_TRUE(save_account(account, data_folder() / "account.json"));
   }
 
-  void start(double zoom) {
+  // Bound by file modes (run_process.h) even when the tests run as root, when asked.
+  void start(double zoom, bool bound = false) {
     auto env = CleanEnvironment::for_home(home_);
     env.set("SDL_AUDIODRIVER", "dummy");
-    launcher_ = std::make_unique<RunningProcess>(
-        std::vector<std::string>{velka_executable().string()}, display().apply_to(env));
+    const std::vector<std::string> argv = {velka_executable().string()};
+    launcher_ = std::make_unique<RunningProcess>(bound ? bound_by_file_modes(argv) : argv,
+                                                 display().apply_to(env));
     ASSERT_TRUE(display().wait_for_window(launcher_window_title, patience, launcher_->pid()))
         << launcher_->stderr_text();
     const auto home = display().wait_for_screen(
@@ -223,7 +226,7 @@ class SettingsScreen : public GuiTest {
   // Opens the first drop-down below the account row; its middle and the open list's
   // selected entry (top and height).
   std::pair<std::pair<int, int>, std::pair<int, int>> open_picker(const RgbaImage& settings,
-                                                                   const SettingsGeometry& at) {
+                                                                  const SettingsGeometry& at) {
     const auto picker = find_picker(settings, at);
     EXPECT_TRUE(picker.has_value()) << "no language picker";
     if (!picker) return {};
@@ -302,6 +305,36 @@ class SettingsScreen : public GuiTest {
   TempDir home_;
   std::unique_ptr<RunningProcess> launcher_;
 };
+
+// A settings file the window cannot open at its start (modes 000): the status line says so,
+// the window goes on with the defaults and saves none of the session's changes, not even
+// once the file can be read again. The player's settings keep every byte; the game's
+// options, which could be read, still take the language.
+TEST_F(SettingsScreen, SettingsThatCannotBeOpenedAtTheStartAreNeverWrittenOver) {
+  const SettingsGeometry at{1.0};
+  write_settings("en_us", at.zoom);
+  const std::optional<std::string> players = read_whole_file(settings_file());
+  std::filesystem::permissions(settings_file(), std::filesystem::perms::none);
+  start(at.zoom, /*bound=*/true);
+  if (HasFatalFailure()) return;
+  const auto told = display().wait_for_screen(
+      [&](const RgbaImage& screen) { return shows_error_status_line(screen, at.zoom); }, patience);
+  EXPECT_TRUE(told.matched) << "no error in the status line";
+  std::filesystem::permissions(
+      settings_file(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  move_pointer_away();
+  const RgbaImage settings = open_settings(at);
+  const auto [picker, entry] = open_picker(settings, at);
+  ASSERT_FALSE(HasFailure());
+  const auto [top, height] = entry;
+  click({picker.first, top + 2 * height + height / 2});  // Deutsch
+  const auto options = wait_for_file(data_folder() / "options.txt", patience);
+  ASSERT_TRUE(options.has_value());
+  EXPECT_NE(options->find("lang:de_de"), std::string::npos) << *options;
+  ASSERT_NO_FATAL_FAILURE(close_window());
+  EXPECT_EQ(read_whole_file(settings_file()), players);
+}
 
 TEST_F(SettingsScreen, TypesANameAndPicksALanguageAndClosesWithEscAndTheCross) {
   const SettingsGeometry at{1.0};

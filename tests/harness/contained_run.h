@@ -16,6 +16,15 @@ namespace velka::test {
 int run_on_full_disk(const std::filesystem::path& file, std::uintmax_t room,
                      const std::function<int()>& save);
 
+// Runs `body` while `file`, which exists, is there but cannot be opened, and returns what
+// `body` returned. On Linux its modes become 000 (and 0600 again after); root passes every
+// permission check, so when the tests run as root `body` runs in a forked child as another
+// user, who is given every folder below `folder` (which holds `file`) so that a writer may
+// still replace the file. On Windows `file` is held open by a handle that shares nothing, as
+// an antivirus scan, a backup or a cloud sync holds a file, while `body` runs here.
+int run_while_unopenable(const std::filesystem::path& folder, const std::filesystem::path& file,
+                         const std::function<int()>& body);
+
 // Whether `body` ends within `deadline`, so a test of something that could block for ever
 // fails instead of hanging. On Linux it runs in a forked child, killed when it overruns; on
 // Windows in a thread of its own, left to the process's end when it overruns.

@@ -322,6 +322,14 @@ std::filesystem::path velka_executable() {
   return VELKA_EXECUTABLE;
 }
 
+std::vector<std::string> bound_by_file_modes(const std::vector<std::string>& argv) {
+  if (::geteuid() != 0) return argv;
+  std::vector<std::string> bound = {"/usr/bin/setpriv", "--inh-caps=-dac_override,-dac_read_search",
+                                    "--bounding-set=-dac_override,-dac_read_search", "--"};
+  bound.insert(bound.end(), argv.begin(), argv.end());
+  return bound;
+}
+
 ProcessResult run_executable(const std::vector<std::string>& args, const CleanEnvironment& env,
                              const RunOptions& options) {
   std::vector<std::string> argv{velka_executable().string()};

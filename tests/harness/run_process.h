@@ -82,6 +82,11 @@ std::filesystem::path velka_executable();
 // The most any child process this process has waited for had in memory, in bytes.
 std::uint64_t children_peak_memory_bytes();
 
+// `argv` changed to run bound by file modes as a user is: as it is for a user; for root,
+// who passes over every mode, through setpriv without the two capabilities that do so, so a
+// file of modes 000 cannot be opened, while root's own folders stay writable.
+std::vector<std::string> bound_by_file_modes(const std::vector<std::string>& argv);
+
 // Runs the launcher executable with these arguments.
 ProcessResult run_executable(const std::vector<std::string>& args, const CleanEnvironment& env,
                              const RunOptions& options = {});

@@ -146,6 +146,31 @@ case "$check" in
     VKCLIENT_SKIP_CHECK=1 run_launcher --launch
     expect_refused 2 "launch: log file $data_windows\\logs\\vkclient-latest.log: not a regular file"
     ;;
+  unopenable)
+    # Each file the launcher rewrites, held by another program that shares nothing with it
+    # (as a backup, a scan or a cloud sync holds a file), keeps every byte through --dry-run
+    # and --launch.
+    export VKCLIENT_SKIP_CHECK=1
+    for file in vkclient.json options.txt config/sodium-extra-options.json; do
+      for mode in --dry-run --launch; do
+        rm -rf "$data" "$work/held" "$work/release"
+        stand_in_runtime
+        mkdir -p "$data/config"
+        printf 'key_key.jump:key.keyboard.space\nlang:de_de\n' >"$data/options.txt"
+        printf '{"detail_settings": {"stars": false}}' >"$data/config/sodium-extra-options.json"
+        cp "$data/$file" "$work/before"
+        "$repo_root/scripts/wine-run.sh" "$stand_in" hold "$(windows_path "$data/$file")" \
+          "$(windows_path "$work")" &
+        holder=$!
+        for _ in $(seq 600); do [ -e "$work/held" ] && break; sleep 0.1; done
+        [ -e "$work/held" ] || fail "$file was never held"
+        run_launcher "$mode"
+        : >"$work/release"
+        wait "$holder" || fail "the holder of $file failed"
+        cmp -s "$work/before" "$data/$file" || fail "$mode wrote over the held $file"
+      done
+    done
+    ;;
   *)
     echo "unknown check $check" >&2
     exit 2

@@ -91,7 +91,7 @@ velka_discover_cases(velka_unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 
                      PROPERTIES TIMEOUT 90)
 
 # The launcher end to end under wine, driven from the shell.
-foreach(check IN ITEMS usage status dry_run handoff login fifo)
+foreach(check IN ITEMS usage status dry_run handoff login fifo unopenable)
   add_test(NAME windows_cli.${check}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/cli_under_wine.sh ${check}
                    $<TARGET_FILE:VelkaClient> $<TARGET_FILE:velka_windows_probe>)

@@ -5,7 +5,12 @@
 namespace velka {
 
 void SharedState::save_settings() const {
-  velka::save_settings(config, settings_file);
+  if (!settings_unread) velka::save_settings(config, settings_file);
+}
+
+std::optional<std::filesystem::path> SharedState::settings_to_save() const {
+  if (settings_unread) return std::nullopt;
+  return settings_file;
 }
 
 void SharedState::show_info(std::string text) {

@@ -25,10 +25,10 @@ void picker_label(ui::UiContext& ctx, std::string_view text, float width) {
   const float height = ImGui::GetFrameHeight();
   const ImVec2 slot = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(width, height));
-  ImGui::GetWindowDrawList()->AddText(
-      ctx.font(label_font.family, label_font.size), label_font.size,
-      ImVec2(slot.x, slot.y + (height - label_font.size) / 2), ui::palette::label_text,
-      text.data(), text.data() + text.size());
+  ImGui::GetWindowDrawList()->AddText(ctx.font(label_font.family, label_font.size), label_font.size,
+                                      ImVec2(slot.x, slot.y + (height - label_font.size) / 2),
+                                      ui::palette::label_text, text.data(),
+                                      text.data() + text.size());
   ImGui::SameLine();
 }
 
@@ -77,7 +77,7 @@ bool game_font_combo(SharedState& shared) {
 
 void apply_changes(const PickerParts& pickers, ui::UiContext& ctx, const PickerChanges& changes) {
   SharedState& shared = pickers.shared;
-  const PickerFiles files{.settings_file = shared.settings_file,
+  const PickerFiles files{.settings_file = shared.settings_to_save(),
                           .options_txt = pickers.options_txt};
   Config& config = shared.config;
   if (changes.language) {

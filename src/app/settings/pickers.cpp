@@ -55,14 +55,18 @@ PickerLayout picker_layout(float available_width, float language_label_width,
   return {false, shared, shared};
 }
 
+void save_picked_settings(const Config& config, const PickerFiles& files) {
+  if (files.settings_file) save_settings(config, *files.settings_file);
+}
+
 StatusText options_write_failure(const std::string& reason) {
-  return {"options.txt: " + reason, true};
+  return {reason, true};
 }
 
 std::optional<StatusText> apply_language_change(Config& config, UiLanguage language,
                                                 const PickerFiles& files) {
   config.language = std::string(language_code(language));
-  save_settings(config, files.settings_file);
+  save_picked_settings(config, files);
   const Status written = set_game_options(files.options_txt, {{"lang", config.language}});
   if (!written) return options_write_failure(written.error());
   return std::nullopt;
@@ -75,7 +79,7 @@ StatusText resource_pack_status(UiLanguage language, const Status& rebuilt) {
 
 StatusText apply_game_font_change(const Config& config, UiLanguage language,
                                   const PickerFiles& files) {
-  save_settings(config, files.settings_file);
+  save_picked_settings(config, files);
   return resource_pack_status(
       language, apply_resource_packs(files.options_txt, config.low_on_fire, config.game_font));
 }

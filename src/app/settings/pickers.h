@@ -50,9 +50,12 @@ struct PickerChanges {
 
 // Where the pickers' changes are written.
 struct PickerFiles {
-  std::filesystem::path settings_file;
+  std::optional<std::filesystem::path> settings_file;  // none: this session saves no settings
   std::filesystem::path options_txt;
 };
+
+// Writes the whole record to `files.settings_file`, when there is one; failures are ignored.
+void save_picked_settings(const Config& config, const PickerFiles& files);
 
 // A status line's text and whether it is an error.
 struct StatusText {
@@ -60,7 +63,7 @@ struct StatusText {
   bool error = false;
 };
 
-// The error "options.txt: {}" for a write of the game's options that failed.
+// The error for a write of the game's options that failed: its reason, which names the file.
 StatusText options_write_failure(const std::string& reason);
 
 // A new UI language: stores its code as the setting, saves, and writes it as the game's

@@ -7,6 +7,8 @@
 //                    FOLDER\shown, then reads on until its input ends, and exits with 0
 //   exit CODE        exits with the hexadecimal CODE
 //   ignore-input     never reads its input and waits until it is ended
+//   hold FILE FOLDER opens FILE sharing nothing, as a backup or a scan holds a file, creates
+//                    FOLDER\held, and keeps FILE open until FOLDER\release exists
 //   FOLDER           an existing folder alone, as a file manager is given one: creates
 //                    FOLDER\shown
 // Started as the runtime's javaw.exe with -Dvkclient.preload=FOLDER among the game's
@@ -72,6 +74,17 @@ int handoff(const std::wstring& folder, bool plays_until_input_ends) {
   return 0;
 }
 
+int hold(const wchar_t* file, const std::wstring& folder) {
+  const HANDLE held =
+      ::CreateFileW(file, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (held == INVALID_HANDLE_VALUE) return 3;
+  create_marker(folder, L"held");
+  const std::wstring release = folder + L"\\release";
+  while (::GetFileAttributesW(release.c_str()) == INVALID_FILE_ATTRIBUTES) ::Sleep(20);
+  ::CloseHandle(held);
+  return 0;
+}
+
 // The marker folder a game's command line names; empty when it names none.
 std::wstring preload_folder(wchar_t** argv, int count) {
   constexpr std::wstring_view property = L"-Dvkclient.preload=";
@@ -100,6 +113,7 @@ int main() {
     return 0;
   }
   if (mode == L"handoff" && count == 3) return handoff(argv[2], true);
+  if (mode == L"hold" && count == 4) return hold(argv[2], argv[3]);
   if (mode == L"exit" && count == 3) {
     ::ExitProcess(static_cast<UINT>(std::wcstoul(argv[2], nullptr, 16)));
   }

@@ -16,6 +16,7 @@
 #include "harness/links.h"
 #include "harness/system_values.h"
 #include "harness/temp_dir.h"
+#include "util/path_text.h"
 
 namespace velka {
 namespace {
@@ -313,35 +314,47 @@ TEST(SwitcherImport, DestinationWithoutAccountsIsClearedNotBackedUp) {
   }
 }
 
+// The error names the entry that could not be copied.
 TEST(SwitcherImport, FailedCopyLeavesNoStagingAndTheOldAccounts) {
   VELKA_SKIP_WITHOUT_LINKS();
   const auto message = [](std::errc code) { return std::make_error_code(code).message(); };
   struct Case {
     std::string name;
     std::function<void(const fs::path& hidden)> spoil;
-    std::string error;
+    std::function<std::string(const fs::path& hidden, const fs::path& staged)> error;
   };
   const std::vector<Case> cases = {
       {"dangling link",
        [](const fs::path& hidden) { test::make_link(hidden / "nowhere", hidden / "zz"); },
-       message(std::errc::no_such_file_or_directory)},
+       [&](const fs::path& hidden, const fs::path& staged) {
+         return path_text(hidden / "zz") + " to " + path_text(staged / "zz") + ": " +
+                message(std::errc::no_such_file_or_directory);
+       }},
       {"link to itself",
        [](const fs::path& hidden) { test::make_link(hidden / "self", hidden / "self"); },
-       message(std::errc::too_many_symbolic_link_levels)},
+       [](const fs::path& hidden, const fs::path&) {
+         return path_text(hidden / "self") + ": cannot be read";
+       }},
       {"link cycle through a parent folder",
        [](const fs::path& hidden) { test::make_folder_link("..", hidden / "up"); },
-       message(std::errc::is_a_directory)},
+       [&](const fs::path& hidden, const fs::path&) {
+         return path_text(hidden / "up") + ": " + message(std::errc::is_a_directory);
+       }},
   };
   for (const auto& c : cases) {
     Player player;
     add_accounts(player.official(), "official");
     write_file(player.official() / kAccounts / ".hidden" / "more" / "b.dat", "b");
-    c.spoil(player.official() / kAccounts / ".hidden");
+    const fs::path hidden = player.official() / kAccounts / ".hidden";
+    c.spoil(hidden);
     add_accounts(player.data(), "mine");
     const auto before = snapshot(player.data());
     const auto outside = snapshot(player.temp.path());
 
-    EXPECT_EQ(player.import(true), "error: copy from Minecraft Launcher: " + c.error) << c.name;
+    const fs::path staged = player.data() / (std::string(kAccounts) + "_importing") / ".hidden";
+    EXPECT_EQ(player.import(true),
+              "error: copy from Minecraft Launcher: " + c.error(hidden, staged))
+        << c.name;
     EXPECT_EQ(snapshot(player.data()), before) << c.name;
     EXPECT_EQ(snapshot(player.temp.path()), outside) << c.name;
   }
@@ -505,7 +518,8 @@ TEST(CopyDirRecursive, NeverWritesThroughALinkAtTheTarget) {
   test::make_folder_link(outside / "dir", target / "sub");
   const auto copied = copy_dir_recursive(source, target);
   ASSERT_FALSE(copied.ok());
-  EXPECT_EQ(copied.error(), std::make_error_code(std::errc::not_a_directory).message());
+  EXPECT_EQ(copied.error(), path_text(target / "sub") + ": " +
+                                std::make_error_code(std::errc::not_a_directory).message());
   EXPECT_EQ(read_file(outside / "dir" / "g"), "outside");
   EXPECT_EQ(snapshot(outside).size(), 3u);
 }

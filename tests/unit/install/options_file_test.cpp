@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "harness/contained_run.h"
 #include "harness/system_values.h"
 #include "harness/temp_dir.h"
+#include "install/resource_pack.h"
 #include "options_test_files.h"
+#include "util/path_text.h"
 
 namespace velka {
 namespace {
@@ -70,20 +76,22 @@ TEST(SetGameOptions, ALaterPairForTheSameKeyReplacesTheEarlierOne) {
   EXPECT_EQ(read_file(dir.path() / "options.txt"), "maxFps:144\n");
 }
 
-// Whoever shows errors can tell the player why a choice did not reach the game.
+// Whoever shows errors can tell the player why a choice did not reach the game, and which
+// file it is.
 TEST(SetGameOptions, AFileThatCannotBeWrittenGivesTheSystemsReason) {
   test::TempDir dir;
   const auto in_missing_folder = dir.path() / "missing-folder" / "options.txt";
   const Status missing_folder = set_game_options(in_missing_folder, {{"lang", "en_us"}});
   ASSERT_FALSE(missing_folder);
-  EXPECT_EQ(missing_folder.error(), test::writing_error_text(test::Obstacle::missing));
+  EXPECT_EQ(missing_folder.error(), path_text(in_missing_folder) + ": " +
+                                        test::writing_error_text(test::Obstacle::missing));
   EXPECT_FALSE(std::filesystem::exists(in_missing_folder));
 
   const auto folder_in_the_way = dir.path() / "options.txt";
   std::filesystem::create_directory(folder_in_the_way);
   const Status folder = set_game_options(folder_in_the_way, {{"lang", "en_us"}});
   ASSERT_FALSE(folder);
-  EXPECT_EQ(folder.error(), test::writing_error_text(test::Obstacle::folder_in_the_way));
+  EXPECT_EQ(folder.error(), path_text(folder_in_the_way) + ": a folder");
 }
 
 // The disk fills up while the game's options are rewritten: the old options stay byte for
@@ -100,6 +108,36 @@ TEST(SetGameOptions, AFullDiskLeavesTheOldFileWhole) {
   });
   EXPECT_EQ(saved, 0);
   EXPECT_EQ(read_file(file), old_text);
+}
+
+// An options.txt of exactly its limit, which every reader takes: no writer grows it past
+// the limit, where no reader would take it back and every later install would fail.
+TEST(OptionsFileLimit, NoWriterGrowsAFullFilePastIt) {
+  const std::vector<std::pair<std::string, std::function<Status(const std::filesystem::path&)>>>
+      writers = {
+          {"set_game_options",
+           [](const std::filesystem::path& file) {
+             return set_game_options(file, {{"lang", "en_us"}});
+           }},
+          {"apply_resource_packs",
+           [](const std::filesystem::path& file) {
+             return apply_resource_packs(file, true, "vkclient:play");
+           }},
+      };
+  std::string full = std::string(max_options_file_bytes - 1, 'x') + "\n";
+  full.replace(0, 4, "key:");
+  for (const auto& [name, write] : writers) {
+    SCOPED_TRACE(name);
+    test::TempDir dir;
+    const auto file = dir.path() / "options.txt";
+    write_file(file, full);
+    ASSERT_TRUE(read_options_text(file).has_value());
+    const Status written = write(file);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error(), path_text(file) + ": not written: it would hold more than " +
+                                   std::to_string(max_options_file_bytes) + " bytes");
+    EXPECT_EQ(std::filesystem::file_size(file), max_options_file_bytes);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "harness/system_values.h"
 #include "harness/temp_dir.h"
 #include "options_test_files.h"
+#include "util/path_text.h"
 
 namespace velka {
 namespace {
@@ -153,27 +154,36 @@ TEST(WriteResourcePack, RewritesThePackOnlyWhenItsLengthDiffers) {
   }
 }
 
-// Each failure is the operating system's text as it stands, with no path before it.
-TEST(WriteResourcePack, FailuresGiveTheOperatingSystemsText) {
+// Each failure names the file, then gives the operating system's text as it stands (or why
+// the file was not read).
+TEST(WriteResourcePack, FailuresNameTheFile) {
   struct Case {
     std::string name;
     std::function<void(const DataLayout&)> obstacle;
-    std::string expected;
+    std::function<std::string(const DataLayout&)> expected;
   };
   const std::vector<Case> cases = {
       {"a file in the packs folder's place",
        [](const DataLayout& layout) { write_file(layout.resourcepacks_dir(), "not a folder"); },
-       std::make_error_code(std::errc::not_a_directory).message()},
+       [](const DataLayout& layout) {
+         return path_text(layout.resourcepacks_dir()) + ": " +
+                std::make_error_code(std::errc::not_a_directory).message();
+       }},
       {"a folder in the pack's place",
        [](const DataLayout& layout) {
          std::filesystem::create_directories(low_on_fire_path(layout) / "inner");
        },
-       test::writing_error_text(test::Obstacle::folder_in_the_way)},
+       [](const DataLayout& layout) {
+         return path_text(low_on_fire_path(layout)) + ": " +
+                test::writing_error_text(test::Obstacle::folder_in_the_way);
+       }},
       {"a folder in options.txt's place",
        [](const DataLayout& layout) {
          std::filesystem::create_directories(layout.options_txt_path() / "inner");
        },
-       test::writing_error_text(test::Obstacle::folder_in_the_way)},
+       [](const DataLayout& layout) {
+         return path_text(layout.options_txt_path()) + ": a folder";
+       }},
   };
   for (const Case& c : cases) {
     test::TempDir dir;
@@ -181,7 +191,7 @@ TEST(WriteResourcePack, FailuresGiveTheOperatingSystemsText) {
     c.obstacle(layout);
     const Status status = write_resource_pack(config_with(true, ""), layout);
     ASSERT_FALSE(status.ok()) << c.name;
-    EXPECT_EQ(status.error(), c.expected) << c.name;
+    EXPECT_EQ(status.error(), c.expected(layout)) << c.name;
   }
 }
 

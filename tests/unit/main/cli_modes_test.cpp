@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -10,13 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "harness/contained_run.h"
 #include "harness/temp_dir.h"
+#include "harness/whole_file.h"
 #include "install/install_check.h"
 #include "main/cli_install.h"
 #include "main/cli_launch.h"
 #include "platform/instance_lock.h"
 #include "settings/config.h"
 #include "tools/make_install_fixture.h"
+#include "util/path_text.h"
 
 namespace velka {
 namespace {
@@ -75,16 +79,16 @@ TEST(InstallProgressLine, StageCountsAndEnglishSize) {
   }
 }
 
+test::InstallFixtureShape install_shape() {
+  test::InstallFixtureShape shape;
+  shape.java_program = VELKA_FAKE_JAVA;
+  return shape;
+}
+
 // The install mode of the command line, run in-process against a loopback fixture: the real
 // executable cannot be pointed at other service addresses.
 class CliInstallMode : public ::testing::Test {
  protected:
-  static test::InstallFixtureShape shape() {
-    test::InstallFixtureShape shape;
-    shape.java_program = VELKA_FAKE_JAVA;
-    return shape;
-  }
-
   int run(bool deep) {
     out.str("");
     err.str("");
@@ -102,7 +106,7 @@ class CliInstallMode : public ::testing::Test {
     return lines;
   }
 
-  test::InstallFixtureServer server{shape()};
+  test::InstallFixtureServer server{install_shape()};
   test::TempDir temp;
   fs::path root = temp.path() / "data";
   InstallContext context = server.fixture().context(root);
@@ -155,6 +159,50 @@ TEST_F(CliInstallMode, TheStampGoesIntoTheSettingsAsTheyAreAtTheEnd) {
   const Config saved = saved_settings();
   EXPECT_EQ(saved.ram_mb, 6144u);
   EXPECT_EQ(saved.installed, install_stamp(saved, context.mods));
+}
+
+// A file the install rewrites that is there but cannot be opened keeps every byte: the
+// settings file gets no stamp, which the run says, naming it, with exit code 1; options.txt
+// fails the install, named; sodium-extra-options.json stays as the player had it. The
+// fixture's server starts within the run: a forked child (see run_while_unopenable) must
+// not come from a process whose other threads may hold a lock.
+TEST(CliInstallFiles, AFileThatCannotBeOpenedIsNeverWrittenOver) {
+  struct Case {
+    std::string name;
+    fs::path file;  // below the data folder
+    std::string content;
+    int exit_code;
+    std::string error;  // before the file's path; empty: none
+  };
+  const std::vector<Case> cases = {
+      {"settings", "vkclient.json", R"({"username": "Alex", "ram_mb": 8192})", 1,
+       "install done, but its stamp could not be stored: "},
+      {"options", "options.txt", "key_key.jump:key.keyboard.space\nlang:de_de\n", 1,
+       "install failed: "},
+      {"sodium", "config/sodium-extra-options.json", R"({"detail_settings": {"stars": false}})", 0,
+       ""},
+  };
+  test::TempDir temp;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = temp.path() / c.name;
+    const fs::path file = folder / "data" / c.file;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << c.content;
+    const int exit_code = test::run_while_unopenable(folder, file, [&] {
+      test::InstallFixtureServer server{install_shape()};
+      std::ostringstream out;
+      std::ostringstream err;
+      const int code = run_install_mode(false, server.fixture().context(folder / "data"),
+                                        CliOutput{out, err}, std::chrono::milliseconds(5));
+      std::ofstream(folder / "err.txt", std::ios::binary) << err.str();
+      return code;
+    });
+    EXPECT_EQ(exit_code, c.exit_code);
+    EXPECT_EQ(read_whole_file(folder / "err.txt"),
+              c.error.empty() ? "" : c.error + path_text(file) + ": cannot be read\n");
+    EXPECT_EQ(read_whole_file(file), c.content) << "never written over";
+  }
 }
 
 // While another install holds the data folder, --install and --verify refuse at once.

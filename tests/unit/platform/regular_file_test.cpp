@@ -19,6 +19,8 @@ namespace fs = std::filesystem;
 
 constexpr std::uint64_t limit = 8;
 
+// Only what is missing may be taken for an empty file; whatever is there but was not read
+// (a folder included) no writer replaces.
 TEST(BoundedFileRead, SaysWhyAFileWasNotReadAndWhichFilesNoWriterMayReplace) {
   struct Case {
     std::string name;
@@ -38,7 +40,7 @@ TEST(BoundedFileRead, SaysWhyAFileWasNotReadAndWhichFilesNoWriterMayReplace) {
       {"a link to nothing", [](const fs::path& path) { fs::create_symlink("nowhere", path); },
        std::nullopt, UnreadFile::missing, false},
       {"a folder", [](const fs::path& path) { fs::create_directory(path); }, std::nullopt,
-       UnreadFile::folder, false},
+       UnreadFile::folder, true},
       {"a FIFO without a writer",
        [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, std::nullopt,
        UnreadFile::not_regular, true},

@@ -7,13 +7,16 @@
 
 #include "harness/contained_run.h"
 #include "harness/temp_dir.h"
+#include "util/path_text.h"
 
 namespace velka {
 namespace {
 
 using namespace std::string_literals;
 
-std::optional<std::string> no_launcher_account() { return std::nullopt; }
+std::optional<std::string> no_launcher_account() {
+  return std::nullopt;
+}
 
 void write_file(const std::filesystem::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -26,7 +29,8 @@ std::string read_file(const std::filesystem::path& path) {
   return buffer.str();
 }
 
-Config load_text(const std::string& text, const LauncherPlayerName& launcher = no_launcher_account) {
+Config load_text(const std::string& text,
+                 const LauncherPlayerName& launcher = no_launcher_account) {
   test::TempDir dir;
   write_file(dir.path() / "vkclient.json", text);
   return load_settings(dir.path() / "vkclient.json", launcher);
@@ -54,7 +58,9 @@ TEST(ConfigLoad, MissingFileGivesDefaultsWithLauncherNameAndWritesNothing) {
   EXPECT_EQ(load_settings(file, no_launcher_account).username, "Player");
 }
 
-TEST(ConfigLoad, EmptyObjectEqualsNoFile) { EXPECT_EQ(load_text("{}"), defaults_as_loaded()); }
+TEST(ConfigLoad, EmptyObjectEqualsNoFile) {
+  EXPECT_EQ(load_text("{}"), defaults_as_loaded());
+}
 
 TEST(ConfigLoad, LauncherNameAskedOnlyForBlankUsername) {
   int asked = 0;
@@ -163,8 +169,8 @@ TEST(ConfigLoad, MigratesOlderRecords) {
       {"version 2 keeps a chosen game font",
        R"({"custom_font": true, "game_font": "vkclient:poppins", "settings_version": 2})",
        [](Config& c) { c.game_font = "vkclient:poppins"; }},
-      {"version 3 custom font stays untouched",
-       R"({"custom_font": true, "settings_version": 3})", [](Config& c) { c.custom_font = true; }},
+      {"version 3 custom font stays untouched", R"({"custom_font": true, "settings_version": 3})",
+       [](Config& c) { c.custom_font = true; }},
       {"version 7 is kept and not migrated",
        R"({"settings_version": 7, "fullscreen": false, "ram_mb": 100, "ui_scale": 9})",
        [](Config& c) {
@@ -260,7 +266,7 @@ TEST(ConfigSave, WritesTheExactPrettyText) {
 
 TEST(ConfigSave, FloatsAreShortestTextThatReadsBack) {
   const std::vector<std::pair<float, std::string>> cases = {
-      {1.0f, "1.0"}, {0.85f, "0.85"}, {1.6f, "1.6"}, {0.7f, "0.7"},
+      {1.0f, "1.0"},   {0.85f, "0.85"}, {1.6f, "1.6"},   {0.7f, "0.7"},
       {1e16f, "1e16"}, {1e-7f, "1e-7"}, {-2.5f, "-2.5"},
   };
   for (const auto& [value, text] : cases) {
@@ -327,6 +333,23 @@ TEST(ConfigSave, FailureIsSilentAndLeavesTheOldFile) {
   EXPECT_EQ(read_file(file), old_text);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2)
       << "no temporary file may be left behind";
+}
+
+// The settings reader takes at most its limit: a record whose text would be longer (a
+// name of escaped control characters grows sixfold) is not written, and the file keeps what
+// it held, so the next start still reads it.
+TEST(ConfigSave, NeverWritesMoreThanItsReaderTakes) {
+  test::TempDir dir;
+  const auto file = dir.path() / "vkclient.json";
+  const std::string old_text = serialize_config(defaults_as_loaded());
+  write_file(file, old_text);
+  Config grown = defaults_as_loaded();
+  grown.username = std::string(max_settings_file_bytes / 6 + 1, '\x01');
+  const Status written = write_settings(grown, file);
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error(), path_text(file) + ": not written: it would hold more than " +
+                                 std::to_string(max_settings_file_bytes) + " bytes");
+  EXPECT_EQ(read_file(file), old_text);
 }
 
 }  // namespace

@@ -20,12 +20,12 @@ StatusText apply_resource_pack_switch(Config& config, UiLanguage language,
   Config before = config;
   before.low_on_fire = !config.low_on_fire;
   const bool stamp_was_current = config.installed == install_stamp(before);
-  save_settings(config, files.settings_file);
+  save_picked_settings(config, files);
   const Status rebuilt =
       apply_resource_packs(files.options_txt, config.low_on_fire, config.game_font);
   if (rebuilt && stamp_was_current) {
     config.installed = install_stamp(config);
-    save_settings(config, files.settings_file);
+    save_picked_settings(config, files);
   }
   return resource_pack_status(language, rebuilt);
 }

@@ -14,7 +14,7 @@ namespace {
 constexpr float panel_slider_width = 300.f;
 
 PickerFiles picker_files(const OptionsPanelParts& panel) {
-  return {.settings_file = panel.shared.settings_file,
+  return {.settings_file = panel.shared.settings_to_save(),
           .options_txt = panel.env.layout.options_txt_path()};
 }
 

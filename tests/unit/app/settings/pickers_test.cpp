@@ -4,12 +4,15 @@
 
 #include <fstream>
 
+#include "app/features/shared_state.h"
 #include "app/settings/options/options_actions.h"
 #include "harness/system_values.h"
 #include "harness/temp_dir.h"
+#include "harness/whole_file.h"
 #include "install/install_check.h"
 #include "install/options_file.h"
 #include "util/file_io.h"
+#include "util/path_text.h"
 
 namespace velka {
 namespace {
@@ -66,7 +69,7 @@ class PickerFilesTest : public ::testing::Test {
   PickerFiles files{dir.path() / "vkclient.json", dir.path() / "options.txt"};
 
   Config saved() const {
-    return load_settings(files.settings_file, [] { return std::optional<std::string>(); });
+    return load_settings(*files.settings_file, [] { return std::optional<std::string>(); });
   }
 };
 
@@ -89,10 +92,30 @@ TEST_F(PickerFilesTest, ALangThatCannotBeWrittenIsAnError) {
   Config config = default_config();
   const std::optional<StatusText> failure = apply_language_change(config, UiLanguage::de_de, files);
   ASSERT_TRUE(failure);
-  EXPECT_EQ(failure->text,
-            "options.txt: " + test::writing_error_text(test::Obstacle::folder_in_the_way));
+  EXPECT_EQ(failure->text, path_text(files.options_txt) + ": a folder");
   EXPECT_TRUE(failure->error);
   EXPECT_EQ(saved().language, "de_de");
+}
+
+// A window that could not read its settings at its start saves none of its choices, even
+// once the file can be read: the player's settings are still there.
+TEST_F(PickerFilesTest, ASessionThatSavesNoSettingsLeavesTheFileAlone) {
+  const std::string players = R"({"username": "Alex", "language": "fr_fr"})";
+  std::ofstream(*files.settings_file) << players;
+  const PickerFiles unsaved{std::nullopt, files.options_txt};
+  Config config = default_config();
+  EXPECT_EQ(apply_language_change(config, UiLanguage::de_de, unsaved), std::nullopt);
+  (void)apply_game_font_change(config, UiLanguage::de_de, unsaved);
+  (void)apply_resource_pack_switch(config, UiLanguage::de_de, unsaved);
+  EXPECT_EQ(get_game_option(files.options_txt, "lang"), "de_de") << "the game's options are";
+  EXPECT_EQ(read_whole_file(*files.settings_file), players);
+
+  SharedState shared(*files.settings_file, Clock{});
+  shared.settings_unread = true;
+  shared.config.username = "Steve";
+  shared.save_settings();
+  EXPECT_EQ(shared.settings_to_save(), std::nullopt);
+  EXPECT_EQ(read_whole_file(*files.settings_file), players);
 }
 
 TEST_F(PickerFilesTest, GameFontChangeRebuildsThePackList) {
@@ -117,7 +140,7 @@ TEST_F(PickerFilesTest, FailedRebuildIsAnOptionsTxtErrorButTheFontStaysSaved) {
   config.game_font = "vkclient:russo";
   const StatusText status = apply_game_font_change(config, UiLanguage::en_us, files);
   EXPECT_TRUE(status.error);
-  EXPECT_TRUE(status.text.starts_with("options.txt: ")) << status.text;
+  EXPECT_EQ(status.text, path_text(files.options_txt) + ": a folder");
   EXPECT_EQ(saved().game_font, "vkclient:russo");
 }
 

@@ -8,6 +8,7 @@
 #include "harness/system_values.h"
 #include "harness/temp_dir.h"
 #include "harness/whole_file.h"
+#include "util/path_text.h"
 
 namespace velka {
 namespace {
@@ -87,8 +88,7 @@ TEST(OptionsCache, AnEditThatCannotBeWrittenIsAnError) {
   const auto now = OptionsCache::Clock::now();
   const auto failure = write_option_edits(cache, {{"renderDistance", "12"}, {"fov", "0.5"}}, now);
   ASSERT_TRUE(failure);
-  EXPECT_EQ(failure->text,
-            "options.txt: " + test::writing_error_text(test::Obstacle::folder_in_the_way));
+  EXPECT_EQ(failure->text, path_text(folder_in_the_way) + ": a folder");
   EXPECT_TRUE(failure->error);
   EXPECT_EQ(cache.value("renderDistance"), "12");
   EXPECT_EQ(cache.value("fov"), "0.5");
