@@ -12,6 +12,7 @@
 
 #include "install/fetcher_steps.h"
 #include "install/fetcher_workers.h"
+#include "platform/file_blocks.h"
 #include "util/path_text.h"
 #include "util/sha1.h"
 
@@ -177,7 +178,7 @@ bool accepted_in_place(const DownloadItem& item, bool deep) {
   if (!is_present(item.path, item.size)) return false;
   if (!deep) return true;
   if (item.sha1) {
-    const Result<std::string> actual = sha1_file(item.path);
+    const Result<std::string> actual = platform::sha1_file(item.path);
     return actual && same_sha1(*actual, *item.sha1);
   }
   return !needs_archive_check(item) || check_zip_archive(item.path).ok();

@@ -4,8 +4,8 @@
 #include "install/fetcher.h"
 #include "install/fetcher_steps.h"
 #include "platform/c_file.h"
+#include "platform/file_blocks.h"
 #include "platform/file_status.h"
-#include "util/file_io.h"
 #include "util/path_text.h"
 #include "util/sha1.h"
 
@@ -44,7 +44,7 @@ Status check_part_file(const fs::path& part, const DownloadItem& item, std::uint
   }
   if (item.sha1) {
     const Result<std::string> actual =
-        part_sha1 ? Result<std::string>(*part_sha1) : sha1_file(part);
+        part_sha1 ? Result<std::string>(*part_sha1) : platform::sha1_file(part);
     if (!actual) return actual.failure();
     if (!same_sha1(*actual, *item.sha1)) {
       fs::remove(part, ignored);
@@ -66,7 +66,7 @@ Status check_part_file(const fs::path& part, const DownloadItem& item, std::uint
 Status copy_to_part(const fs::path& source, const fs::path& part, std::optional<Sha1>& digest) {
   PartFile file;
   if (Status opened = file.open(part); !opened) return opened;
-  const Status read = read_file_blocks(source, [&file, &digest](std::string_view block) {
+  const Status read = platform::read_file_blocks(source, [&file, &digest](std::string_view block) {
     if (digest) digest->update(block);
     return file.write(block);
   });

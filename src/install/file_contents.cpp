@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/file_blocks.h"
 #include "platform/file_replace.h"
 #include "platform/file_status.h"
-#include "util/file_io.h"
 #include "util/path_text.h"
 
 namespace velka {
@@ -31,7 +31,7 @@ std::string named_os_error_text(const std::string& error, const std::filesystem:
 bool file_holds(const std::filesystem::path& path, std::string_view bytes) {
   if (platform::regular_file_length(path) != bytes.size()) return false;
   std::string_view rest = bytes;
-  const Status same = read_file_blocks(path, [&rest](std::string_view block) -> Status {
+  const Status same = platform::read_file_blocks(path, [&rest](std::string_view block) -> Status {
     if (block.size() > rest.size() || std::memcmp(block.data(), rest.data(), block.size()) != 0) {
       return fail("different");
     }

@@ -2,8 +2,6 @@
 
 #include <openssl/evp.h>
 
-#include "util/file_io.h"
-
 namespace velka {
 namespace {
 
@@ -42,16 +40,6 @@ std::string Sha1::finish() {
     hex += digits[digest[i] & 0xF];
   }
   return hex;
-}
-
-Result<std::string> sha1_file(const std::filesystem::path& path) {
-  Sha1 digest;
-  const Status read = read_file_blocks(path, [&digest](std::string_view block) {
-    digest.update(block);
-    return Status{};
-  });
-  if (!read) return read.failure();
-  return digest.finish();
 }
 
 bool same_sha1(std::string_view a, std::string_view b) {

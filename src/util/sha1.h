@@ -1,11 +1,8 @@
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include "util/result.h"
 
 struct evp_md_ctx_st;
 
@@ -27,10 +24,6 @@ class Sha1 {
  private:
   std::unique_ptr<evp_md_ctx_st, void (*)(evp_md_ctx_st*)> context_;
 };
-
-// The file's SHA-1 as 40 lower-case hexadecimal digits, read in 1 MiB blocks with
-// `read_file_blocks`; or the operating system's error text.
-Result<std::string> sha1_file(const std::filesystem::path& path);
 
 // Whether two hexadecimal digests are the same, whatever the letter case of either.
 bool same_sha1(std::string_view a, std::string_view b);

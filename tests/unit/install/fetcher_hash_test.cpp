@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "harness/system_values.h"
+#include "harness/special_files.h"
 #include "harness/temp_dir.h"
+#include "platform/file_blocks.h"
+#include "util/path_text.h"
 #include "util/sha1.h"
 
 namespace velka {
@@ -37,22 +39,35 @@ TEST(FileHash, Sha1FileGivesLowerCaseHexAcrossReadBlocks) {
   for (const auto& [content, expected] : cases) {
     const fs::path path = dir.path() / "file";
     std::ofstream(path, std::ios::binary) << content;
-    const Result<std::string> actual = sha1_file(path);
+    const Result<std::string> actual = platform::sha1_file(path);
     ASSERT_TRUE(actual.ok()) << actual.error();
     EXPECT_EQ(*actual, expected) << content.size() << " bytes";
   }
 }
 
-TEST(FileHash, Sha1FileGivesTheSystemErrorText) {
+TEST(FileHash, Sha1FileNamesTheFileItCouldNotRead) {
   test::TempDir dir;
   const std::vector<std::pair<fs::path, std::string>> cases = {
-      {dir.path() / "missing", test::reading_error_text(test::Obstacle::missing)},
-      {dir.path(), test::reading_error_text(test::Obstacle::folder_in_the_way)},
+      {dir.path() / "missing", "not found"},
+      {dir.path(), "a folder"},
   };
-  for (const auto& [path, error] : cases) {
-    const Result<std::string> actual = sha1_file(path);
+  for (const auto& [path, reason] : cases) {
+    const Result<std::string> actual = platform::sha1_file(path);
     ASSERT_FALSE(actual.ok()) << path;
-    EXPECT_EQ(actual.error(), error);
+    EXPECT_EQ(actual.error(), path_text(path) + ": " + reason);
+  }
+}
+
+// A FIFO with no writer would block the hashing worker for good, and a link to an endless
+// device would never end: both are refused unread.
+TEST(FileHash, Sha1FileRefusesWhatIsNotARegularFile) {
+  test::TempDir dir;
+  for (const test::SpecialFile& special : test::special_files()) {
+    const fs::path path = dir.path() / special.file_name;
+    special.make(path);
+    const Result<std::string> actual = platform::sha1_file(path);
+    ASSERT_FALSE(actual.ok()) << special.name;
+    EXPECT_EQ(actual.error(), path_text(path) + ": not a regular file") << special.name;
   }
 }
 

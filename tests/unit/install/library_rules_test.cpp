@@ -12,6 +12,7 @@
 #include "harness/whole_file.h"
 #include "install/library_items.h"
 #include "install/version_documents.h"
+#include "platform/file_blocks.h"
 #include "util/sha1.h"
 
 namespace velka {
@@ -296,7 +297,7 @@ TEST_F(RealVersionDocument, IsTheOneTheVersionManifestLists) {
   for (const auto& version : manifest.at("versions"))
     if (version.at("id") == "26.2") listed = version.at("sha1");
   ASSERT_FALSE(listed.empty()) << "26.2 is not in the manifest";
-  const auto actual = sha1_file(realworld_dir() / "26.2.json");
+  const auto actual = platform::sha1_file(realworld_dir() / "26.2.json");
   ASSERT_TRUE(actual) << actual.error();
   EXPECT_EQ(*actual, listed);
 }

@@ -11,7 +11,6 @@
 #include "harness/whole_file.h"
 #include "install/install_check.h"
 #include "install/options_file.h"
-#include "util/file_io.h"
 #include "util/path_text.h"
 
 namespace velka {
