@@ -213,6 +213,11 @@ TEST(CliStatus, ControlCharactersInNamesAndFoldersAreShownEscaped) {
        "Jos\u00e9\u0085\u0416",
        "d\u00e4ta\u009b",
        {"account: Launcher Jos\u00e9\\u{85}\u0416"}},
+      {"a right-to-left override, isolates and line separators",
+       "Bob\u202e\u2066x\u2069\u2028--demo",
+       "da\u2029ta\u202e",
+       {"account: Launcher Bob\\u{202e}\\u{2066}x\\u{2069}\\u{2028}--demo",
+        "launcher account: Bob\\u{202e}\\u{2066}x\\u{2069}\\u{2028}--demo valid=true"}},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
@@ -226,8 +231,13 @@ TEST(CliStatus, ControlCharactersInNamesAndFoldersAreShownEscaped) {
     EXPECT_EQ(count_occurrences(result.out, "\n"), 6u) << result.out;
     EXPECT_EQ(result.out.find('\r'), std::string::npos) << result.out;
     std::string shown_folder = data.string();
-    for (const auto& [raw, escaped] : std::vector<std::pair<std::string, std::string>>{
-             {"\n", "\\n"}, {"\r", "\\r"}, {"\t", "\\t"}, {"\u009b", "\\u{9b}"}}) {
+    for (const auto& [raw, escaped] :
+         std::vector<std::pair<std::string, std::string>>{{"\n", "\\n"},
+                                                          {"\r", "\\r"},
+                                                          {"\t", "\\t"},
+                                                          {"\u009b", "\\u{9b}"},
+                                                          {"\u2029", "\\u{2029}"},
+                                                          {"\u202e", "\\u{202e}"}}) {
       for (std::size_t at = 0; (at = shown_folder.find(raw, at)) != std::string::npos;) {
         shown_folder.replace(at, raw.size(), escaped);
         at += escaped.size();
@@ -340,7 +350,8 @@ TEST(CliDryRun, ReportsWhyNoCommandCanBeMade) {
 // What else the logs folder holds, the command joins the server of the last real connection:
 // never one a chat line names, and never waiting on or filling memory with what is no log.
 TEST(CliDryRun, JoinsTheLastServerTheGameConnectedToWhateverElseTheLogsHold) {
-  const std::string connection = "[10:00:00] [Render thread/INFO]: Connecting to Real.Example, 25565\n";
+  const std::string connection =
+      "[10:00:00] [Render thread/INFO]: Connecting to Real.Example, 25565\n";
   struct Case {
     std::string name;
     std::function<void(const fs::path& logs)> add;
@@ -354,9 +365,8 @@ TEST(CliDryRun, JoinsTheLastServerTheGameConnectedToWhateverElseTheLogsHold) {
        }},
   };
   for (const HostileLog& hostile : hostile_logs()) {
-    cases.push_back({hostile.name, [hostile](const fs::path& logs) {
-                       hostile.make(logs / hostile.file_name);
-                     }});
+    cases.push_back({hostile.name,
+                     [hostile](const fs::path& logs) { hostile.make(logs / hostile.file_name); }});
   }
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
