@@ -17,6 +17,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What installing the runtime from the index at `index_url` into a fresh folder gave, and how
+// far the memory rose meanwhile.
+struct RuntimeInstall {
+  Status result;
+  std::uint64_t memory_rise;
+  bool java_in_place;
+};
+
+RuntimeInstall install_runtime_from(const std::string& index_url) {
+  test::TempDir dir;
+  const JavaRuntimeContext context{.runtime_dir = dir.path() / "runtime" / "jre",
+                                   .official_launcher_dir = std::nullopt,
+                                   .index_url = index_url,
+                                   .platform = "linux",
+                                   .fetch = {}};
+  InstallProgress progress;
+  const test::MemoryRise memory;
+  Status result = install_java_runtime(progress, context);
+  return {std::move(result), memory.bytes(), fs::exists(javaw_path(context.runtime_dir))};
+}
+
 // A valid index of 60 MB, 30 million arrays one in another, took 2.3 GB as a value tree.
 TEST(JavaRuntimeMemory, DeeplyNestedIndexIsRefusedInLittleMemory) {
   constexpr std::size_t levels = 30'000'000;
@@ -33,20 +54,11 @@ TEST(JavaRuntimeMemory, DeeplyNestedIndexIsRefusedInLittleMemory) {
           return sink.write(piece.data(), std::min({length, piece.size(), end - offset}));
         });
   });
-  test::TempDir dir;
-  const JavaRuntimeContext context{.runtime_dir = dir.path() / "runtime" / "jre",
-                                   .official_launcher_dir = std::nullopt,
-                                   .index_url = http.base_url() + "/index.json",
-                                   .platform = "linux",
-                                   .fetch = {}};
-  InstallProgress progress;
-  const test::MemoryRise memory;
-
-  const Status result = install_java_runtime(progress, context);
-  ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error(), json_too_deep_text);
-  EXPECT_LT(memory.bytes(), memory_bound);
-  EXPECT_FALSE(fs::exists(javaw_path(context.runtime_dir)));
+  const RuntimeInstall install = install_runtime_from(http.base_url() + "/index.json");
+  ASSERT_FALSE(install.result.ok());
+  EXPECT_EQ(install.result.error(), json_too_deep_text);
+  EXPECT_LT(install.memory_rise, memory_bound);
+  EXPECT_FALSE(install.java_in_place);
 }
 
 // The index is read for the one address it is asked for: a wide one of 60 MB, an array of
@@ -74,19 +86,10 @@ TEST(JavaRuntimeMemory, WideIndexIsReadInLittleMemory) {
           return sink.write(objects_text.data(), std::min(length, objects_text.size()));
         });
   });
-  test::TempDir dir;
-  const JavaRuntimeContext context{.runtime_dir = dir.path() / "runtime" / "jre",
-                                   .official_launcher_dir = std::nullopt,
-                                   .index_url = http.base_url() + "/index.json",
-                                   .platform = "linux",
-                                   .fetch = {}};
-  InstallProgress progress;
-  const test::MemoryRise memory;
-
-  const Status result = install_java_runtime(progress, context);
-  ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error(), "Java runtime manifest not found");
-  EXPECT_LT(memory.bytes(), memory_bound);
+  const RuntimeInstall install = install_runtime_from(http.base_url() + "/index.json");
+  ASSERT_FALSE(install.result.ok());
+  EXPECT_EQ(install.result.error(), "Java runtime manifest not found");
+  EXPECT_LT(install.memory_rise, memory_bound);
 }
 
 }  // namespace
