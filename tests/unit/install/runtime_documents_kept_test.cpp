@@ -10,6 +10,7 @@
 
 #include "harness/http_server.h"
 #include "harness/realworld.h"
+#include "harness/system_values.h"
 #include "install/java_runtime_download.h"
 #include "net/http_agent.h"
 #include "util/json_document.h"
@@ -20,12 +21,14 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// A real document's text; none when it is absent outside CI.
+// A real document's text; none, said on standard output, when it is absent outside CI.
 std::optional<std::string> realworld_text(const char* name) {
   const fs::path path = test::realworld_dir() / name;
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     if (test::running_in_ci()) ADD_FAILURE() << "missing " << path;
+    const std::optional<std::string> absent = "real-world file " + path.string() + " is absent";
+    test::case_left_out(name, absent);
     return std::nullopt;
   }
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
