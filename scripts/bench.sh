@@ -7,7 +7,8 @@ repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$repo_root"
 scripts/setup.sh
 cmake --preset release -B build/bench -DVELKA_BUILD_BENCH=ON
-benchmarks=(velka_fetch_bench velka_install_bench velka_handoff_bench velka_window_start_bench)
+benchmarks=(velka_fetch_bench velka_install_bench velka_handoff_bench velka_window_start_bench
+  velka_json_memory_bench)
 cmake --build build/bench --target "${benchmarks[@]}"
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT

@@ -17,11 +17,61 @@ using nlohmann::json;
 constexpr const char* kAccountFiles[] = {"launcher_accounts_microsoft_store.json",
                                          "launcher_accounts.json"};
 
-// Invalid UTF-8 needs no separate check: the parser rejects it.
+// The keys of the entries `pick_entry` may take: the active one and the smallest.
+struct EntryKeys {
+  std::optional<std::string> active;
+  std::optional<std::string> smallest;
+};
+
+// Read first, so that the tree read next holds only those two entries, whatever the order
+// of the members and however many accounts the file lists.
+std::optional<EntryKeys> entry_keys(std::string_view text) {
+  std::optional<std::string> smallest;
+  const JsonShape accounts{.member = [&smallest](const std::string& key) -> const JsonShape* {
+                             if (!smallest || key < *smallest) smallest = key;
+                             return nullptr;
+                           },
+                           .element = {}};
+  // A later "accounts" member replaces an earlier one, as it does in the tree.
+  const JsonShape root{.member = [&](const std::string& key) -> const JsonShape* {
+                         if (key == "accounts") {
+                           smallest.reset();
+                           return &accounts;
+                         }
+                         return key == "activeAccountLocalId" ? &json_scalar() : nullptr;
+                       },
+                       .element = {}};
+  const Result<json> outline = parse_json_kept(text, root);
+  if (!outline) return std::nullopt;
+  const auto active = outline->is_object() ? outline->find("activeAccountLocalId") : outline->end();
+  if (active == outline->end() || !active->is_string()) return EntryKeys{std::nullopt, smallest};
+  return EntryKeys{active->get<std::string>(), smallest};
+}
+
+// What `account_from_entry` reads of an entry.
+const JsonShape& entry_shape() {
+  static const JsonShape profile = json_members({{"name", &json_scalar()}, {"id", &json_scalar()}});
+  static const JsonShape entry = json_members({{"minecraftProfile", &profile},
+                                               {"accessToken", &json_scalar()},
+                                               {"accessTokenExpiresAt", &json_scalar()}});
+  return entry;
+}
+
+// The file's tree with only what `pick_entry` and `account_from_entry` read. Invalid UTF-8
+// needs no separate check: the parser rejects it.
 std::optional<json> read_json_file(const std::filesystem::path& path) {
   const auto text = platform::read_regular_file(path, max_launcher_accounts_file_bytes);
   if (!text) return std::nullopt;
-  Result<json> parsed = parse_json(*text);
+  const std::optional<EntryKeys> keys = entry_keys(*text);
+  if (!keys) return std::nullopt;
+  const JsonShape accounts{.member = [&keys](const std::string& key) -> const JsonShape* {
+                             return key == keys->active || key == keys->smallest ? &entry_shape()
+                                                                                 : nullptr;
+                           },
+                           .element = {}};
+  const JsonShape root =
+      json_members({{"activeAccountLocalId", &json_scalar()}, {"accounts", &accounts}});
+  Result<json> parsed = parse_json_kept(*text, root);
   if (!parsed) return std::nullopt;
   return std::move(*parsed);
 }

@@ -269,6 +269,9 @@ Status run_install(Config config, InstallProgress& progress, bool deep,
                  .checks = checks,
                  .assets = assets};
   run.fetch.pool = &workers;
+  // An install shows no server's error page, so it reads none: a slow or endless one would
+  // hold every attempt.
+  run.fetch.agent = run.fetch.agent.keeping_error_body(0);
   // First in the queue: the asset index is the longest to read, and its objects the most.
   check_asset_objects_ahead(assets, checks, layout, run.official_dir, context.asset_object_base,
                             deep);

@@ -92,10 +92,35 @@ void create_folders(const std::vector<fs::path>& folders) {
 
 }  // namespace
 
-Result<nlohmann::json> http_get_json(const std::string& url, const net::HttpAgent& agent) {
+Result<nlohmann::json> http_get_json(const std::string& url, const net::HttpAgent& agent,
+                                     const JsonShape& kept) {
   const net::HttpResult reply = agent.get(url);
   if (!reply) return Error{reply.error().message, reply.error().kind};
-  return parse_json(reply->body);
+  return parse_json_kept(reply->body, kept);
+}
+
+RuntimeIndexShape::RuntimeIndexShape(const std::string& platform)
+    : manifest_(json_members({{"url", &json_scalar()}})),
+      release_(json_members({{"manifest", &manifest_}})),
+      releases_{.member = {},
+                .element = [this](std::size_t index) { return index == 0 ? &release_ : nullptr; }},
+      component_(json_members({{java_runtime_component, &releases_}})),
+      root_(json_members({{platform, &component_}})) {}
+
+RuntimeManifestShape::RuntimeManifestShape()
+    : raw_(json_members(
+          {{"size", &json_scalar()}, {"sha1", &json_scalar()}, {"url", &json_scalar()}})),
+      downloads_(json_members({{"raw", &raw_}})),
+      entry_(json_members(
+          {{"type", &json_scalar()}, {"downloads", &downloads_}, {"executable", &json_scalar()}})),
+      files_(json_each_member(entry_)),
+      root_(json_members({{"files", &files_}})) {
+  entry_.stays = [this](const json& entry) {
+    const std::optional<std::string> type = text(member(&entry, "type"));
+    if (type != "directory" && type != "file") return false;
+    overflowed_ = overflowed_ || ++entries_ > max_runtime_manifest_entries;
+    return !overflowed_;
+  };
 }
 
 Result<std::string> runtime_manifest_url(const nlohmann::json& index, const std::string& platform) {
@@ -123,14 +148,27 @@ Result<RuntimePlan> runtime_plan(const nlohmann::json& manifest,
   return plan;
 }
 
+Result<nlohmann::json> http_get_runtime_manifest(const std::string& url,
+                                                 const net::HttpAgent& agent) {
+  const RuntimeManifestShape kept;
+  Result<json> manifest = http_get_json(url, agent, kept.shape());
+  if (manifest && kept.overflowed()) {
+    return fail(ErrorKind::invalid,
+                "the Java runtime manifest lists more than {} folders and files",
+                max_runtime_manifest_entries);
+  }
+  return manifest;
+}
+
 Status download_java_runtime(InstallProgress& progress, const JavaRuntimeContext& context) {
   progress.set_stage("Java runtime download");
   const net::HttpAgent& agent = context.fetch.agent;
-  const Result<json> index = http_get_json(context.index_url, agent);
+  const Result<json> index =
+      http_get_json(context.index_url, agent, RuntimeIndexShape(context.platform).shape());
   if (!index) return index.failure();
   const Result<std::string> manifest_url = runtime_manifest_url(*index, context.platform);
   if (!manifest_url) return manifest_url.failure();
-  const Result<json> manifest = http_get_json(*manifest_url, agent);
+  const Result<json> manifest = http_get_runtime_manifest(*manifest_url, agent);
   if (!manifest) return manifest.failure();
   Result<RuntimePlan> plan = runtime_plan(*manifest, context.runtime_dir);
   if (!plan) return plan.failure();

@@ -1,9 +1,12 @@
 #include "net/curl_exchange.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <exception>
 #include <memory>
+#include <new>
+#include <string_view>
 
 #include "net/redirect.h"
 #include "platform/curl_api.h"
@@ -15,9 +18,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// An error page is kept for the caller to show, not to fill the memory; one byte more than
-// the sign-in chain shows, so it can still tell an oversized page from a large one.
-constexpr std::size_t max_error_body = 10 * 1024 * 1024 + 1;
 // A reply held whole in memory (documents, the sign-in's answers) is never near this; a
 // larger one is refused rather than allowed to take the memory.
 constexpr std::size_t max_reply_body = 64 * 1024 * 1024;
@@ -121,18 +121,54 @@ long response_status(CURL* curl) {
   return status;
 }
 
-std::optional<std::string> redirect_target(CURL* curl) {
-  const char* target = nullptr;
-  lib().easy_getinfo(curl, CURLINFO_REDIRECT_URL, &target);
-  if (target == nullptr) return std::nullopt;
-  return std::string(target);
+// The Location made absolute against the address asked, as the library makes it for a
+// redirect whose transfer it completes; a redirect's page is left unread, so it never does.
+// A Location that is no address is given as it stands, as the library gives it.
+std::optional<std::string> redirect_target(CURL* curl, const std::optional<std::string>& location) {
+  const long status = response_status(curl);
+  if (!location || status < 300 || status >= 400) return std::nullopt;
+  const char* asked = nullptr;
+  lib().easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &asked);
+  CURLU* url = lib().url();
+  if (url == nullptr) throw std::bad_alloc();
+  std::string target = *location;
+  char* absolute = nullptr;
+  if (asked != nullptr && lib().url_set(url, CURLUPART_URL, asked, 0) == CURLUE_OK &&
+      lib().url_set(url, CURLUPART_URL, location->c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
+      lib().url_get(url, CURLUPART_URL, &absolute, 0) == CURLUE_OK) {
+    target = absolute;
+    lib().free(absolute);
+  }
+  lib().url_cleanup(url);
+  return target;
+}
+
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) ==
+                  std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+std::string_view trimmed_header_value(std::string_view value) {
+  constexpr std::string_view blanks = " \t\r\n";
+  const std::size_t first = value.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  return value.substr(first, value.find_last_not_of(blanks) - first + 1);
 }
 
 struct Transfer {
   CURL* curl;
   const BodySink* sink;
+  std::size_t kept_error_body;
   std::string body;
   std::optional<std::string> sink_error;
+  // Set when the reading stopped because nothing more of the body was wanted: the reply
+  // stands, and the library closes the connection, whose rest is never read.
+  bool stopped_reading = false;
+  // The reply's first non-empty Location, which the library takes for a redirect's too.
+  std::optional<std::string> location = std::nullopt;
   // The silence of a reply counts from the request going out or the last byte received,
   // whichever is later; before the connection stands, the connect time-out rules.
   bool connected = false;
@@ -140,15 +176,29 @@ struct Transfer {
 
   void heard() { last_heard = Clock::now(); }
 
+  bool take_header(std::string_view line) noexcept {
+    heard();
+    constexpr std::string_view location_name = "Location:";
+    try {
+      if (line.starts_with("HTTP/")) {
+        location.reset();  // a new reply, after an interim one
+      } else if (!location && starts_with_ignoring_case(line, location_name)) {
+        const std::string_view value = trimmed_header_value(line.substr(location_name.size()));
+        if (!value.empty()) location = std::string(value);
+      }
+      return true;
+    } catch (const std::exception& error) {
+      sink_error = error.what();
+      return false;
+    }
+  }
+
   bool take(std::string_view piece) noexcept {
     heard();
     try {
       const long status = response_status(curl);
-      if (status >= 300 && status < 400) return true;  // a redirect's page: nobody reads it
-      if (status >= 400) {
-        body.append(piece.substr(0, max_error_body - std::min(body.size(), max_error_body)));
-        return true;
-      }
+      if (status >= 300 && status < 400) return stop_reading();  // a redirect's page: unread
+      if (status >= 400) return keep_error_part(piece);
       if (sink == nullptr) return keep(piece);
       if (Status taken = (*sink)(piece); !taken) {
         sink_error = taken.error();
@@ -159,6 +209,18 @@ struct Transfer {
       sink_error = error.what();
       return false;
     }
+  }
+
+  bool stop_reading() {
+    stopped_reading = true;
+    return false;
+  }
+
+  // An error page is kept for the caller to show, not to fill the memory or the time: an
+  // endless or trickling page ends once its kept part is in.
+  bool keep_error_part(std::string_view piece) {
+    body.append(piece.substr(0, kept_error_body - std::min(body.size(), kept_error_body)));
+    return body.size() < kept_error_body || stop_reading();
   }
 
   bool keep(std::string_view piece) {
@@ -177,9 +239,8 @@ std::size_t on_body(char* data, std::size_t, std::size_t count, void* transfer) 
              : CURL_WRITEFUNC_ERROR;
 }
 
-std::size_t on_header(char*, std::size_t, std::size_t count, void* transfer) {
-  static_cast<Transfer*>(transfer)->heard();
-  return count;
+std::size_t on_header(char* data, std::size_t, std::size_t count, void* transfer) {
+  return static_cast<Transfer*>(transfer)->take_header(std::string_view(data, count)) ? count : 0;
 }
 
 // Called once the connection stands (new or reused), just before the request goes out.
@@ -248,6 +309,7 @@ Status drive(const BorrowedCurl& curl, Transfer& transfer, const HttpAgentOption
       return fail("{}", lib().multi_strerror(code));
     }
     if (const auto code = finished_code(curl.multi())) {
+      if (transfer.stopped_reading) return {};
       if (transfer.sink_error) return Error{*transfer.sink_error};
       if (*code != CURLE_OK) {
         return Error{transport_error_text(*code, error_text), ErrorKind::offline};
@@ -273,14 +335,15 @@ Result<Exchange> exchange_once(const HttpRequest& request, const HttpAgentOption
   if (options.cancel && options.cancel->cancelled()) return fail("{}", cancelled_text);
   auto headers = header_list(request.headers);
   if (!headers) return headers.failure();
-  Transfer transfer{curl, sink, {}, std::nullopt};
+  Transfer transfer{curl, sink, options.kept_error_body, {}, std::nullopt};
   char error_text[CURL_ERROR_SIZE] = {};
   set_agent_options(curl, options);
   set_request(curl, request, headers->get(), transfer, error_text);
   if (Status done = drive(borrowed, transfer, options, error_text); !done) {
     return done.failure();
   }
-  return Exchange{response_status(curl), redirect_target(curl), std::move(transfer.body)};
+  return Exchange{response_status(curl), redirect_target(curl, transfer.location),
+                  std::move(transfer.body)};
 }
 
 }  // namespace velka::net

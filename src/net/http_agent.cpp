@@ -80,6 +80,12 @@ HttpAgent HttpAgent::with_cancel(CancelToken token) const {
   return HttpAgent(std::move(options));
 }
 
+HttpAgent HttpAgent::keeping_error_body(std::size_t bytes) const {
+  HttpAgentOptions options = options_;
+  options.kept_error_body = bytes;
+  return HttpAgent(std::move(options));
+}
+
 HttpResult HttpAgent::get(std::string url, HttpHeaders headers) const {
   return send(HttpRequest{std::move(url), std::move(headers), std::nullopt}, nullptr);
 }

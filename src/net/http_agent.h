@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,6 +24,10 @@ struct HttpAgentOptions {
   // Once cancelled, transfers under way stop within a twentieth of a second and new ones
   // fail with `cancelled_text`.
   std::optional<CancelToken> cancel = std::nullopt;
+  // Of an error status's body, the first bytes kept for the caller to show; the reading
+  // stops there and the connection is closed. One byte more than the sign-in chain shows,
+  // so it can still tell an oversized page from a large one.
+  std::size_t kept_error_body = 10 * 1024 * 1024 + 1;
 };
 
 inline constexpr char cancelled_text[] = "cancelled";
@@ -56,6 +61,9 @@ class HttpAgent {
   // The same agent, whose requests stop once `token` is cancelled: how a background job
   // makes its network transfers end with it.
   HttpAgent with_cancel(CancelToken token) const;
+  // The same agent, keeping `bytes` of an error status's body: 0 for a caller that shows
+  // none, so that a slow or endless error page does not hold it.
+  HttpAgent keeping_error_body(std::size_t bytes) const;
 
  private:
   HttpResult send(HttpRequest request, const BodySink* sink) const noexcept;

@@ -76,8 +76,8 @@ std::size_t ill_formed_length(std::string_view text, std::size_t pos) {
 
 bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 // Length of the code point that ends at `end` (exclusive), assuming valid UTF-8.
@@ -248,8 +248,12 @@ void append_escaped_control(std::string& out, char32_t c) {
   }
 }
 
+// The C0 and C1 controls and DEL; the characters that reorder the text around them (the
+// Bidi_Control property: marks, embeddings, overrides, isolates); and the line and paragraph
+// separators, which a terminal or a window may break a line at.
 bool is_control(char32_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+         (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
 }  // namespace

@@ -13,8 +13,7 @@ bool is_valid_utf8(std::string_view text);
 // The text with every ill-formed stretch (each maximal part of a character that cannot be
 // completed) replaced by U+FFFD; well-formed UTF-8 comes back unchanged. With a limit, only
 // the first `max_characters` characters, an ill-formed stretch counting as one.
-std::string lossy_utf8(std::string_view bytes,
-                       std::size_t max_characters = std::string_view::npos);
+std::string lossy_utf8(std::string_view bytes, std::size_t max_characters = std::string_view::npos);
 
 // The code points of UTF-8 text, each ill-formed stretch given as one U+FFFD.
 std::u32string code_points(std::string_view text);
@@ -37,10 +36,12 @@ std::vector<std::string_view> split_unicode_whitespace(std::string_view text);
 std::size_t utf8_sequence_length(unsigned char lead);
 
 // The text as it can be shown on one line: line feed, carriage return, tab and NUL as \n,
-// \r, \t and \0, other C0 controls and DEL as \xNN, C1 controls as \u{NN}, and each byte
-// that is not part of well-formed UTF-8 as \xNN; everything else stays as it is. Names,
-// paths and keys from outside go through it before they are printed or put into an error
-// text, so that none can start a line of its own or hide what follows it.
+// \r, \t and \0, other C0 controls and DEL as \xNN, C1 controls, the line and paragraph
+// separators (U+2028, U+2029) and the characters that reorder the text after them (U+061C,
+// U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) as \u{N}, and each byte that is not
+// part of well-formed UTF-8 as \xNN; everything else stays as it is. Names, paths and keys
+// from outside go through it before they are printed or put into an error text, so that none
+// can start a line of its own, or hide or reorder what follows it.
 std::string escape_control_characters(std::string_view text);
 
 }  // namespace velka

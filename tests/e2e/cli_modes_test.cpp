@@ -224,6 +224,11 @@ TEST(CliStatus, ControlCharactersInNamesAndFoldersAreShownEscaped) {
        "Jos\u00e9\u0085\u0416",
        "d\u00e4ta\u009b",
        {"account: Launcher Jos\u00e9\\u{85}\u0416"}},
+      {"a right-to-left override, isolates and line separators",
+       "Bob\u202e\u2066x\u2069\u2028--demo",
+       "da\u2029ta\u202e",
+       {"account: Launcher Bob\\u{202e}\\u{2066}x\\u{2069}\\u{2028}--demo",
+        "launcher account: Bob\\u{202e}\\u{2066}x\\u{2069}\\u{2028}--demo valid=true"}},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
@@ -237,8 +242,13 @@ TEST(CliStatus, ControlCharactersInNamesAndFoldersAreShownEscaped) {
     EXPECT_EQ(count_occurrences(result.out, "\n"), 6u) << result.out;
     EXPECT_EQ(result.out.find('\r'), std::string::npos) << result.out;
     std::string shown_folder = data.string();
-    for (const auto& [raw, escaped] : std::vector<std::pair<std::string, std::string>>{
-             {"\n", "\\n"}, {"\r", "\\r"}, {"\t", "\\t"}, {"\u009b", "\\u{9b}"}}) {
+    for (const auto& [raw, escaped] :
+         std::vector<std::pair<std::string, std::string>>{{"\n", "\\n"},
+                                                          {"\r", "\\r"},
+                                                          {"\t", "\\t"},
+                                                          {"\u009b", "\\u{9b}"},
+                                                          {"\u2029", "\\u{2029}"},
+                                                          {"\u202e", "\\u{202e}"}}) {
       for (std::size_t at = 0; (at = shown_folder.find(raw, at)) != std::string::npos;) {
         shown_folder.replace(at, raw.size(), escaped);
         at += escaped.size();

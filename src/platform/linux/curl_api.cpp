@@ -36,6 +36,11 @@ Result<CurlApi> load_curl_api() {
            resolve(api.multi_strerror, "curl_multi_strerror"),
            resolve(api.slist_append, "curl_slist_append"),
            resolve(api.slist_free_all, "curl_slist_free_all"),
+           resolve(api.url, "curl_url"),
+           resolve(api.url_set, "curl_url_set"),
+           resolve(api.url_get, "curl_url_get"),
+           resolve(api.url_cleanup, "curl_url_cleanup"),
+           resolve(api.free, "curl_free"),
        }) {
     if (!resolved) return resolved.failure();
   }

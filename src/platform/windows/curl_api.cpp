@@ -22,6 +22,11 @@ const Result<CurlApi>& curl_api() {
       .multi_strerror = &curl_multi_strerror,
       .slist_append = &curl_slist_append,
       .slist_free_all = &curl_slist_free_all,
+      .url = &curl_url,
+      .url_set = &curl_url_set,
+      .url_get = &curl_url_get,
+      .url_cleanup = &curl_url_cleanup,
+      .free = &curl_free,
   };
   return api;
 }

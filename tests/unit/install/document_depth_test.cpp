@@ -88,7 +88,14 @@ std::vector<DepthCase> depth_cases(DocumentServer& server, const fs::path& folde
        too_deep},
       {"Java runtime index from a server",
        [&server](int depth) {
-         return outcome(http_get_json(server.url(with_deep_member("{}", depth)), net::HttpAgent()));
+         return outcome(http_get_json(server.url(with_deep_member("{}", depth)), net::HttpAgent(),
+                                      RuntimeIndexShape("linux").shape()));
+       },
+       too_deep},
+      {"Java runtime manifest from a server",
+       [&server](int depth) {
+         return outcome(http_get_runtime_manifest(
+             server.url(with_deep_member(R"({"files":{}})", depth)), net::HttpAgent()));
        },
        too_deep},
       {"sign-in service reply",

@@ -14,7 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "harness/endless_page.h"
 #include "harness/file_facts.h"
+#include "harness/http_server.h"
 #include "harness/links.h"
 #include "harness/system_values.h"
 #include "harness/temp_dir.h"
@@ -489,6 +491,27 @@ TEST_F(InstallerTest, FailuresStopTheInstallWithTheirText) {
     EXPECT_TRUE(starts_with(result.error(), c.expected_start(data)));
     EXPECT_TRUE(part_files(folder.path()).empty());
   }
+}
+
+// An install shows no server's error page: a trickling one ends each download attempt at its
+// first piece, its connection closed, and the install fails with the status.
+TEST_F(InstallerTest, ATricklingErrorPageEndsEachAttemptAtOnce) {
+  auto pages = std::make_shared<test::EndlessPages>();
+  test::HttpServer failing;
+  failing.server().Get("/library", [&](const httplib::Request&, httplib::Response& response) {
+    response.status = 500;
+    test::serve_endless(response, test::trickle, pages);
+  });
+  server.fixture().version["libraries"][0]["downloads"]["artifact"]["url"] =
+      failing.base_url() + "/library";
+  const Status result = install();
+  ASSERT_FALSE(result.ok());
+  EXPECT_TRUE(starts_with(result.error(),
+                          "download failed: " + failing.base_url() + "/library: status code 500"));
+  const int attempts = 3;
+  ASSERT_TRUE(pages->wait_for_ends(attempts));
+  EXPECT_EQ(pages->closed_by_client, attempts) << "a page ran to its own limit";
+  EXPECT_LE(pages->sent, std::size_t{attempts} * 64 * 1024);
 }
 
 // Paths built from served data never leave their folder: the install stops with an error

@@ -101,5 +101,42 @@ TEST(JsonDocument, FaultsGiveTheLibrarysText) {
   }
 }
 
+// A shape keeps what it names and the kind of the rest of what it reaches; repeated keys,
+// faults and nesting are judged on the whole text.
+TEST(JsonDocument, KeptShapeHoldsOnlyWhatItNames) {
+  const JsonShape second{.member = {}, .element = [](std::size_t index) {
+                           return index == 1 ? &json_whole() : nullptr;
+                         }};
+  const JsonShape a_and_list = json_members({{"a", &json_scalar()}, {"list", &second}});
+  const JsonShape each_a = json_each_member(a_and_list);
+  struct Case {
+    const JsonShape* shape;
+    std::string text;
+    std::string kept;  // the tree's text, or the error
+  };
+  const std::vector<Case> cases = {
+      {&a_and_list, R"({"a":1,"b":{"c":2},"list":[1,{"d":[3]},3]})",
+       R"({"a":1,"list":[{"d":[3]}]})"},
+      {&a_and_list, R"({"a":{"x":[1]},"list":{"1":2}})", R"({"a":{},"list":{}})"},
+      {&a_and_list, R"({"a":1,"a":[2],"b":0})", R"({"a":[]})"},
+      {&a_and_list, R"([{"a":1}])", "[]"},
+      {&a_and_list, R"("text")", R"("text")"},
+      {&each_a, R"({"x":{"a":1,"b":2},"y":[],"x":{"a":3}})", R"({"x":{"a":3},"y":[]})"},
+      {&json_scalar(), R"({"a":1})", "{}"},
+      {&json_whole(), R"({"a":1,"a":{"b":[2]}})", R"({"a":{"b":[2]}})"},
+      {&a_and_list, "[" + nested(json_depth_limit - 1, false) + "]", "[]"},
+      {&a_and_list, R"({"b":)" + nested(json_depth_limit, true) + "}",
+       std::string(json_too_deep_text)},
+      {&a_and_list, R"({"a":1,"b":[1 2]})",
+       "[json.exception.parse_error.101] parse error at line 1, column 15: syntax error while "
+       "parsing array - unexpected number literal; expected ']'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 80));
+    const Result<json> read = parse_json_kept(c.text, *c.shape);
+    EXPECT_EQ(read ? read->dump() : read.error(), c.kept);
+  }
+}
+
 }  // namespace
 }  // namespace velka

@@ -115,8 +115,14 @@ TEST(EscapeControlCharacters, ShowsEachControlAndKeepsTheRest) {
       {"del\x7f", "del\\x7f"},
       {"c1 \u0080 \u0085 \u009f", "c1 \\u{80} \\u{85} \\u{9f}"},
       // Letters, symbols and white space past ASCII are no controls.
-      {"Jos\u00e9 \u0416 \u00a0 \u2028 \U0001F600 \\n",
-       "Jos\u00e9 \u0416 \u00a0 \u2028 \U0001F600 \\n"},
+      {"Jos\u00e9 \u0416 \u00a0 \u2027 \u202f \u2065 \U0001F600 \\n",
+       "Jos\u00e9 \u0416 \u00a0 \u2027 \u202f \u2065 \U0001F600 \\n"},
+      // Line and paragraph separators would split the line; the others reorder what follows.
+      {"a\u2028b\u2029c", "a\\u{2028}b\\u{2029}c"},
+      {"Bob\u202e--demo", "Bob\\u{202e}--demo"},
+      {"\u202a\u202b\u202c\u202d", "\\u{202a}\\u{202b}\\u{202c}\\u{202d}"},
+      {"\u2066\u2067\u2068\u2069", "\\u{2066}\\u{2067}\\u{2068}\\u{2069}"},
+      {"\u200e\u200f\u061c", "\\u{200e}\\u{200f}\\u{61c}"},
       // Bytes that are no UTF-8, among them a lone C1 byte that an old terminal obeys.
       {"a\x85z\xff\xc3", "a\\x85z\\xff\\xc3"},
       {"\xed\xa0\x80", "\\xed\\xa0\\x80"},
