@@ -70,14 +70,18 @@ start_launcher() {
   pids+=("$launcher")
 }
 
-# Closes every window of the launcher politely and waits for the processes to end.
+# Closes every window of the launcher politely and waits for the processes to end, each
+# with status 0: a crash on the way out (which wine-run.sh reports) fails.
 close_launchers() {
-  local window pid
+  local window pid status
   for window in $(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null); do
     wmctrl -i -c "$window"
   done
   for pid in "$@"; do
     wait_until 30 bash -c "! kill -0 $pid 2>/dev/null" || fail "the launcher did not close"
+    status=0
+    wait "$pid" || status=$?
+    [ "$status" -eq 0 ] || fail "a launcher ended with status $status once closed"
   done
 }
 
