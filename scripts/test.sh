@@ -13,7 +13,10 @@ scripts/setup-windows.sh
 
 linux_results="$repo_root/build/debug/test-results.xml"
 windows_results="$repo_root/build/windows/test-results.xml"
+# The Linux screenshot walk's pictures, which the Windows walk's are compared with.
+export VELKA_LINUX_SCREENSHOTS="$repo_root/build/debug/screenshots/screenshot-script"
 rm -f "$linux_results" "$windows_results"
+rm -rf "$VELKA_LINUX_SCREENSHOTS"
 
 cmake --preset debug
 cmake --build --preset debug
