@@ -4,8 +4,9 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include <array>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "platform/display_scale.h"
 #include "platform/platform_values.h"
@@ -79,17 +80,19 @@ std::optional<GlVersion> create_context(SDL_Window* window, SDL_GLContext& conte
   return std::nullopt;
 }
 
-// Each display SDL knows, with the scale the desktop asks of it (the one at its centre).
-std::vector<MonitorScale> desktop_monitors() {
-  std::vector<MonitorScale> monitors;
-  for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+// The displays SDL knows, as many as `monitors` holds, with the scale the desktop asks of
+// each (the one at its centre); how many.
+std::size_t read_desktop_monitors(std::span<MonitorScale> monitors) {
+  std::size_t count = 0;
+  const int displays = SDL_GetNumVideoDisplays();
+  for (int display = 0; display < displays && count < monitors.size(); ++display) {
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(display, &bounds) != 0) continue;
-    monitors.push_back(
-        {{bounds.x, bounds.y, bounds.w, bounds.h},
-         platform::display_scale_at(bounds.x + bounds.w / 2, bounds.y + bounds.h / 2)});
+    monitors[count++] = {
+        {bounds.x, bounds.y, bounds.w, bounds.h},
+        platform::display_scale_at(bounds.x + bounds.w / 2, bounds.y + bounds.h / 2)};
   }
-  return monitors;
+  return count;
 }
 
 }  // namespace
@@ -148,7 +151,10 @@ float rescale_to_monitor(SDL_Window* window, float scale) {
   SDL_GetWindowPosition(window, &now.rect.x, &now.rect.y);
   SDL_GetWindowSize(window, &now.rect.width, &now.rect.height);
   const bool full_screen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
-  const ScaledWindow next = follow_monitor_scale(desktop_monitors(), now, full_screen);
+  std::array<MonitorScale, 16> monitors;
+  const std::size_t count = read_desktop_monitors(monitors);
+  const ScaledWindow next =
+      follow_monitor_scale(std::span(monitors).first(count), now, full_screen);
   if (next.rect != now.rect) {
     SDL_SetWindowSize(window, next.rect.width, next.rect.height);
     SDL_SetWindowPosition(window, next.rect.x, next.rect.y);
