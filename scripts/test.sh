@@ -15,12 +15,15 @@ scripts/setup-windows.sh
 
 linux_results="$repo_root/build/debug/test-results.xml"
 windows_results="$repo_root/build/windows/test-results.xml"
+# The Linux screenshot walk's pictures, which the Windows walk's are compared with.
+export VELKA_LINUX_SCREENSHOTS="$repo_root/build/debug/screenshots/screenshot-script"
 rm -f "$linux_results" "$windows_results"
 # The test programs write each skip's reason and each left-out part there, one file each.
 linux_notes="$repo_root/build/debug/test-notes"
 windows_notes="$repo_root/build/windows/test-notes"
 rm -rf "$linux_notes" "$windows_notes"
 mkdir -p "$linux_notes" "$windows_notes"
+rm -rf "$VELKA_LINUX_SCREENSHOTS"
 
 cmake --preset debug -DVELKA_BUILD_BENCH=ON
 cmake --build --preset debug

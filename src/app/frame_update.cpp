@@ -33,6 +33,22 @@ float advance_frame_clock(FrameState& frame, SteadyTime now) {
   return std::min(dt, 0.1f);
 }
 
+// The screenshot walk runs the animations on its own frames, 60 a second, whatever the
+// machine's speed: each picture then shows the same moment of the particles, the gear and
+// the spinner in every run and in both builds, so that their pictures can be compared.
+constexpr float walk_frame_seconds = 1.0f / 60;
+
+void advance_animation_clock(LauncherApp& app, SteadyTime now) {
+  FrameState& frame = app.frame;
+  frame.dt = advance_frame_clock(frame, now);
+  frame.animation_time = std::chrono::duration<float>(now - frame.started_at).count();
+  if (app.env.screenshot_folder()) {
+    frame.dt = walk_frame_seconds;
+    frame.animation_time =
+        static_cast<float>(app.screenshot_script.script_step) * walk_frame_seconds;
+  }
+}
+
 void write_start_time(const DataLayout& layout, std::chrono::milliseconds time_to_show) {
   std::error_code ignored;
   std::filesystem::create_directories(layout.logs_dir(), ignored);
@@ -145,7 +161,7 @@ void poll_background(LauncherApp& app) {
 
 void LauncherApp::update(ui::UiContext& ctx) {
   const SteadyTime now = env.clock.steady_now();
-  frame.dt = advance_frame_clock(frame, now);
+  advance_animation_clock(*this, now);
   record_start_time_once(frame, env.layout);
   background.poll(ctx);
   poll_background(*this);

@@ -27,7 +27,8 @@ namespace velka {
 struct FrameState {
   std::chrono::steady_clock::time_point started_at;
   std::chrono::steady_clock::time_point last_frame_at;
-  float dt = 0.0f;  // seconds since the previous frame, at most 0.1
+  float dt = 0.0f;              // seconds since the previous frame, at most 0.1
+  float animation_time = 0.0f;  // seconds the drawn animations have run
   std::uint32_t frame_count = 0;
   // From the process's start to the second frame, the first the window shows.
   std::optional<std::chrono::milliseconds> time_to_show;

@@ -91,7 +91,7 @@ void draw_screens(LauncherApp& app, ui::UiContext& ctx) {
   const ScreenArea area{
       .min = viewport->Pos,
       .max = ImVec2(viewport->Pos.x + viewport->Size.x, viewport->Pos.y + viewport->Size.y),
-      .t = std::chrono::duration<float>(now - app.frame.started_at).count(),
+      .t = app.frame.animation_time,
       .dt = app.frame.dt,
   };
   switch (choose_screen(app.launch.loading(), app.screens.settings_open())) {

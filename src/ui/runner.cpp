@@ -268,10 +268,7 @@ void Runner::record_key(const SDL_KeyboardEvent& event) {
 // rebaked for it. A minimised window's position names no monitor.
 void Runner::follow_display_scale() {
   if (minimized()) return;
-  const float scale = window_display_scale(window_);
-  if (scale == display_scale_) return;
-  keep_logical_size(window_, display_scale_, scale);
-  display_scale_ = scale;
+  display_scale_ = rescale_to_monitor(window_, display_scale_);
 }
 
 void Runner::upload_font_texture() {

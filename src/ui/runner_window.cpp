@@ -4,12 +4,14 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include <array>
+#include <span>
 #include <string>
 
 #include "platform/display_scale.h"
 #include "platform/platform_values.h"
 #include "platform/window_system.h"
-#include "ui/runner_zoom.h"
+#include "ui/runner_monitor_scale.h"
 
 namespace velka::ui {
 namespace {
@@ -44,7 +46,7 @@ void set_framebuffer_attributes() {
 std::string video_drivers() {
   const auto& values = platform::platform_values();
   return std::string(SDL_getenv("WAYLAND_DISPLAY") != nullptr ? values.video_drivers_in_wayland
-                                                               : values.video_drivers);
+                                                              : values.video_drivers);
 }
 
 Uint32 window_flags(const WindowOptions& options) {
@@ -62,8 +64,7 @@ void set_icon(SDL_Window* window, const RgbaImage& icon) {
   // SDL copies the pixels into the window's icon; the surface only borrows them.
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
       const_cast<std::uint8_t*>(icon.pixels.data()), static_cast<int>(icon.width),
-      static_cast<int>(icon.height), 32, static_cast<int>(icon.width * 4),
-      SDL_PIXELFORMAT_RGBA32);
+      static_cast<int>(icon.height), 32, static_cast<int>(icon.width * 4), SDL_PIXELFORMAT_RGBA32);
   if (surface == nullptr) return;
   SDL_SetWindowIcon(window, surface);
   SDL_FreeSurface(surface);
@@ -77,6 +78,21 @@ std::optional<GlVersion> create_context(SDL_Window* window, SDL_GLContext& conte
     if (context != nullptr) return version;
   }
   return std::nullopt;
+}
+
+// The displays SDL knows, as many as `monitors` holds, with the scale the desktop asks of
+// each (the one at its centre); how many.
+std::size_t read_desktop_monitors(std::span<MonitorScale> monitors) {
+  std::size_t count = 0;
+  const int displays = SDL_GetNumVideoDisplays();
+  for (int display = 0; display < displays && count < monitors.size(); ++display) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display, &bounds) != 0) continue;
+    monitors[count++] = {
+        {bounds.x, bounds.y, bounds.w, bounds.h},
+        platform::display_scale_at(bounds.x + bounds.w / 2, bounds.y + bounds.h / 2)};
+  }
+  return count;
 }
 
 }  // namespace
@@ -130,22 +146,20 @@ std::optional<SDL_Point> full_screen_size(SDL_Window* window) {
   return SDL_Point{bounds.w, bounds.h};
 }
 
-float window_display_scale(SDL_Window* window) {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-  SDL_GetWindowPosition(window, &x, &y);
-  SDL_GetWindowSize(window, &width, &height);
-  return platform::display_scale_at(x + width / 2, y + height / 2);
-}
-
-void keep_logical_size(SDL_Window* window, float from, float to) {
-  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) return;
-  PixelSize size;
-  SDL_GetWindowSize(window, &size.width, &size.height);
-  size = rescaled_size(size, from, to);
-  SDL_SetWindowSize(window, size.width, size.height);
+float rescale_to_monitor(SDL_Window* window, float scale) {
+  ScaledWindow now{.scale = scale};
+  SDL_GetWindowPosition(window, &now.rect.x, &now.rect.y);
+  SDL_GetWindowSize(window, &now.rect.width, &now.rect.height);
+  const bool full_screen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+  std::array<MonitorScale, 16> monitors;
+  const std::size_t count = read_desktop_monitors(monitors);
+  const ScaledWindow next =
+      follow_monitor_scale(std::span(monitors).first(count), now, full_screen);
+  if (next.rect != now.rect) {
+    SDL_SetWindowSize(window, next.rect.width, next.rect.height);
+    SDL_SetWindowPosition(window, next.rect.x, next.rect.y);
+  }
+  return next.scale;
 }
 
 ImGuiBackends::ImGuiBackends(const GlWindow& window) {

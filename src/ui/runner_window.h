@@ -54,12 +54,9 @@ Result<std::unique_ptr<GlWindow>> open_gl_window(const WindowOptions& options);
 // The size in window pixels that a full-screen window takes once it is shown: its display's.
 std::optional<SDL_Point> full_screen_size(SDL_Window* window);
 
-// The scale the desktop asks of the monitor under the window's centre (1.5 at 144 DPI).
-float window_display_scale(SDL_Window* window);
-
-// A framed window whose monitor's scale goes from `from` to `to` is resized to keep its
-// logical size; a full-screen window keeps its display's size.
-void keep_logical_size(SDL_Window* window, float from, float to);
+// The window drawn at `scale` once it follows the scale of the monitor under its centre
+// (1.5 at 144 DPI), moved and resized as follow_monitor_scale decides; the new scale.
+float rescale_to_monitor(SDL_Window* window, float scale);
 
 // ImGui's context and its SDL2 and OpenGL3 backends for one window. The renderer makes
 // its shaders and font texture on first use, once the fonts are baked.

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <regex>
 #include <string>
@@ -29,36 +28,10 @@ using namespace std::chrono_literals;
 // test after 25 minutes.
 constexpr auto run_patience = 20min;
 
-const std::string settings_text = R"({"language": "en_us", "ui_scale": 1.0})";
-
-void write_file(const fs::path& path, const std::string& content) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << content;
-}
-
-// A game log with two servers, a lag warning, a kick and an error for the log tracker.
-void write_game_logs(const fs::path& logs_dir) {
-  write_file(logs_dir / "2024-05-01-1.log",
-             "[10:00:00] [Render thread/INFO]: Setting user: Steve\n"
-             "[10:01:00] [Render thread/INFO]: Connecting to play.example.net, 25565\n"
-             "[10:02:00] [Server thread/WARN]: Can't keep up! Is the server overloaded?\n"
-             "[10:03:00] [Render thread/INFO]: Disconnected: kicked for spamming\n");
-  write_file(logs_dir / "latest.log",
-             "[11:00:00] [Render thread/INFO]: Connecting to mc.hypixel.net, 25565\n"
-             "[11:01:00] [Render thread/ERROR]: Failed to load texture\n"
-             "[11:02:00] [Render thread/INFO]: [CHAT] <Alex> lag again\n");
-}
-
-// The official launcher's folder: its signed-in account and the account switcher's data.
-void write_official_launcher(const fs::path& official) {
-  write_file(official / "launcher_accounts.json",
-             R"({"accounts": {"local": {"accessToken": "token", )"
-             R"("accessTokenExpiresAt": "2024-02-29T12:00:00Z", )"
-             R"("minecraftProfile": {"name": "OfficialSteve", )"
-             R"("id": "0123456789abcdef0123456789abcdef"}}}, "activeAccountLocalId": "local"})");
-  write_file(official / "_IAS_ACCOUNTS_DO_NOT_SEND_TO_ANYONE" / ".hidden" / "accounts.dat",
-             "official accounts");
-}
+// The data folder (settings, a game log with two servers, a lag warning, a kick and an error
+// for the log tracker) and the official launcher's folder (its signed-in account and the
+// account switcher's data) the walk starts with; the Windows build's walk starts with them too.
+const fs::path walk_files = fs::path(VELKA_SOURCE_DIR) / "tests" / "e2e" / "screenshot_walk_files";
 
 // The zoom a picture was taken at, by its name.
 double zoom_of(const std::string& name) {
@@ -148,9 +121,9 @@ class ScreenshotScript : public GuiTest {
 // The real window photographs itself through the whole timetable and closes by itself;
 // nothing it changed reaches the settings file.
 TEST_F(ScreenshotScript, PhotographsEveryScreenAndClosesByItself) {
-  write_file(data() / "vkclient.json", settings_text);
-  write_game_logs(data() / "logs");
-  write_official_launcher(home_.path() / "appdata" / ".minecraft");
+  fs::copy(walk_files, home_.path(), fs::copy_options::recursive);
+  const auto settings_text = read_whole_file(data() / "vkclient.json");
+  ASSERT_TRUE(settings_text.has_value());
 
   auto env = CleanEnvironment::for_home(home_);
   env.set("SDL_AUDIODRIVER", "dummy").set("VKCLIENT_UISHOT", shots().string());
@@ -195,7 +168,7 @@ TEST_F(ScreenshotScript, PhotographsEveryScreenAndClosesByItself) {
     check_picture(name, *picture);
   }
 
-  EXPECT_EQ(read_whole_file(data() / "vkclient.json"), settings_text)
+  EXPECT_EQ(read_whole_file(data() / "vkclient.json"), *settings_text)
       << "the settings file is left as it was";
 }
 

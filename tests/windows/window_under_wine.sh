@@ -2,8 +2,12 @@
 # The Windows launcher's window under wine, on a private X display with a window manager:
 #   window_under_wine.sh close <VelkaClient.exe>
 #     the home screen is drawn, and a polite close (wmctrl -c) ends the process within 2 s;
-#   window_under_wine.sh screenshots <VelkaClient.exe>
-#     the screenshot walk writes its 61 pictures;
+#   window_under_wine.sh screenshots <VelkaClient.exe> <picture_compare.exe>
+#     the screenshot walk writes its 61 pictures, kept in screenshots/screenshot-script
+#     beside the executable, and each agrees with the Linux build's picture of the same name
+#     in $VELKA_LINUX_SCREENSHOTS (scripts/test.sh names the Linux walk's); a picture that
+#     does not is kept in picture-differences beside the executable, with its differences.
+#     Without the Linux pictures the comparison is skipped (exit 77), and fails when CI=true;
 #   window_under_wine.sh dpi <VelkaClient.exe>
 #     with the prefix at 144 DPI the home screen's text is 1.5 times as tall as at 96 DPI,
 #     and as sharp: drawn at the monitor's scale, not stretched; the notice window keeps its
@@ -45,8 +49,11 @@ wait_until() {
 
 windows_path() { local path="${1//\//\\}"; printf 'Z:%s' "$path"; }
 
-# A private display: Xvfb writes its number once it accepts connections.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
+# A private display: Xvfb writes its number once it accepts connections. The screenshot
+# walk's is as large as the Linux walk's, so that their pictures compare.
+screen_size=1280x800
+[ "$check" = screenshots ] && screen_size=1920x1080
+Xvfb -displayfd 3 -screen 0 "${screen_size}x24" -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 pids+=($!)
 wait_until 60 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n 1 "$work/display")"
@@ -70,14 +77,18 @@ start_launcher() {
   pids+=("$launcher")
 }
 
-# Closes every window of the launcher politely and waits for the processes to end.
+# Closes every window of the launcher politely and waits for the processes to end, each
+# with status 0: a crash on the way out (which wine-run.sh reports) fails.
 close_launchers() {
-  local window pid
+  local window pid status
   for window in $(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null); do
     wmctrl -i -c "$window"
   done
   for pid in "$@"; do
     wait_until 30 bash -c "! kill -0 $pid 2>/dev/null" || fail "the launcher did not close"
+    status=0
+    wait "$pid" || status=$?
+    [ "$status" -eq 0 ] || fail "a launcher ended with status $status once closed"
   done
 }
 
@@ -121,12 +132,37 @@ case "$check" in
     ;;
   screenshots)
     mkdir -p "$work/shots"
+    # The files the Linux walk starts with: a data folder with game logs, and the official
+    # launcher's folder, in the prefix's own APPDATA (wine sets it for its programs).
+    "$repo_root/scripts/wine-run.sh" cmd.exe /c exit >/dev/null
+    appdata="$VELKA_WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming"
+    [ -d "$appdata" ] || fail "the wine prefix has no $appdata"
+    walk_files="$repo_root/tests/e2e/screenshot_walk_files"
+    cp -r "$walk_files/data/." "$data/"
+    cp -r "$walk_files/appdata/." "$appdata/"
+    # The pointer where the Linux walk's window finds it, over nothing that reacts to it.
+    xdotool mousemove 640 360
     VKCLIENT_UISHOT="$(windows_path "$work/shots")" \
       "$repo_root/scripts/wine-run.sh" "$executable" >"$work/launcher.out" 2>"$work/launcher.err" ||
       fail "the screenshot walk ended with $?"
     count="$(find "$work/shots" -name '*.png' | wc -l)"
     [ "$count" -eq 61 ] || fail "$count pictures, expected 61"
     echo "$count pictures"
+    kept="$(dirname "$executable")/screenshots/screenshot-script"
+    differing="$(dirname "$executable")/picture-differences"
+    rm -rf "$kept" "$differing"
+    mkdir -p "$kept"
+    cp "$work/shots/"*.png "$kept/"
+    linux_pictures="${VELKA_LINUX_SCREENSHOTS:-}"
+    if [ -z "$linux_pictures" ] || ! compgen -G "$linux_pictures/*.png" >/dev/null; then
+      reason="no Linux pictures to compare with: VELKA_LINUX_SCREENSHOTS is '$linux_pictures'"
+      [ "${CI:-}" = true ] && fail "$reason"
+      echo "SKIPPED: $reason (scripts/test.sh runs the Linux walk first and names its pictures)"
+      exit 77
+    fi
+    "$repo_root/scripts/wine-run.sh" "$3" "$(windows_path "$linux_pictures")" \
+      "$(windows_path "$kept")" "$(windows_path "$differing")" ||
+      fail "the Windows pictures differ from the Linux ones; see $differing"
     ;;
   dpi)
     pictures="$(dirname "$executable")/screenshots"

@@ -1,7 +1,7 @@
 // Windows draws a program that does not declare itself DPI-aware as a bitmap stretched to the
 // monitor's scale, blurring its text; the launcher declares it and draws at the scale itself.
-
-#include "platform/display_scale.h"
+// The scale it reads is checked end to end in a prefix at 144 DPI (window_under_wine.sh dpi):
+// in the tests' prefix, at 96 DPI, a scale of 1 is right whether it was read or not.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -27,17 +27,6 @@ TEST(WindowsDisplayScale, TheProgramIsAwareOfEachMonitorsDpi) {
   // Windows before 10 version 1607 reads only this one.
   EXPECT_EQ(manifest_setting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"),
             L"true/pm");
-}
-
-// Wine has one DPI for every monitor, the one the prefix's LogPixels sets; a DPI-aware
-// program is told it, where one that is not is told 96.
-TEST(WindowsDisplayScale, IsTheMonitorsDpiOver96) {
-  const HDC screen = ::GetDC(nullptr);
-  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
-  ::ReleaseDC(nullptr, screen);
-  EXPECT_FLOAT_EQ(display_scale_at(0, 0), static_cast<float>(dpi) / 96.0f);
-  // A point on no monitor takes the nearest one's.
-  EXPECT_FLOAT_EQ(display_scale_at(-100000, 100000), static_cast<float>(dpi) / 96.0f);
 }
 
 }  // namespace
