@@ -57,7 +57,8 @@ skipped_count() {
 # notes the same line twice.
 list_notes() {
   local build="$1" results="$2" notes
-  notes="$(cat "$3"/* 2>/dev/null | tr -d '\r' | sort -u)"
+  # A build may have noted nothing: no file at all is no error.
+  notes="$(find "$3" -type f -exec cat {} + | tr -d '\r' | sort -u)"
   echo "test.sh: $build: skipped test cases: $(skipped_count "$results")"
   sed -n 's/^\([^:]*\): skipped: /  \1: /p' <<<"$notes"
   echo "test.sh: $build: parts of test cases left out:" \

@@ -62,20 +62,27 @@ Status check_part_file(const fs::path& part, const DownloadItem& item, std::uint
 }
 
 // Copies `source` to `part` with the source's mode, feeding `digest` on the way when there
-// is one.
+// is one. Every error begins "copy {source}".
 Status copy_to_part(const fs::path& source, const fs::path& part, std::optional<Sha1>& digest) {
+  const auto copy_error = [&source](const Error& error) {
+    return fail("copy {}: {}", path_text(source), error.message);
+  };
   PartFile file;
-  if (Status opened = file.open(part); !opened) return opened;
-  const Status read = platform::read_file_blocks(source, [&file, &digest](std::string_view block) {
+  if (Status opened = file.open(part); !opened) return copy_error(opened.failure());
+  Status written;  // the part file's failure, which stops the reading
+  const Status read = platform::read_file_blocks(source, [&](std::string_view block) {
     if (digest) digest->update(block);
-    return file.write(block);
+    written = file.write(block);
+    return written;
   });
-  if (!read) return read;
-  if (Status closed = file.close(); !closed) return closed;
+  if (!written) return copy_error(written.failure());
+  // The reader's own error names the source.
+  if (!read) return fail("copy {}", read.error());
+  if (Status closed = file.close(); !closed) return copy_error(closed.failure());
   std::error_code error;
   const fs::perms mode = fs::status(source, error).permissions();
   if (!error) fs::permissions(part, mode, error);
-  if (error) return Error{error.message()};
+  if (error) return copy_error(Error{error.message()});
   return {};
 }
 
@@ -159,7 +166,7 @@ Result<std::uint64_t> copy_to_item(const std::filesystem::path& source, const Do
   if (Status copied = copy_to_part(source, part, digest); !copied) {
     std::error_code ignored;
     fs::remove(part, ignored);
-    return fail("copy {}: {}", path_text(source), copied.error());
+    return copied.failure();
   }
   const auto part_sha1 = digest ? std::optional<std::string>(digest->finish()) : std::nullopt;
   return finish_part_file(part, item, part_sha1);

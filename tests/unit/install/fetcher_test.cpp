@@ -245,8 +245,7 @@ TEST(Fetcher, CopyLocalSourceChecksWhatTheCallerKnows) {
       !test::case_left_out("the copy's run bit", test::posix_modes_unavailable_reason());
   const std::vector<Case> cases = {
       {"missing source", dir.path() / "nope", std::nullopt, std::nullopt,
-       "copy " + (dir.path() / "nope").string() + ": " +
-           test::reading_error_text(test::Obstacle::missing)},
+       "copy " + (dir.path() / "nope").string() + ": not found"},
       {"wrong size", source, 3, std::nullopt, "size mismatch for " + dest_text + " (4 vs 3)"},
       {"wrong hash", source, std::nullopt, sha1_of("abce"), "hash mismatch for " + dest_text},
       {"hash only", source, std::nullopt, sha1_of("abcd"), ""},
