@@ -11,7 +11,12 @@
 #   window_under_wine.sh dpi <VelkaClient.exe>
 #     with the prefix at 144 DPI the home screen's text is 1.5 times as tall as at 96 DPI,
 #     and as sharp: drawn at the monitor's scale, not stretched; the notice window keeps its
-#     logical size. The two pictures are kept in the screenshots folder beside the executable.
+#     logical size. The two pictures are kept in the screenshots folder beside the executable;
+#   window_under_wine.sh unopenable_settings <VelkaClient.exe> <any> <windows_probe.exe>
+#     with the settings file held by another program sharing nothing with it (as a backup, a
+#     scan or a cloud sync holds it) while the window starts, the status line shows an error;
+#     once the file is let go, a language picked on SETTINGS reaches options.txt, the window
+#     closes with status 0, and the settings file keeps every byte.
 set -euo pipefail
 check="$1"
 executable="$2"
@@ -192,6 +197,43 @@ PY
     close_launchers "$first" "$launcher"
     echo "notice window at 144 DPI: $notice_size"
     [ "$notice_size" = 780x300 ] || fail "the notice window is $notice_size, not 780x300"
+    ;;
+  unopenable_settings)
+    probe="$4"
+    cp "$data/vkclient.json" "$work/before"
+    "$repo_root/scripts/wine-run.sh" "$probe" hold "$(windows_path "$data/vkclient.json")" \
+      "$(windows_path "$work")" &
+    holder=$!
+    pids+=("$holder")
+    wait_until 180 test -e "$work/held" || fail "the settings file was never held"
+    start_launcher
+    # Drawn, not only mapped: the window may be mapped and gone again while it starts.
+    wait_until 180 bash -c "python3 '$repo_root/tests/windows/window_colours.py' '$title' 20 ||
+                            ! kill -0 $launcher 2>/dev/null"
+    kill -0 "$launcher" 2>/dev/null || fail "the launcher ended before its window was drawn"
+    screen() { python3 "$repo_root/tests/windows/settings_screen.py" "$title" "$@"; }
+    told=yes
+    wait_until 60 screen error-status || told=no
+    : >"$work/release"
+    wait "$holder" || fail "the holder of the settings file failed"
+
+    xdotool mousemove 0 799
+    # The pointer stays on the gear until SETTINGS shows: a frame sees only where it ended.
+    wait_until 60 eval 'gear="$(screen gear)"' || fail "no window picture"
+    xdotool mousemove $gear click 1
+    wait_until 60 screen settings || fail "the gear did not open SETTINGS"
+    wait_until 60 eval 'picker="$(screen picker)"' || fail "no language picker"
+    xdotool mousemove $picker click 1
+    # English (US) is the first of the languages and Deutsch the third.
+    wait_until 60 eval 'deutsch="$(screen entry $picker 2)"' || fail "the language list did not open"
+    xdotool mousemove $deutsch click 1
+    wait_until 60 grep -q '^lang:de_de' "$data/options.txt" 2>/dev/null ||
+      fail "the language did not reach options.txt"
+    close_launchers "$launcher"
+    echo "the status line showed an error while the file was held: $told"
+    cmp -s "$work/before" "$data/vkclient.json" ||
+      fail "the window wrote over the settings file it could not read: $(cat "$data/vkclient.json")"
+    [ "$told" = yes ] || fail "the status line did not say the settings were not loaded"
     ;;
   *)
     echo "unknown check $check" >&2

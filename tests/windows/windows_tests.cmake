@@ -102,11 +102,13 @@ add_executable(velka_picture_compare tools/picture_compare.cpp)
 target_link_libraries(velka_picture_compare PRIVATE velka_util velka_warnings)
 
 # The window under wine on a private X display: drawn and closed politely, the screenshot
-# walk compared with the Linux build's, and the home screen drawn at 144 DPI.
-foreach(check IN ITEMS close screenshots dpi)
+# walk compared with the Linux build's, the home screen drawn at 144 DPI, and a settings file
+# held while the window starts never written over.
+foreach(check IN ITEMS close screenshots dpi unopenable_settings)
   add_test(NAME windows_window.${check}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/window_under_wine.sh ${check}
-                   $<TARGET_FILE:VelkaClient> $<TARGET_FILE:velka_picture_compare>)
+                   $<TARGET_FILE:VelkaClient> $<TARGET_FILE:velka_picture_compare>
+                   $<TARGET_FILE:velka_windows_probe>)
   set_tests_properties(windows_window.${check} PROPERTIES TIMEOUT 1200)
 endforeach()
 # Without the Linux build's pictures the comparison is skipped.
