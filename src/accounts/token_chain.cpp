@@ -33,15 +33,39 @@ std::string compact(const json& value) {
   return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-// A reply as an error text shows it: compact, without the credentials it holds or that the
-// request sent (`secrets`).
-std::string shown_reply(const json& reply, const std::vector<std::string>& secrets) {
-  return hide_secrets(compact(without_token_values(reply)), secrets);
+// The values of the chain's replies it uses; the rest of a reply is read and dropped, so a
+// wide one costs no tree of tens of times its size.
+const JsonShape& reply_shape() {
+  static const JsonShape claim = json_members({{"uhs", &json_scalar()}});
+  static const JsonShape claims = {
+      .member = {}, .element = [](std::size_t index) { return index == 0 ? &claim : nullptr; }};
+  static const JsonShape display_claims = json_members({{"xui", &claims}});
+  static const JsonShape shape = json_members({{"access_token", &json_scalar()},
+                                               {"refresh_token", &json_scalar()},
+                                               {"error_description", &json_scalar()},
+                                               {"expires_in", &json_scalar()},
+                                               {"Token", &json_scalar()},
+                                               {"DisplayClaims", &display_claims},
+                                               {"id", &json_scalar()},
+                                               {"name", &json_scalar()}});
+  return shape;
 }
+
+// The start of a reply's text as an error text shows it, without the credentials it holds
+// or that the request sent (`secrets`).
+std::string shown_body(std::string_view body, const std::vector<std::string>& secrets) {
+  return lossy_utf8(hide_secrets(hide_token_values(body), secrets), error_body_characters);
+}
+
+// A reply: the values of it the chain uses, and its text for an error to quote.
+struct Reply {
+  json kept;
+  std::string body;
+};
 
 // The reader's fault description quotes what it last read, which may be a credential.
 Result<json> read_json(std::string_view body, const std::vector<std::string>& secrets) {
-  Result<json> value = parse_json(body);
+  Result<json> value = parse_json_kept(body, reply_shape());
   if (!value) {
     return fail(ErrorKind::invalid, "Failed to read JSON: {}",
                 hide_secrets(value.error(), secrets));
@@ -49,9 +73,22 @@ Result<json> read_json(std::string_view body, const std::vector<std::string>& se
   return value;
 }
 
-Result<json> read_reply(const net::HttpResult& result, const std::vector<std::string>& secrets) {
+Result<Reply> read_reply(net::HttpResult result, const std::vector<std::string>& secrets) {
   if (!result) return Error{http_error_text(result.error(), secrets), result.error().kind};
-  return read_json(result->body, secrets);
+  auto kept = read_json(result->body, secrets);
+  if (!kept) return kept.failure();
+  return Reply{std::move(*kept), std::move(result->body)};
+}
+
+// The agent for the chain's requests: a real reply is a few KiB.
+net::HttpAgent sign_in_agent(const net::HttpAgent& agent) {
+  return agent.limiting_reply(max_sign_in_reply_bytes);
+}
+
+Result<Reply> send_json(const net::HttpAgent& agent, const std::string& url, const json& body) {
+  return read_reply(
+      sign_in_agent(agent).post_json(url, compact(body), {{"Accept", "application/json"}}),
+      token_values_in(body));
 }
 
 // The credentials a form carries: the authorization code and any token.
@@ -117,13 +154,14 @@ Result<std::string> xbox_user_token(const net::HttpAgent& agent, const std::stri
                                     const std::string& microsoft_token) {
   Error last_error;
   for (const std::string& ticket : {microsoft_token, "d=" + microsoft_token}) {
-    const auto reply = post_json(agent, url, user_token_body(ticket));
+    const auto reply = send_json(agent, url, user_token_body(ticket));
     if (!reply) {
       last_error = reply.failure();
       continue;
     }
-    if (auto token = xbox_token(*reply)) return std::move(token->token);
-    last_error = fail(ErrorKind::invalid, "unexpected Xbox reply: {}", shown_reply(*reply, {ticket}));
+    if (auto token = xbox_token(reply->kept)) return std::move(token->token);
+    last_error =
+        fail(ErrorKind::invalid, "unexpected Xbox reply: {}", shown_body(reply->body, {ticket}));
   }
   return fail(last_error.kind, "Xbox Live sign in failed: {}", last_error.message);
 }
@@ -143,11 +181,12 @@ Error xsts_refusal(const Error& error) {
 
 Result<XboxToken> xsts_token(const net::HttpAgent& agent, const std::string& url,
                              const std::string& user_token) {
-  const auto reply = post_json(agent, url, xsts_body(user_token));
+  const auto reply = send_json(agent, url, xsts_body(user_token));
   if (!reply) return xsts_refusal(reply.failure());
-  auto token = xbox_token(*reply);
+  auto token = xbox_token(reply->kept);
   if (!token) {
-    return fail(ErrorKind::invalid, "unexpected XSTS reply: {}", shown_reply(*reply, {user_token}));
+    return fail(ErrorKind::invalid, "unexpected XSTS reply: {}",
+                shown_body(reply->body, {user_token}));
   }
   return std::move(*token);
 }
@@ -176,14 +215,14 @@ Result<GameLogin> game_login(const net::HttpAgent& agent, const std::string& url
   const std::string identity_token = fmt::format("XBL3.0 x={};{}", xsts.user_hash, xsts.token);
   json body = json::object();
   body["identityToken"] = identity_token;
-  const auto reply = post_json(agent, url, body);
+  const auto reply = send_json(agent, url, body);
   if (!reply) return fail(reply.error_kind(), "Minecraft sign in failed: {}", reply.error());
-  const std::string* access_token = text_at(*reply, "access_token");
+  const std::string* access_token = text_at(reply->kept, "access_token");
   if (access_token == nullptr) {
     return fail(ErrorKind::invalid, "unexpected Minecraft reply: {}",
-                shown_reply(*reply, {identity_token, xsts.token}));
+                shown_body(reply->body, {identity_token, xsts.token}));
   }
-  return GameLogin{*access_token, expires_in_of(*reply)};
+  return GameLogin{*access_token, expires_in_of(reply->kept)};
 }
 
 struct GameProfile {
@@ -193,20 +232,17 @@ struct GameProfile {
 
 Result<GameProfile> game_profile(const net::HttpAgent& agent, const std::string& url,
                                  const std::string& access_token) {
-  const auto reply = agent.get(url, {{"Authorization", "Bearer " + access_token}});
-  if (!reply) {
-    if (reply.error().status == 404) {
-      return fail(ErrorKind::refused, "this Microsoft account does not own Minecraft Java Edition");
-    }
-    return Error{http_error_text(reply.error(), {access_token}), reply.error().kind};
+  auto reply = sign_in_agent(agent).get(url, {{"Authorization", "Bearer " + access_token}});
+  if (!reply && reply.error().status == 404) {
+    return fail(ErrorKind::refused, "this Microsoft account does not own Minecraft Java Edition");
   }
-  const auto profile = read_json(reply->body, {access_token});
+  const auto profile = read_reply(std::move(reply), {access_token});
   if (!profile) return profile.failure();
-  const std::string* id = text_at(*profile, "id");
-  const std::string* name = text_at(*profile, "name");
+  const std::string* id = text_at(profile->kept, "id");
+  const std::string* name = text_at(profile->kept, "name");
   if (id == nullptr || name == nullptr) {
     return fail(ErrorKind::invalid, "no Minecraft profile on this account: {}",
-                shown_reply(*profile, {access_token}));
+                shown_body(profile->body, {access_token}));
   }
   return GameProfile{*id, *name};
 }
@@ -277,20 +313,23 @@ Result<MsAccount> microsoft_sign_in(const TokenChainContext& context, const json
 
 Result<json> post_token_form(const TokenChainContext& context,
                              const std::vector<net::FormField>& pairs) {
-  return read_reply(context.agent.post_form(context.endpoints.token, pairs), form_secrets(pairs));
+  auto reply = read_reply(sign_in_agent(context.agent).post_form(context.endpoints.token, pairs),
+                          form_secrets(pairs));
+  if (!reply) return reply.failure();
+  return std::move(reply->kept);
 }
 
 Result<json> post_json(const net::HttpAgent& agent, const std::string& url, const json& body) {
-  return read_reply(agent.post_json(url, compact(body), {{"Accept", "application/json"}}),
-                    token_values_in(body));
+  auto reply = send_json(agent, url, body);
+  if (!reply) return reply.failure();
+  return std::move(reply->kept);
 }
 
 std::string http_error_text(const net::HttpError& error, const std::vector<std::string>& secrets) {
   if (error.status == 0) return error.message;
   const std::string_view body =
       error.body.size() > max_error_body_bytes ? std::string_view() : error.body;
-  const std::string shown = hide_secrets(hide_token_values(body), secrets);
-  return fmt::format("HTTP {}: {}", error.status, lossy_utf8(shown, error_body_characters));
+  return fmt::format("HTTP {}: {}", error.status, shown_body(body, secrets));
 }
 
 std::int64_t account_expires_at(std::int64_t now, std::int64_t expires_in) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <nlohmann/json_fwd.hpp>
@@ -14,6 +15,9 @@
 #include "util/result.h"
 
 namespace velka {
+
+// The largest reply of the sign-in services the chain reads; a real one is a few KiB.
+inline constexpr std::size_t max_sign_in_reply_bytes = 1024 * 1024;
 
 // Where the chain sends its requests, through which agent, where the key that seals the
 // refresh token lives, and the clock that dates the new token.
@@ -40,11 +44,12 @@ Result<MsAccount> exchange_auth_code(const TokenChainContext& context, std::stri
 Result<MsAccount> microsoft_sign_in(const TokenChainContext& context,
                                     const nlohmann::json& token_reply);
 
-// POSTs the pairs, in their order, as a form to the token endpoint; the reply as JSON.
+// POSTs the pairs, in their order, as a form to the token endpoint; the reply's members the
+// chain uses (the tokens, their lifetime, the error's description) as JSON.
 Result<nlohmann::json> post_token_form(const TokenChainContext& context,
                                        const std::vector<net::FormField>& pairs);
 
-// POSTs `body` as compact JSON with sorted keys; the reply as JSON.
+// POSTs `body` as compact JSON with sorted keys; the reply's members the chain uses as JSON.
 Result<nlohmann::json> post_json(const net::HttpAgent& agent, const std::string& url,
                                  const nlohmann::json& body);
 

@@ -62,18 +62,6 @@ bool is_token_name(std::string_view name) {
   return letters.ends_with("token") || letters.ends_with("tokens") || letters.ends_with("ticket");
 }
 
-nlohmann::json without_token_values(nlohmann::json value) {
-  if (value.is_object()) {
-    for (auto& [name, member] : value.items()) {
-      member = is_token_name(name) ? nlohmann::json(hidden_value)
-                                   : without_token_values(std::move(member));
-    }
-  } else if (value.is_array()) {
-    for (auto& element : value) element = without_token_values(std::move(element));
-  }
-  return value;
-}
-
 std::vector<std::string> token_values_in(const nlohmann::json& value) {
   std::vector<std::string> values;
   collect_token_values(value, false, values);

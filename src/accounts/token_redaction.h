@@ -15,9 +15,6 @@ inline constexpr char hidden_value[] = "<hidden>";
 // access_token, refresh_token, id_token, identityToken, UserTokens, RpsTicket).
 bool is_token_name(std::string_view name);
 
-// A copy of `value` in which every member with a token name holds `hidden_value` instead.
-nlohmann::json without_token_values(nlohmann::json value);
-
 // The text values of every member with a token name in `value`, at any depth: the
 // credentials a request body carries.
 std::vector<std::string> token_values_in(const nlohmann::json& value);

@@ -20,7 +20,6 @@ using Clock = std::chrono::steady_clock;
 
 // A reply held whole in memory (documents, the sign-in's answers) is never near this; a
 // larger one is refused rather than allowed to take the memory.
-constexpr std::size_t max_reply_body = 64 * 1024 * 1024;
 constexpr long read_size = 64 * 1024;
 // How often a transfer looks at its cancel token and its silence while it waits.
 constexpr int check_interval_ms = 50;
@@ -162,6 +161,7 @@ struct Transfer {
   CURL* curl;
   const BodySink* sink;
   std::size_t kept_error_body;
+  std::size_t max_reply_body;
   std::string body;
   std::optional<std::string> sink_error;
   // Set when the reading stopped because nothing more of the body was wanted: the reply
@@ -335,7 +335,7 @@ Result<Exchange> exchange_once(const HttpRequest& request, const HttpAgentOption
   if (options.cancel && options.cancel->cancelled()) return fail("{}", cancelled_text);
   auto headers = header_list(request.headers);
   if (!headers) return headers.failure();
-  Transfer transfer{curl, sink, options.kept_error_body, {}, std::nullopt};
+  Transfer transfer{curl, sink, options.kept_error_body, options.max_reply_body, {}, std::nullopt};
   char error_text[CURL_ERROR_SIZE] = {};
   set_agent_options(curl, options);
   set_request(curl, request, headers->get(), transfer, error_text);

@@ -86,6 +86,12 @@ HttpAgent HttpAgent::keeping_error_body(std::size_t bytes) const {
   return HttpAgent(std::move(options));
 }
 
+HttpAgent HttpAgent::limiting_reply(std::size_t bytes) const {
+  HttpAgentOptions options = options_;
+  options.max_reply_body = bytes;
+  return HttpAgent(std::move(options));
+}
+
 HttpResult HttpAgent::get(std::string url, HttpHeaders headers) const {
   return send(HttpRequest{std::move(url), std::move(headers), std::nullopt}, nullptr);
 }

@@ -28,6 +28,8 @@ struct HttpAgentOptions {
   // stops there and the connection is closed. One byte more than the sign-in chain shows,
   // so it can still tell an oversized page from a large one.
   std::size_t kept_error_body = 10 * 1024 * 1024 + 1;
+  // A reply held in memory fails once its body passes this.
+  std::size_t max_reply_body = 64 * 1024 * 1024;
 };
 
 inline constexpr char cancelled_text[] = "cancelled";
@@ -50,7 +52,7 @@ class HttpAgent {
  public:
   explicit HttpAgent(HttpAgentOptions options = {});
 
-  // Replies held in memory (all but `get_streamed`'s) fail beyond 64 MiB.
+  // Replies held in memory (all but `get_streamed`'s) fail beyond `max_reply_body`.
   HttpResult get(std::string url, HttpHeaders headers = {}) const;
   // The body goes to `sink` instead of the reply; an error status's body stays in the error.
   HttpResult get_streamed(std::string url, const BodySink& sink, HttpHeaders headers = {}) const;
@@ -64,6 +66,8 @@ class HttpAgent {
   // The same agent, keeping `bytes` of an error status's body: 0 for a caller that shows
   // none, so that a slow or endless error page does not hold it.
   HttpAgent keeping_error_body(std::size_t bytes) const;
+  // The same agent, whose replies held in memory fail beyond `bytes`.
+  HttpAgent limiting_reply(std::size_t bytes) const;
 
  private:
   HttpResult send(HttpRequest request, const BodySink* sink) const noexcept;

@@ -228,7 +228,9 @@ TEST_F(TokenChain, RefreshFormIsPostedInItsOrder) {
   const MicrosoftEndpoints endpoints = services.endpoints();
   const auto reply = post_token_form(context(), refresh_token_form(endpoints, "M.R3_BL2.a*b c"));
   ASSERT_TRUE(reply.ok()) << reply.error();
-  EXPECT_EQ(*reply, json::parse(ok_token.body));
+  EXPECT_EQ(*reply, json::parse(R"({"access_token":"ms-access","refresh_token":"ms-refresh",)"
+                                R"("expires_in":3600})"))
+      << "the members the chain does not use are dropped";
 
   const std::vector<Recorded> requests = services.requests(token_path);
   ASSERT_EQ(requests.size(), 1u);
@@ -301,11 +303,11 @@ TEST(TokenChainErrors, EveryFailureGivesItsText) {
       {"user-token claims not an array",
        answer(user_path, {{200, R"({"Token":"t","DisplayClaims":{"xui":{"0":{"uhs":"h"}}}})"}}),
        R"(Xbox Live sign in failed: unexpected Xbox reply: )"
-       R"({"DisplayClaims":{"xui":{"0":{"uhs":"h"}}},"Token":"<hidden>"})"},
+       R"({"Token":"<hidden>","DisplayClaims":{"xui":{"0":{"uhs":"h"}}}})"},
       {"user-token claims empty",
        answer(user_path, {{200, R"({"Token":"t","DisplayClaims":{"xui":[]}})"}}),
        R"(Xbox Live sign in failed: unexpected Xbox reply: )"
-       R"({"DisplayClaims":{"xui":[]},"Token":"<hidden>"})"},
+       R"({"Token":"<hidden>","DisplayClaims":{"xui":[]}})"},
       {"user-token not JSON", answer(user_path, {{200, "nope"}}),
        "Xbox Live sign in failed: " + reader_error("nope")},
       {"XSTS: no Xbox profile",
@@ -330,7 +332,7 @@ TEST(TokenChainErrors, EveryFailureGivesItsText) {
       {"profile without name", answer(profile_path, {{200, R"({"id":"abc"})"}}),
        R"(no Minecraft profile on this account: {"id":"abc"})"},
       {"profile id not a text", answer(profile_path, {{200, R"({"name":"Steve","id":5})"}}),
-       R"(no Minecraft profile on this account: {"id":5,"name":"Steve"})"},
+       R"(no Minecraft profile on this account: {"name":"Steve","id":5})"},
   };
   for (const ErrorCase& c : cases) {
     MockServices services;
@@ -629,6 +631,42 @@ TEST_F(TokenChain, LargeBodiesAreCutAndOversizedOnesLeftOut) {
     ASSERT_FALSE(account.ok());
     const bool oversized = size > std::size_t{10} * 1024 * 1024;
     EXPECT_EQ(account.error(), "HTTP 500: " + (oversized ? "" : body.substr(0, 240))) << size;
+  }
+}
+
+// A reply is read for the values the chain uses: members it does not use, however wide,
+// change nothing; an unexpected reply shows only its start; one past the limit is refused.
+TEST(TokenChainErrors, WideRepliesGiveTheSameAccountAndShowOnlyTheirStart) {
+  std::string wide_scope = R"(,"scope":[0)";
+  for (int i = 0; i < 20000; ++i) wide_scope += ",{}";
+  wide_scope += "]";
+  const std::string wide_claims = R"(,{"uhs":"other"})";
+  const std::string long_note = std::string(2000, 'n');
+  const std::string past_limit(max_sign_in_reply_bytes, ' ');
+  const ErrorCase cases[] = {
+      {"token reply with a wide member it does not use",
+       answer(token_path, {{200, R"({"access_token":"ms-access","error":"x")" + wide_scope + "}"}}),
+       "(signed in as Steve)"},
+      {"user-token reply with more claims than the first",
+       answer(user_path, {{200, R"({"Token":"user-token","DisplayClaims":{"xui":[{"uhs":"h"})" +
+                                    wide_claims + "]}}"}}),
+       "(signed in as Steve)"},
+      {"user-token reply without user hash, with a long member",
+       answer(user_path, {{200, R"({"Token":"t","note":")" + long_note + R"("})"}}),
+       "Xbox Live sign in failed: unexpected Xbox reply: " +
+           (R"({"Token":"<hidden>","note":")" + long_note).substr(0, 240)},
+      {"profile reply past the limit",
+       answer(profile_path, {{200, R"({"id":"abc","name":"Steve"})" + past_limit}}),
+       "the reply is larger than 1 MiB"},
+  };
+  for (const ErrorCase& c : cases) {
+    MockServices services;
+    c.arrange(services);
+    test::TempDir keys;
+    const auto account =
+        exchange_auth_code({services.endpoints(), keys.path() / "keys"}, "M.C5_BAY.2.U.code");
+    EXPECT_EQ(account ? "(signed in as " + account->name + ")" : account.error(), c.message)
+        << c.what;
   }
 }
 

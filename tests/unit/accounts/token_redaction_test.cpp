@@ -20,13 +20,10 @@ TEST(TokenRedaction, TokenNamesEndInTokenOrTicketWhateverTheirSpelling) {
   }
 }
 
-TEST(TokenRedaction, ReplyValuesKeepTheirShapeWithoutTheirTokens) {
+TEST(TokenRedaction, TokenValuesAreFoundAtAnyDepth) {
   const json reply =
       json::parse(R"({"Token":"t1","DisplayClaims":{"xui":[{"uhs":"h","id_token":{"deep":"t2"}}]},)"
                   R"("UserTokens":["t3"],"n":1})");
-  EXPECT_EQ(without_token_values(reply),
-            json::parse(R"({"Token":"<hidden>","DisplayClaims":{"xui":[{"uhs":"h",)"
-                        R"("id_token":"<hidden>"}]},"UserTokens":"<hidden>","n":1})"));
   EXPECT_EQ(token_values_in(reply), (std::vector<std::string>{"t2", "t1", "t3"}))
       << "object members come in key order";
 }
