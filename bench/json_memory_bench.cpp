@@ -238,7 +238,7 @@ std::vector<MemoryCase> cases() {
       {8, 5, "sign_in_reader"},         {8, 6, "whole_tree"},
       {9, 7, "resource_packs_reader"},  {10, 8, "tuning"},
       {11, 9, "resource_packs_writer"}, {11, 10, "options_tuning"},
-      {12, 11, "log_reader"},
+      {12, 11, "log_reader"},           {9, 9, "resource_packs_writer"},
   };
   for (const auto& row : table) {
     all.push_back(

@@ -20,7 +20,7 @@ std::vector<std::string> parse_resource_packs(std::string_view line);
 
 // The whole new "resourcePacks:" line: the launcher's and font packs dropped, "vanilla"
 // added at the front when missing, then the font pack and the launcher's pack appended.
-std::string resource_packs_line(std::vector<std::string> packs, std::string_view font_pack,
+std::string resource_packs_line(const std::vector<std::string>& packs, std::string_view font_pack,
                                 bool low_on_fire);
 
 // "resourcePacks:" followed by `packs` as they are, as compact JSON.

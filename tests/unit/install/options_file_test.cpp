@@ -76,6 +76,37 @@ TEST(SetGameOptions, ALaterPairForTheSameKeyReplacesTheEarlierOne) {
   EXPECT_EQ(read_file(dir.path() / "options.txt"), "maxFps:144\n");
 }
 
+// Each pair sees the lines as the earlier pairs left them, in the file or appended.
+TEST(SetGameOptions, EachPairSeesTheLinesTheEarlierPairsSet) {
+  const struct {
+    const char* name;
+    std::string text;
+    GameOptionPairs pairs;
+    std::string expected;
+  } cases[] = {
+      {"same key twice on a line of the file",
+       "maxFps:60\nlang:en_us\n",
+       {{"maxFps", "120"}, {"maxFps", "144"}},
+       "maxFps:144\nlang:en_us\n"},
+      {"a set line's value makes it another key's",
+       "a:1\nb:2\n",
+       {{"a", "b:c"}, {"a:b", "x"}},
+       "a:b:x\nb:2\n"},
+      {"an appended line's value makes it another key's",
+       "b:2\n",
+       {{"a", "b:c"}, {"a:b", "x"}},
+       "b:2\na:b:x\n"},
+      {"a line set by a pair is no blank line", "  \nlang:en_us", {{"lang", ""}}, "lang:\n"},
+  };
+  for (const auto& c : cases) {
+    test::TempDir dir;
+    const auto file = dir.path() / "options.txt";
+    write_file(file, c.text);
+    ASSERT_TRUE(set_game_options(file, c.pairs)) << c.name;
+    EXPECT_EQ(read_file(file), c.expected) << c.name;
+  }
+}
+
 // Whoever shows errors can tell the player why a choice did not reach the game, and which
 // file it is.
 TEST(SetGameOptions, AFileThatCannotBeWrittenGivesTheSystemsReason) {
