@@ -41,7 +41,7 @@ constexpr std::size_t account_file_limit = max_launcher_accounts_file_bytes;
 constexpr std::size_t reply_limit = 64 * mib;
 constexpr std::size_t sign_in_limit = max_sign_in_reply_bytes;
 constexpr std::size_t options_limit = 16 * mib;
-constexpr std::size_t sodium_limit = 4 * mib;
+constexpr std::size_t sodium_limit = 1 * mib;
 constexpr std::size_t log_limit = max_game_log_bytes;
 
 // A JSON text of about `size` bytes (never more): a wide array of empty objects, or an object
@@ -201,7 +201,7 @@ const std::vector<Reader>& readers() {
        [](const std::string& folder) {
          const auto text =
              platform::read_regular_file(fs::path(folder) / "options.txt", options_limit);
-         if (text) (void)parse_resource_packs(*text);
+         if (text) (void)for_each_resource_pack(*text, [](std::string_view) {});
        }},
       {"tuning", "config/sodium-extra-options.json",
        [](const std::string& folder) { tune_performance(DataLayout(folder)); }},

@@ -64,31 +64,45 @@ bool import_pack(const ImportFolders& folders, std::string_view name) {
          copy_local_source(source, destination, std::nullopt, std::nullopt).ok();
 }
 
-std::string imported_packs_line(const ImportFolders& folders, std::string_view line) {
+// Appends the imported form of the official "resourcePacks:" `line` to `out`: "vanilla",
+// then each "file/" pack that could be copied over. A value that turns out not to be a list
+// of strings imports nothing, so the whole list is read once before any copy.
+void append_imported_packs_line(std::string& out, const ImportFolders& folders,
+                                std::string_view line) {
   std::vector<std::string> packs = {"vanilla"};
-  for (const auto& pack : parse_resource_packs(line)) {
-    const std::string_view id = pack;
-    if (id.starts_with("file/") && import_pack(folders, id.substr(5))) packs.push_back(pack);
+  if (for_each_resource_pack(line, [](std::string_view) {})) {
+    for_each_resource_pack(line, [&](std::string_view pack) {
+      if (pack.starts_with("file/") && import_pack(folders, pack.substr(5))) {
+        packs.emplace_back(pack);
+      }
+    });
   }
-  return format_resource_packs_line(packs);
+  append_packs_line_as_is(out, packs);
 }
 
-std::vector<std::string> imported_option_lines(const ImportFolders& folders,
-                                               std::string_view official_text) {
-  std::vector<std::string> lines;
-  for (const auto line : split_lines(official_text)) {
-    if (line_has_key(line, "fullscreen") || line_has_key(line, "lastServer")) continue;
-    lines.push_back(line_has_key(line, "resourcePacks") ? imported_packs_line(folders, line)
-                                                        : std::string(line));
-  }
-  return lines;
+// The official options as the data folder takes them over, written line by line in place:
+// an options.txt of millions of short lines is never held as a list of them.
+std::string imported_options_text(const ImportFolders& folders, std::string_view official_text) {
+  std::string text;
+  text.reserve(official_text.size() +
+               static_cast<std::size_t>(std::ranges::count(official_text, '\n')) + 64);
+  for_each_line(official_text, [&](std::string_view line) {
+    if (line_has_key(line, "fullscreen") || line_has_key(line, "lastServer")) return;
+    if (line_has_key(line, "resourcePacks")) {
+      append_imported_packs_line(text, folders, line);
+    } else {
+      text += line;
+    }
+    text += "\r\n";
+  });
+  return text;
 }
 
 void import_options_file(const ImportFolders& folders) {
   const auto official_text = read_options_text(folders.official / "options.txt");
-  const auto lines =
-      official_text ? imported_option_lines(folders, *official_text) : default_option_lines;
-  (void)write_options_text(folders.layout.options_txt_path(), join_option_lines(lines, "\r\n"));
+  const std::string text = official_text ? imported_options_text(folders, *official_text)
+                                         : join_option_lines(default_option_lines, "\r\n");
+  (void)write_options_text(folders.layout.options_txt_path(), text);
 }
 
 // Copied through a bounded read: a server list that is no regular file, or over its limit,

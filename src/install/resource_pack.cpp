@@ -20,17 +20,6 @@ constexpr std::string_view packs_key = "resourcePacks";
 constexpr std::string_view packs_prefix = "resourcePacks:";
 constexpr std::string_view low_on_fire_pack_id = "file/ZazAvIdez.zip";
 
-std::optional<std::vector<std::string>> json_string_list(std::string_view text) {
-  const Result<nlohmann::json> value = parse_json(text);
-  if (!value || !value->is_array()) return std::nullopt;
-  std::vector<std::string> packs;
-  for (const auto& element : *value) {
-    if (!element.is_string()) return std::nullopt;
-    packs.push_back(element.get<std::string>());
-  }
-  return packs;
-}
-
 bool is_launcher_pack(std::string_view pack) {
   return pack == low_on_fire_pack_id || pack.starts_with("vkclient:");
 }
@@ -85,11 +74,11 @@ class PacksLineWriter {
   bool has_vanilla_ = false;
 };
 
-// Reads a JSON list of strings into a `PacksLineWriter`, element by element; any other
+// Reads a JSON list of strings element by element, handing each to a visitor; any other
 // value stops the reading.
 class PackListReader : public nlohmann::json_sax<nlohmann::json> {
  public:
-  explicit PackListReader(PacksLineWriter& writer) : writer_(writer) {}
+  explicit PackListReader(const PackVisitor& visit) : visit_(visit) {}
 
   bool null() override { return false; }
   bool boolean(bool) override { return false; }
@@ -113,12 +102,12 @@ class PackListReader : public nlohmann::json_sax<nlohmann::json> {
 
   bool string(string_t& value) override {
     if (!in_list_) return false;
-    writer_.add(value);
+    visit_(value);
     return true;
   }
 
  private:
-  PacksLineWriter& writer_;
+  const PackVisitor& visit_;
   bool in_list_ = false;
 };
 
@@ -132,8 +121,7 @@ std::string_view packs_value(std::string_view line) {
 void append_resource_packs_line(std::string& out, std::string_view line, std::string_view font_pack,
                                 bool low_on_fire) {
   PacksLineWriter writer(out);
-  PackListReader reader(writer);
-  if (!nlohmann::json::sax_parse(packs_value(line), &reader)) {
+  if (!for_each_resource_pack(line, [&writer](std::string_view pack) { writer.add(pack); })) {
     writer.discard();
     writer.add("vanilla");
   }
@@ -153,8 +141,9 @@ std::filesystem::path low_on_fire_path(const DataLayout& layout) {
   return layout.resourcepacks_dir() / "ZazAvIdez.zip";
 }
 
-std::vector<std::string> parse_resource_packs(std::string_view line) {
-  return json_string_list(packs_value(line)).value_or(std::vector<std::string>{"vanilla"});
+bool for_each_resource_pack(std::string_view line, const PackVisitor& visit) {
+  PackListReader reader(visit);
+  return nlohmann::json::sax_parse(packs_value(line), &reader);
 }
 
 std::string resource_packs_line(const std::vector<std::string>& packs, std::string_view font_pack,
@@ -166,9 +155,14 @@ std::string resource_packs_line(const std::vector<std::string>& packs, std::stri
   return line;
 }
 
-std::string format_resource_packs_line(const std::vector<std::string>& packs) {
-  return std::string(packs_prefix) +
-         nlohmann::json(packs).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+void append_packs_line_as_is(std::string& out, const std::vector<std::string>& packs) {
+  out += packs_prefix;
+  out += '[';
+  for (std::size_t i = 0; i < packs.size(); ++i) {
+    if (i > 0) out += ',';
+    out += pack_json(packs[i]);
+  }
+  out += ']';
 }
 
 Status apply_resource_packs(const std::filesystem::path& options_txt, bool low_on_fire,

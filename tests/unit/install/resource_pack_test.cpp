@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <system_error>
 
 #include "embedded/embedded_files.h"
@@ -30,21 +31,29 @@ Config config_with(bool low_on_fire, std::string game_font) {
   return config;
 }
 
-TEST(ParseResourcePacks, ReadsAJsonListOfStringsElseVanilla) {
-  const std::vector<std::pair<std::string, Packs>> cases = {
-      {"resourcePacks:[]", {}},
-      {R"(resourcePacks:["file/a.zip","vanilla"])", {"file/a.zip", "vanilla"}},
-      {R"(resourcePacks:resourcePacks: [ "x" ] )", {"x"}},
-      {R"(resourcePacks:["caf\u00e9"])", {"caf\xC3\xA9"}},
-      {R"(resourcePacks:["a",1])", {"vanilla"}},
-      {R"(resourcePacks:{"a":"b"})", {"vanilla"}},
-      {R"(resourcePacks:"a")", {"vanilla"}},
-      {R"(resourcePacks:["a"] x)", {"vanilla"}},
-      {R"(resourcePacks:["a")", {"vanilla"}},
-      {"resourcePacks:", {"vanilla"}},
+// The packs a line's visit gave, or none when it said the value is no list of strings.
+std::optional<Packs> visited_packs(std::string_view line) {
+  Packs packs;
+  const bool list =
+      for_each_resource_pack(line, [&](std::string_view pack) { packs.emplace_back(pack); });
+  return list ? std::optional<Packs>(packs) : std::nullopt;
+}
+
+TEST(ForEachResourcePack, VisitsAJsonListOfStringsOrSaysItIsNone) {
+  const std::vector<std::pair<std::string, std::optional<Packs>>> cases = {
+      {"resourcePacks:[]", Packs{}},
+      {R"(resourcePacks:["file/a.zip","vanilla"])", Packs{"file/a.zip", "vanilla"}},
+      {R"(resourcePacks:resourcePacks: [ "x" ] )", Packs{"x"}},
+      {R"(resourcePacks:["caf\u00e9"])", Packs{"caf\xC3\xA9"}},
+      {R"(resourcePacks:["a",1])", std::nullopt},
+      {R"(resourcePacks:[["a"]])", std::nullopt},
+      {R"(resourcePacks:{"a":"b"})", std::nullopt},
+      {R"(resourcePacks:"a")", std::nullopt},
+      {R"(resourcePacks:["a"] x)", std::nullopt},
+      {R"(resourcePacks:["a")", std::nullopt},
+      {"resourcePacks:", std::nullopt},
   };
-  for (const auto& [line, expected] : cases)
-    EXPECT_EQ(parse_resource_packs(line), expected) << line;
+  for (const auto& [line, expected] : cases) EXPECT_EQ(visited_packs(line), expected) << line;
 }
 
 struct LineCase {
