@@ -18,8 +18,10 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 // The most sodium-extra-options.json may hold; a real one holds about two kilobytes. A
-// larger file, or one that is no regular file, is neither read nor rewritten.
-constexpr std::uint64_t max_sodium_extra_options_bytes = 4 << 20;
+// larger file, or one that is no regular file, is neither read nor rewritten. Read whole as
+// a tree (its other keys are the player's and are written back), which takes up to twenty
+// times the text: the limit keeps that small.
+constexpr std::uint64_t max_sodium_extra_options_bytes = 1 << 20;
 
 bool marker_present(const DataLayout& layout, std::string_view marker) {
   std::error_code error;

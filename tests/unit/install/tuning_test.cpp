@@ -198,6 +198,7 @@ TEST(TunePerformance, StarsAreSetOnlyInAnExistingSettingsObject) {
     std::optional<std::string> before;  // none: no file
     std::optional<std::string> after;
   };
+  const std::string over_a_mebibyte = R"({"b":")" + std::string(1 << 20, 'x') + R"("})";
   const std::vector<Case> cases = {
       {"missing file stays missing", std::nullopt, std::nullopt},
       {"not JSON is left alone", "{broken", "{broken"},
@@ -207,6 +208,8 @@ TEST(TunePerformance, StarsAreSetOnlyInAnExistingSettingsObject) {
        "{\n  \"detail_settings\": {\n    \"stars\": true\n  }\n}"},
       {"group of another type stays", R"({"detail_settings":5,"b":[]})",
        "{\n  \"b\": [],\n  \"detail_settings\": 5\n}"},
+      // Read whole as a tree, a file past a mebibyte would cost tens of mebibytes.
+      {"a file past its limit is left alone", over_a_mebibyte, over_a_mebibyte},
   };
   for (const Case& c : cases) {
     test::TempDir dir;
